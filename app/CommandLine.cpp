@@ -1,0 +1,147 @@
+#include "app/CommandLine.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace pq {
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+constexpr std::array<std::pair<std::string_view, TCommandLineSwitch>, 7> kSwitches{{
+    {"/cfg", TCommandLineSwitch::clCfg},
+    {"/bookmarks", TCommandLineSwitch::clBookmarks},
+    {"/nobookmarks", TCommandLineSwitch::clNoBookmarks},
+    {"/links", TCommandLineSwitch::clLinks},
+    {"/nolinks", TCommandLineSwitch::clNoLinks},
+    {"/docinfo", TCommandLineSwitch::clDocInfo},
+    {"/nodocinfo", TCommandLineSwitch::clNoDocInfo},
+}};
+
+}  // namespace
+
+const char* const kUsageText =
+    "Usage: pelquin [doc|xls|ppt|ps] [SWITCH...] FILE... [SWITCH...] [FILE...]\n"
+    "       pelquin --help | --version\n"
+    "\n"
+    "Converts each FILE to a PDF beside it (same name, extension .pdf) without any\n"
+    "question, replacing an older PDF of that name, and exits. With no FILE that\n"
+    "exists, the window opens instead.\n"
+    "\n"
+    "First word (exact case): doc Word, xls Excel, ppt PowerPoint, ps PostScript;\n"
+    "any other first word is read as the start of a file name.\n"
+    "\n"
+    "Switches (any case) apply to the files that follow them:\n"
+    "  /cfg FILE                   load FILE as settings (only the first such file)\n"
+    "  /bookmarks, /nobookmarks    create bookmarks from headings, or not\n"
+    "  /links, /nolinks            process hyperlinks, or not\n"
+    "  /docinfo, /nodocinfo        include document info, or not\n"
+    "\n"
+    "A name with blanks may be passed unquoted: words are joined with blanks until\n"
+    "they name an existing file.\n"
+    "\n"
+    "Exit status: 0 every named file was converted, 1 a conversion failed,\n"
+    "2 no named file existed and there is no display.\n";
+
+std::optional<TCommandLineSwitch> MatchSwitch(std::string_view text) {
+  for (const auto& [name, option] : kSwitches)
+    if (EqualsIgnoringCase(text, name)) return option;
+  return std::nullopt;
+}
+
+bool FileExistsAt(const std::string& name) {
+  if (name.empty()) return false;
+  std::error_code ec;
+  auto status = std::filesystem::status(name, ec);
+  return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+std::string FullPathName(const std::string& name) {
+  std::error_code ec;
+  auto full = std::filesystem::absolute(name, ec);
+  if (ec) return name;
+  return full.lexically_normal().string();
+}
+
+bool RunCommandLine(const std::vector<std::string>& args, ICommandLineHost& host) {
+  host.SetCommandLineMode(0);
+  if (args.empty()) {
+    host.SetPostScriptMode();
+    return false;
+  }
+  std::size_t start = 1;
+  const std::string& first = args[0];
+  if (first == "doc") {
+    host.SetWordMode();
+    host.SetCommandLineMode(1);
+  } else if (first == "xls") {
+    host.SetExcelMode();
+    host.SetCommandLineMode(2);
+  } else if (first == "ppt") {
+    host.SetPowerPointMode();
+    host.SetCommandLineMode(3);
+  } else {
+    host.SetPostScriptMode();
+    if (first != "ps") start = 0;
+  }
+
+  std::string collected;
+  bool settingsExpected = false;
+  bool noSettingsYet = true;
+  bool handled = false;
+  for (std::size_t i = start; i < args.size(); ++i) {
+    if (!collected.empty()) collected += ' ';
+    collected += args[i];
+    if (FileExistsAt(collected)) {
+      const std::string full = FullPathName(collected);
+      if (settingsExpected && noSettingsYet) {
+        host.LoadSettingsFile(full);
+        noSettingsYet = false;
+      } else {
+        host.ConvertFile(full);
+      }
+      collected.clear();
+      handled = true;
+    } else if (auto option = MatchSwitch(collected)) {
+      if (*option == TCommandLineSwitch::clCfg)
+        settingsExpected = true;
+      else
+        host.ApplySwitch(*option);
+      collected.clear();
+    }
+  }
+  if (handled) host.QuitOfficeApplication();
+  host.SetCommandLineMode(0);
+  return handled;
+}
+
+std::optional<int> HandleInfoOption(const std::vector<std::string>& args, std::ostream& out) {
+  if (args.empty()) return std::nullopt;
+  if (args[0] == "--help") {
+    out << kUsageText;
+    return 0;
+  }
+  if (args[0] == "--version") {
+    out << "Pelquin Writer 3.02\n";
+    return 0;
+  }
+  return std::nullopt;
+}
+
+int CommandLineExitStatus(bool handled, const TCommandLineOutcome& outcome, bool hasDisplay) {
+  if (outcome.Failed > 0) return 1;
+  if (!handled && !hasDisplay) return 2;
+  return 0;
+}
+
+}  // namespace pq
