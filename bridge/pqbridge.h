@@ -1,19 +1,25 @@
 #pragma once
 /* libpqbridge: runs one Ghostscript job through gsapi with caller callbacks.
-   Plain C exports, found by these names. */
+   Plain C exports, found by these names. Never throws. */
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+/* Input request: fill at most len bytes of buffer, return the count (0 = end of input). */
 typedef int32_t (*TGSStdInProc)(char* buffer, int32_t len);
+/* Output: Ghostscript's text is exactly len bytes, not zero-terminated; the bridge's
+   own messages are zero-terminated and come with len 0. */
 typedef void (*TGSStdOutProc)(const char* text, int32_t len);
 
+/* Stores the three callbacks for the following jobs, replacing earlier ones. */
 __attribute__((visibility("default")))
 void InstallCallBacks(TGSStdInProc stdIn, TGSStdOutProc stdOut, TGSStdOutProc stdErr);
 
-/* Returns 1 for success, 0 for failure. */
+/* Loads Ghostscript's library from libraryPath, runs one job with argc/argv
+   (handed to gsapi_init_with_args) and unloads the library.
+   Returns 1 for success, 0 for failure (also when no callbacks were installed). */
 __attribute__((visibility("default")))
 int32_t CallGS(const char* libraryPath, int32_t argc, char** argv);
 

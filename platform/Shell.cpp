@@ -1,0 +1,35 @@
+#include "platform/Shell.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+extern char** environ;
+
+namespace pq::platform {
+
+bool ShellOpen(const std::string& FileName) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_init(&attr);
+  // Its own session, so that the viewer outlives us and ignores our terminal.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+
+  std::string program = "xdg-open";
+  std::string file = FileName;
+  char* argv[] = {program.data(), file.data(), nullptr};
+  pid_t pid = 0;
+  int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  // Reap it in the background so that no zombie stays; the caller never waits.
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+
+}  // namespace pq::platform

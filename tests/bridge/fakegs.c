@@ -1,0 +1,143 @@
+/* A small stand-in for Ghostscript's library with the six gsapi functions.
+   Built several times: OMIT_<function> leaves one out, NEW_INSTANCE_FAILS makes
+   gsapi_new_instance fail. Each argument after the program name is an order:
+     out=TEXT   write TEXT to standard output     err=TEXT  write TEXT to standard error
+     in=N       ask for N bytes of input and echo "got[<count>]:<bytes>" to standard output
+     code=N     gsapi_init_with_args returns N    run=N     gsapi_run_string returns N
+     @FILE      copy FILE to $FAKEGS_ARGCOPY
+   Every call is appended to the file named by $FAKEGS_LOG. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef int (*in_fn)(void*, char*, int);
+typedef int (*out_fn)(void*, const char*, int);
+
+static in_fn g_in;
+static out_fn g_out;
+static out_fn g_err;
+static int g_run_code;
+static int g_instance;
+
+static void log_call(const char* text) {
+  const char* path = getenv("FAKEGS_LOG");
+  if (!path) return;
+  FILE* f = fopen(path, "a");
+  if (!f) return;
+  fprintf(f, "%s\n", text);
+  fclose(f);
+}
+
+#ifndef OMIT_gsapi_new_instance
+int gsapi_new_instance(void** pinstance, void* caller_handle) {
+  log_call(caller_handle ? "new_instance handle" : "new_instance");
+#ifdef NEW_INSTANCE_FAILS
+  (void)pinstance;
+  return -100;
+#else
+  *pinstance = &g_instance;
+  return 0;
+#endif
+}
+#endif
+
+#ifndef OMIT_gsapi_set_stdio
+int gsapi_set_stdio(void* instance, in_fn in, out_fn out, out_fn err) {
+  (void)instance;
+  log_call("set_stdio");
+  g_in = in;
+  g_out = out;
+  g_err = err;
+  return 0;
+}
+#endif
+
+static int g_code;
+
+static void copy_file(const char* from, const char* to) {
+  FILE* in = fopen(from, "rb");
+  if (!in) return;
+  FILE* out = fopen(to, "wb");
+  if (out) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0) fwrite(buf, 1, n, out);
+    fclose(out);
+  }
+  fclose(in);
+}
+
+__attribute__((unused)) static void run_order(const char* a) {
+  if (strncmp(a, "out=", 4) == 0 && g_out) {
+    g_out(NULL, a + 4, (int)strlen(a + 4));
+  } else if (strncmp(a, "err=", 4) == 0 && g_err) {
+    g_err(NULL, a + 4, (int)strlen(a + 4));
+  } else if (strncmp(a, "in=", 3) == 0 && g_in && g_out) {
+    int want = atoi(a + 3);
+    char buf[256];
+    if (want > (int)sizeof buf) want = (int)sizeof buf;
+    int got = g_in(NULL, buf, want);
+    char echo[300];
+    int n = snprintf(echo, sizeof echo, "got[%d]:", got);
+    if (got > 0 && got <= want) {
+      memcpy(echo + n, buf, (size_t)got);
+      n += got;
+    }
+    g_out(NULL, echo, n);
+  } else if (strncmp(a, "code=", 5) == 0) {
+    g_code = atoi(a + 5);
+  } else if (strncmp(a, "run=", 4) == 0) {
+    g_run_code = atoi(a + 4);
+  } else if (a[0] == '@' && getenv("FAKEGS_ARGCOPY")) {
+    /* Keeps the argument file, which its writer deletes after the job. */
+    copy_file(a + 1, getenv("FAKEGS_ARGCOPY"));
+  }
+}
+
+#ifndef OMIT_gsapi_init_with_args
+/* Orders come from the arguments, then from $FAKEGS_ORDERS (one per line). */
+int gsapi_init_with_args(void* instance, int argc, char** argv) {
+  (void)instance;
+  char line[512];
+  snprintf(line, sizeof line, "init argc=%d", argc);
+  log_call(line);
+  g_code = 0;
+  g_run_code = 0;
+  for (int i = 1; i < argc; ++i) run_order(argv[i]);
+  const char* env = getenv("FAKEGS_ORDERS");
+  if (env) {
+    char* copy = strdup(env);
+    char* save = NULL;
+    for (char* tok = strtok_r(copy, "\n", &save); tok; tok = strtok_r(NULL, "\n", &save))
+      run_order(tok);
+    free(copy);
+  }
+  return g_code;
+}
+#endif
+
+#ifndef OMIT_gsapi_run_string
+int gsapi_run_string(void* instance, const char* str, int user_errors, int* pexit_code) {
+  (void)instance;
+  char line[512];
+  snprintf(line, sizeof line, "run_string %d %s", user_errors, str);
+  size_t len = strlen(line);
+  if (len > 0 && line[len - 1] == '\n') line[len - 1] = '\0';
+  log_call(line);
+  *pexit_code = 0;
+  return g_run_code;
+}
+#endif
+
+#ifndef OMIT_gsapi_exit
+int gsapi_exit(void* instance) {
+  log_call(instance == &g_instance ? "exit" : "exit wrong-instance");
+  return 0;
+}
+#endif
+
+#ifndef OMIT_gsapi_delete_instance
+void gsapi_delete_instance(void* instance) {
+  log_call(instance == &g_instance ? "delete_instance" : "delete_instance wrong-instance");
+}
+#endif
