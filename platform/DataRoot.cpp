@@ -1,0 +1,56 @@
+#include "platform/DataRoot.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace pq::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+class LinuxFolders final : public IFolderServices {
+ public:
+  std::string ExecutablePath() override {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+  }
+  std::optional<std::string> AppDataRoot() override {
+    auto root = DataRoot();
+    if (!root) return std::nullopt;
+    std::error_code ec;
+    fs::create_directories(*root, ec);
+    if (!fs::is_directory(*root, ec)) return std::nullopt;
+    return root;
+  }
+  std::string TempPath() override {
+    std::string tmp = Env("TMPDIR");
+    if (tmp.empty() || tmp[0] != '/') tmp = "/tmp";
+    return tmp;
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> DataRoot() {
+  std::string xdg = Env("XDG_CONFIG_HOME");
+  if (!xdg.empty() && xdg[0] == '/') return xdg;
+  std::string home = Env("HOME");
+  if (!home.empty() && home[0] == '/') return (fs::path(home) / ".config").string();
+  return std::nullopt;
+}
+
+IFolderServices& SystemFolders() {
+  static LinuxFolders folders;
+  return folders;
+}
+
+}  // namespace pq::platform

@@ -1,0 +1,26 @@
+#pragma once
+// The per-user application-data root and the other folder facts the program asks the
+// system for, behind an interface so that the folder rules can be tested.
+#include <optional>
+#include <string>
+
+namespace pq::platform {
+
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; nothing without
+// either. The folder is not created.
+std::optional<std::string> DataRoot();
+
+class IFolderServices {
+ public:
+  virtual ~IFolderServices() = default;
+  // Full path of the running executable; empty when it cannot be told.
+  virtual std::string ExecutablePath() = 0;
+  // The per-user application-data root, created when missing; nothing on failure.
+  virtual std::optional<std::string> AppDataRoot() = 0;
+  // The temporary folder ($TMPDIR, else /tmp); empty when there is none.
+  virtual std::string TempPath() = 0;
+};
+
+IFolderServices& SystemFolders();
+
+}  // namespace pq::platform
