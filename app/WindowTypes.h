@@ -1,0 +1,27 @@
+#pragma once
+// Plain types the main window shares with the printing and mark-writing steps.
+// No Qt here, so code below app/ may take them as they are.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pq {
+
+// The kind of document the window converts at the moment.
+enum class TDocumentMode : std::uint8_t { dmPostScript, dmWord, dmExcel, dmPowerPoint };
+
+// One Word style offered for bookmarks.
+struct TStyleInfo {
+  std::int32_t Level = 1;  // outline level 1 to 9
+  bool Checked = false;    // used for bookmarks
+};
+
+// Style name and choice, in the order the entries were added; names may repeat
+// and a lookup takes the first entry of a name (compared without regard to case).
+using TStyleList = std::vector<std::pair<std::string, TStyleInfo>>;
+
+// Index of the first entry named Name (ASCII case-insensitive), or -1.
+int FindStyle(const TStyleList& List, const std::string& Name);
+
+}  // namespace pq
