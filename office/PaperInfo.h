@@ -1,0 +1,33 @@
+#pragma once
+// The paper table (paper codes 1 to 118 and "Custom size") and the printer's
+// default paper.
+#include <cstdint>
+#include <string>
+
+#include "platform/PrintSpooler.h"
+
+namespace pq {
+
+struct TPaperInfo {
+  std::string Name;    // display name, UTF-8
+  float Width = 0;     // points, portrait
+  float Height = 0;    // points, portrait
+};
+
+inline constexpr std::int32_t kPaperCodeCount = 118;
+
+// "Custom size" for a code outside 1 to 118.
+std::string GetPaperName(std::int32_t Code);
+TPaperInfo GetPaperInfo(std::int32_t Code);
+
+double MillimetresToPoints(double Millimetres);
+
+// Whole points from a table size, halves to even.
+std::int32_t RoundPoints(double Points);
+
+// Default settings of the printer at PrinterIndex in the spooler's printer list
+// (-1: the system's default printer). False when the printer cannot be read.
+bool GetPrinterDeviceMode(platform::IPrintSpooler& Spooler, std::int32_t PrinterIndex,
+                          platform::DeviceMode& DeviceMode);
+
+}  // namespace pq

@@ -1,0 +1,115 @@
+#include "pdfmarks/DocMarks.h"
+
+#include <cstdio>
+
+namespace pq {
+
+TMarkBlock DocViewBlock(std::int32_t PageHeight, const TDocViewSettings& Settings) {
+  static const char* const kZoom[] = {"0.25", "0.5", "0.75", "1", "1.25",
+                                      "1.5",  "2",   "4",    "8", "16"};
+  TMarkBlock block;
+  switch (Settings.Panel) {
+    case TOpenPanel::opBookmarksAndPage: block.Add("[ /PageMode /UseOutlines"); break;
+    case TOpenPanel::opFullScreen: block.Add("[ /PageMode /FullScreen"); break;
+    case TOpenPanel::opPageOnly: block.Add("[ /PageMode /UseNone"); break;
+  }
+  block.Add("  /Page  " + std::to_string(Settings.Page));
+  const std::string top = std::to_string(static_cast<std::int64_t>(PageHeight) + 4);
+  if (Settings.Magnification) {
+    int m = *Settings.Magnification;
+    if (m >= 0 && m <= 9) {
+      block.Add("  /View [/XYZ null " + top + " " + kZoom[m] + "]");
+    } else if (m == 10) {
+      block.Add("  /View [/Fit]");
+    } else if (m == 11) {
+      block.Add("  /View [/FitH " + top + "]");
+    } else if (m == 12) {
+      block.Add("  /View [/FitBH " + top + "]");
+    } else if (m == 13) {
+      block.Add("  /View [/XYZ null null null]");
+    }
+  }
+  block.Add("/DOCVIEW pdfmark");
+  return block;
+}
+
+void WriteDocView(const std::string& FileName, std::int32_t PageHeight,
+                  const TDocViewSettings& Settings) {
+  PrependMarks(FileName, DocViewBlock(PageHeight, Settings));
+}
+
+std::string FormatPdfDate(const TOfficeDateTime& d) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d%02d", d.Year, d.Month, d.Day, d.Hour,
+                d.Minute, d.Second);
+  return buf;
+}
+
+namespace {
+
+std::string CreatorText(TDocumentMode Mode, IOfficeAutomation& Office) {
+  switch (Mode) {
+    case TDocumentMode::dmWord: return "Microsoft Word " + Office.Version(Mode);
+    case TDocumentMode::dmPowerPoint: return "Microsoft PowerPoint " + Office.Version(Mode);
+    case TDocumentMode::dmExcel: {
+      std::unique_ptr<ILateBoundApplication> excel = Office.CreateOleObject("Excel.Application");
+      if (!excel) return "Microsoft Excel";
+      std::string version;
+      try {
+        version = excel->Version();
+      } catch (...) {
+        // Do not leave the new Excel running behind a failure.
+        try {
+          excel->Quit();
+        } catch (...) {
+        }
+        throw;
+      }
+      excel->Quit();
+      return "Microsoft Excel " + version;
+    }
+    case TDocumentMode::dmPostScript: break;
+  }
+  throw OfficeError("No Office program for this document");
+}
+
+}  // namespace
+
+TMarkBlock DocInfoBlock(TDocumentMode Mode, IOfficeAutomation& Office,
+                        const TProgressEvents& Progress) {
+  struct TProperty {
+    const char* Key;
+    std::int32_t Index;
+    bool IsDate;
+  };
+  static const TProperty kProperties[] = {
+      {"Author", 3, false},   {"Title", 1, false},         {"Subject", 2, false},
+      {"Keywords", 4, false}, {"CreationDate", 11, true}, {"ModDate", 12, true},
+  };
+
+  Progress.DoStart("Creating document info...", 6);
+  TMarkBlock block;
+  block.Add("[ /Creator " + PdfTextString(CreatorText(Mode, Office)));
+  block.Add("/Producer " + PdfTextString(std::string("Pelquin Writer - ") + kMakerWebAddress));
+  std::unique_ptr<IOfficeDocument> document = Office.ActiveDocument(Mode);
+  for (const TProperty& p : kProperties) {
+    try {
+      std::string value = p.IsDate ? FormatPdfDate(document->BuiltInDocumentPropertyDate(p.Index))
+                                   : document->BuiltInDocumentPropertyText(p.Index);
+      block.Add(std::string("/") + p.Key + " " + PdfTextString(value));
+    } catch (const OfficeError&) {
+      // A property that cannot be read is simply left out.
+    }
+    Progress.DoStep();
+  }
+  block.Add("/DOCINFO pdfmark");
+  return block;
+}
+
+void WriteDocInfo(const std::string& FileName, bool IncludeDocInfo, TDocumentMode Mode,
+                  IOfficeAutomation& Office, const TProgressEvents& Progress) {
+  if (!IncludeDocInfo || Mode == TDocumentMode::dmPostScript) return;
+  AppendMarks(FileName, DocInfoBlock(Mode, Office, Progress));
+}
+
+}  // namespace pq

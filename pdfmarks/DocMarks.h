@@ -1,0 +1,45 @@
+#pragma once
+// The marks about the PDF as a whole: the opening view (/DOCVIEW, put in front
+// of the printed document) and the document information (/DOCINFO, after it).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "office/DocumentMode.h"
+#include "office/OfficeDocInfo.h"
+#include "office/ProgressEvents.h"
+#include "pdfmarks/MarkBlock.h"
+
+namespace pq {
+
+// The maker's web address in the producer entry.
+inline constexpr char kMakerWebAddress[] = "https://pelquin.example.org";
+
+// "When PDF file opens then display:" panel choice.
+enum class TOpenPanel : std::uint8_t { opPageOnly, opBookmarksAndPage, opFullScreen };
+
+struct TDocViewSettings {
+  TOpenPanel Panel = TOpenPanel::opPageOnly;
+  std::int32_t Page = 1;
+  // Magnification list index 0 to 13; none (or outside) gives no view line.
+  std::optional<int> Magnification;
+};
+
+// The /DOCVIEW lines; PageHeight is the paper height in points, 0 when unknown.
+TMarkBlock DocViewBlock(std::int32_t PageHeight, const TDocViewSettings& Settings);
+void WriteDocView(const std::string& FileName, std::int32_t PageHeight,
+                  const TDocViewSettings& Settings);
+
+// The /DOCINFO lines for the active document of Mode's program. A property
+// that cannot be read leaves out its line only; any other failure raises.
+TMarkBlock DocInfoBlock(TDocumentMode Mode, IOfficeAutomation& Office,
+                        const TProgressEvents& Progress);
+// Appends the /DOCINFO mark when IncludeDocInfo is set; a failure writes nothing.
+// A PostScript document (no Office program) gets none.
+void WriteDocInfo(const std::string& FileName, bool IncludeDocInfo, TDocumentMode Mode,
+                  IOfficeAutomation& Office, const TProgressEvents& Progress);
+
+// "D:" and the date as YYYYMMDDHHmmSS, no time zone.
+std::string FormatPdfDate(const TOfficeDateTime& DateTime);
+
+}  // namespace pq
