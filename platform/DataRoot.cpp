@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/TempFiles.h"
+
 namespace pq::platform {
 
 namespace fs = std::filesystem;
@@ -18,10 +20,10 @@ std::string Env(const char* name) {
 
 class LinuxFolders final : public IFolderServices {
  public:
-  std::string ExecutablePath() override {
+  std::string ExecutableFolder() override {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.string();
+    return ec ? std::string() : exe.parent_path().string();
   }
   std::optional<std::string> AppDataRoot() override {
     auto root = DataRoot();
@@ -31,11 +33,7 @@ class LinuxFolders final : public IFolderServices {
     if (!fs::is_directory(*root, ec)) return std::nullopt;
     return root;
   }
-  std::string TempPath() override {
-    std::string tmp = Env("TMPDIR");
-    if (tmp.empty() || tmp[0] != '/') tmp = "/tmp";
-    return tmp;
-  }
+  std::string TempPath() override { return TempFolder(); }
 };
 
 }  // namespace

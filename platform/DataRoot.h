@@ -13,11 +13,12 @@ std::optional<std::string> DataRoot();
 class IFolderServices {
  public:
   virtual ~IFolderServices() = default;
-  // Full path of the running executable; empty when it cannot be told.
-  virtual std::string ExecutablePath() = 0;
+  // The folder of the running executable as the system gives it (it may end in "/");
+  // empty when it cannot be told.
+  virtual std::string ExecutableFolder() = 0;
   // The per-user application-data root, created when missing; nothing on failure.
   virtual std::optional<std::string> AppDataRoot() = 0;
-  // The temporary folder ($TMPDIR, else /tmp); empty when there is none.
+  // The temporary folder ($TMPDIR when set, else /tmp); empty when there is none.
   virtual std::string TempPath() = 0;
 };
 
