@@ -414,6 +414,27 @@ class TFMain : public QMainWindow {
   // (Connections.cpp).
   // ------------------------------------------------------------------------
   // (settings file declarations)
+  // Applies every key of the file to the window, in the file format's order.
+  void LoadSettings(const std::string& FileName);
+  // Writes every key from the window. Throws SettingsError, leaving the file as it
+  // was, when a threshold field holds no number or the file cannot be written.
+  void SaveSettings(const std::string& FileName);
+  // Both return whether the settings were saved; errors of SaveSettings pass on.
+  bool SaveCurrentSettings();
+  bool SaveSettingsAs();
+  void OpenCmdExecute();
+  void SaveCmdExecute();
+  void SaveAsCmdExecute();
+  void SaveAsDefaultExecute();
+  // Runs the open or save dialog of the settings commands and returns the chosen
+  // file, empty for Cancel. Tests answer here instead of a dialog.
+  std::function<std::string(QFileDialog* Dialog)> RunSettingsDialog;
+
+ private:
+  QWidget* SettingsControl(const char* Name) const;
+  std::string ChooseSettingsFile(QFileDialog* Dialog);
+
+ public:
 
   // ========================================================================
   // Workflow, program start, document modes (Workflow.cpp, owned by the workflow
