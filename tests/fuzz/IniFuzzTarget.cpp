@@ -110,21 +110,31 @@ void WriteAll(pq::IniFile& ini, const std::vector<Value>& v, const pq::TStyleLis
   }
 }
 
-bool Quoted(const std::string& s) {
-  return s.size() >= 2 && s.front() == s.back() && (s.front() == '"' || s.front() == '\'');
-}
-
-// A lone CR inside a value is written as a space.
-std::string Written(std::string s) {
+// What a read of a written text gives: a lone CR is written as a space, and a
+// read trims blanks and takes off one pair of enclosing quotes, as Windows does.
+std::string Expected(std::string s) {
   for (char& c : s)
     if (c == '\r') c = ' ';
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+  while (!s.empty() && blank(s.back())) s.pop_back();
+  std::size_t lead = 0;
+  while (lead < s.size() && blank(s[lead])) ++lead;
+  s.erase(0, lead);
+  if (s.size() >= 2 && s.front() == s.back() && (s.front() == '"' || s.front() == '\''))
+    s = s.substr(1, s.size() - 2);
   return s;
 }
 
 bool SameValue(const Value& read, const Value& written) {
   const auto* a = std::get_if<std::string>(&read);
   const auto* b = std::get_if<std::string>(&written);
-  return a && b ? *a == Written(*b) : read == written;
+  return a && b ? *a == Expected(*b) : read == written;
+}
+
+// A text that reads back as itself.
+bool Stable(const Value& v) {
+  const auto* s = std::get_if<std::string>(&v);
+  return !s || Expected(*s) == *s;
 }
 
 } // namespace
@@ -160,21 +170,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<Value> again = ReadAll(reread, sep);
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (pq::kSettingKeys[i].Kind == pq::TSettingKind::skStyles) continue; // Count is checked below
-    const auto* s = std::get_if<std::string>(&values[i]);
-    if (s && Quoted(*s)) continue; // enclosing quotes are taken off at every read, as on Windows
     PQ_FUZZ_CHECK(SameValue(again[i], values[i]));
   }
   const pq::TStyleList stylesAgain = pq::ReadStoredStyles(reread);
   PQ_FUZZ_CHECK(stylesAgain.size() == styles.size());
+  bool stable = std::all_of(values.begin(), values.end(), Stable);
   for (std::size_t i = 0; i < styles.size(); ++i) {
     PQ_FUZZ_CHECK(stylesAgain[i].second.Checked == styles[i].second.Checked);
     PQ_FUZZ_CHECK(stylesAgain[i].second.Level == styles[i].second.Level);
-    PQ_FUZZ_CHECK(Quoted(styles[i].first) || stylesAgain[i].first == Written(styles[i].first));
+    PQ_FUZZ_CHECK(stylesAgain[i].first == Expected(styles[i].first));
+    stable = stable && Stable(styles[i].first);
   }
   WriteAll(reread, again, stylesAgain, sep);
-  PQ_FUZZ_CHECK(reread.Text() == saved || std::any_of(values.begin(), values.end(), [](const Value& x) {
-                  const auto* s = std::get_if<std::string>(&x);
-                  return s && Quoted(*s);
-                }) || std::any_of(styles.begin(), styles.end(), [](const auto& e) { return Quoted(e.first); }));
+  PQ_FUZZ_CHECK(!stable || reread.Text() == saved);
   return 0;
 }
