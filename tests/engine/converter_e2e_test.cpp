@@ -1,0 +1,232 @@
+// The converter with the real Ghostscript; results checked with qpdf and poppler.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/CPostScriptToPDF.h"
+
+namespace pq {
+namespace {
+
+namespace fs = std::filesystem;
+using O = TOptimizeFor;
+
+const char* const kGsFolder = "/usr/lib/x86_64-linux-gnu";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& s) {
+  std::ofstream out(p, std::ios::binary);
+  out << s;
+}
+
+std::string Sh(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Runs a shell command; exit status and standard output.
+std::pair<int, std::string> Shell(const std::string& cmd) {
+  std::string out;
+  FILE* f = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (!f) return {-1, out};
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const int status = ::pclose(f);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Page 1: text in a font that is not one of the base fonts (so embedding shows);
+// page 2: a 300 x 300 colour image placed in one inch, that is 300 dpi.
+std::string TextAndImagePostScript() {
+  std::ostringstream ps;
+  ps << "%!PS-Adobe-3.0\n%%Pages: 2\n%%EndComments\n%%Page: 1 1\n"
+        "/NimbusRoman-Regular findfont 24 scalefont setfont\n"
+        "72 700 moveto (Converted by the real Ghostscript) show\nshowpage\n"
+        "%%Page: 2 2\ngsave 72 400 translate 72 72 scale\n"
+        "<< /ImageType 1 /Width 300 /Height 300 /BitsPerComponent 8 /Decode [0 1 0 1 0 1]\n"
+        "   /ImageMatrix [300 0 0 -300 0 300] /DataSource currentfile /ASCIIHexDecode filter >>\n"
+        "/DeviceRGB setcolorspace image\n";
+  static const char* hex = "0123456789abcdef";
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const int rgb[3] = {x * 255 / 299, y * 255 / 299, ((x / 10 + y / 10) % 2) * 255};
+      for (int v : rgb) ps << hex[v >> 4] << hex[v & 15];
+    }
+    ps << '\n';
+  }
+  ps << ">\ngrestore showpage\n%%EOF\n";
+  return ps.str();
+}
+
+class ConverterWithGhostscript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char t[] = "/tmp/pq e2e tmp XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(t));
+    tmp_ = t;
+    char w[] = "/tmp/pq e2e work XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(w));
+    work_ = w;
+    ::setenv("TMPDIR", tmp_.c_str(), 1);
+    c_.SetGhostScriptPath(kGsFolder);
+    c_.OnMessage = [this](TPostScriptToPDF*, const std::string& b, int32_t) { text_ += b; };
+    c_.OnError = [this](TPostScriptToPDF*, const std::string& b, int32_t) { text_ += b; };
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    fs::remove_all(tmp_);
+    fs::remove_all(work_);
+  }
+
+  fs::path Input(const std::string& name, const std::string& content) {
+    const fs::path p = work_ / name;
+    WriteFile(p, content);
+    c_.SetPostScriptFileName(p.string());
+    return p;
+  }
+  bool TempFolderEmpty() const { return fs::is_empty(tmp_); }
+
+  fs::path tmp_, work_;
+  TPostScriptToPDF c_;
+  std::string text_;
+};
+
+TEST_F(ConverterWithGhostscript, EveryPresetAndACustomRunGiveAValidPdf) {
+  ASSERT_NE(std::string::npos, tmp_.string().find(' '));  // names with blanks work
+  const fs::path ps = Input("doc.ps", TextAndImagePostScript());
+  for (O preset : {O::ofAllRound, O::ofScreen, O::ofPrinter, O::ofPress, O::ofCustom}) {
+    SCOPED_TRACE(static_cast<int>(preset));
+    c_.SetOptimizeFor(preset);
+    fs::remove(c_.PDFFileName());
+    text_.clear();
+    ASSERT_TRUE(c_.Execute()) << text_;
+    const auto [rc, out] = Shell("qpdf --check " + Sh(c_.PDFFileName()));
+    EXPECT_EQ(0, rc) << out;
+    EXPECT_EQ("2\n", Shell("qpdf --show-npages " + Sh(c_.PDFFileName())).second);
+    EXPECT_TRUE(TempFolderEmpty());
+    EXPECT_TRUE(fs::exists(ps));
+  }
+}
+
+TEST_F(ConverterWithGhostscript, CompatibilityLevelReachesTheHeader) {
+  Input("doc.ps", TextAndImagePostScript());
+  for (auto [level, header] : {std::pair{TCompatibility::cbPDF13, "%PDF-1.3"},
+                               std::pair{TCompatibility::cbPDF14, "%PDF-1.4"}}) {
+    fs::remove(c_.PDFFileName());
+    c_.SetCompatibility(level);
+    ASSERT_TRUE(c_.Execute()) << text_;
+    EXPECT_EQ(header, ReadFile(c_.PDFFileName()).substr(0, 8));
+  }
+}
+
+// The horizontal resolution of the first image, from pdfimages -list.
+int ImagePpi(const std::string& pdf) {
+  const auto [rc, out] = Shell("pdfimages -list " + Sh(pdf));
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);  // header
+  std::getline(lines, line);  // rule
+  if (!std::getline(lines, line)) return -1;
+  std::istringstream cols(line);
+  std::vector<std::string> c;
+  for (std::string w; cols >> w;) c.push_back(w);
+  return c.size() > 12 ? std::stoi(c[12]) : -1;  // page num type width height color comp bpc enc interp object ID x-ppi
+}
+
+TEST_F(ConverterWithGhostscript, ScreenDownsamplesColourImagesToScreenResolution) {
+  Input("doc.ps", TextAndImagePostScript());
+  c_.SetOptimizeFor(O::ofAllRound);
+  ASSERT_TRUE(c_.Execute()) << text_;
+  const int allRound = ImagePpi(c_.PDFFileName());
+  EXPECT_NEAR(300, allRound, 5);
+
+  fs::remove(c_.PDFFileName());
+  c_.SetOptimizeFor(O::ofScreen);
+  ASSERT_TRUE(c_.Execute()) << text_;
+  EXPECT_NEAR(72, ImagePpi(c_.PDFFileName()), 6);
+}
+
+TEST_F(ConverterWithGhostscript, EmbedAllFontsShowsInTheFontList) {
+  Input("doc.ps", TextAndImagePostScript());
+  for (bool embed : {false, true}) {
+    fs::remove(c_.PDFFileName());
+    c_.SetEmbedAllFonts(embed);
+    ASSERT_TRUE(c_.Execute()) << text_;
+    const auto [rc, out] = Shell("pdffonts " + Sh(c_.PDFFileName()));
+    ASSERT_EQ(0, rc) << out;
+    std::istringstream lines(out);
+    std::string line, row;
+    while (std::getline(lines, line))
+      if (line.find("NimbusRoman-Regular") != std::string::npos) row = line;
+    ASSERT_FALSE(row.empty()) << out;
+    // Columns after the name: type (two words), encoding, emb, sub, uni, object, ID.
+    std::istringstream cols(row);
+    std::vector<std::string> c;
+    for (std::string w; cols >> w;) c.push_back(w);
+    ASSERT_GE(c.size(), 6u);
+    EXPECT_EQ(embed ? "yes" : "no", c[c.size() - 5]) << row;
+  }
+}
+
+std::string Garbage() {
+  std::mt19937 gen(42);
+  std::string s;
+  for (int i = 0; i < 4000; ++i) s += static_cast<char>(gen() & 0xff);
+  return s;
+}
+
+TEST_F(ConverterWithGhostscript, RejectedInputFailsWithGhostscriptsTextAndLeavesNoPdf) {
+  const std::string good = TextAndImagePostScript();
+  const std::pair<const char*, std::string> inputs[] = {
+      {"garbage", Garbage()},
+      {"truncated inside a string", good.substr(0, good.find("the real"))},
+      {"truncated inside a procedure", "%!PS\n/p { 72 72 moveto (x) show"},
+      {"undefined operator", "%!PS\n72 72 moveto nosuchoperator\nshowpage\n"},
+  };
+  for (const auto& [name, content] : inputs) {
+    SCOPED_TRACE(name);
+    Input("bad.ps", content);
+    fs::remove(c_.PDFFileName());
+    text_.clear();
+    EXPECT_FALSE(c_.Execute());
+    EXPECT_NE(std::string::npos, text_.find("Error")) << text_;
+    EXPECT_FALSE(fs::exists(c_.PDFFileName()));
+    EXPECT_TRUE(TempFolderEmpty());
+  }
+  // An older file of the target name stays as it was.
+  WriteFile(c_.PDFFileName(), "older result");
+  text_.clear();
+  EXPECT_FALSE(c_.Execute());
+  EXPECT_NE(std::string::npos, text_.find("nosuchoperator")) << text_;
+  EXPECT_EQ("older result", ReadFile(c_.PDFFileName()));
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(ConverterWithGhostscript, CustomRunPassesThePrologueToGhostscript) {
+  // A prologue that Ghostscript rejected would fail the run; check it is taken by
+  // asking for a font list and JPEG settings at the same time.
+  Input("doc.ps", TextAndImagePostScript());
+  c_.SetImageFilterColor(TImageFilter::ifJPEG);
+  c_.SetJPEGQualityColor(TJPEGQuality::jqMaximum);
+  c_.SetNeverEmbed("NimbusRoman-Regular");
+  ASSERT_TRUE(c_.Execute()) << text_;
+  const auto [rc, out] = Shell("pdffonts " + Sh(c_.PDFFileName()));
+  EXPECT_NE(std::string::npos, out.find("NimbusRoman-Regular")) << out;
+  EXPECT_EQ(std::string::npos, out.find("+NimbusRoman-Regular")) << "subset was embedded: " << out;
+  const auto [rc2, images] = Shell("pdfimages -list " + Sh(c_.PDFFileName()));
+  EXPECT_NE(std::string::npos, images.find("jpeg")) << images;
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
+}  // namespace
+}  // namespace pq

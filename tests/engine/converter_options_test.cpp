@@ -1,0 +1,701 @@
+// Job options, presets, switch lines and the Distiller parameters prologue.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <locale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/CPostScriptToPDF.h"
+#include "platform/MemoryRegistry.h"
+
+namespace pq {
+namespace {
+
+using Lines = std::vector<std::string>;
+using O = TOptimizeFor;
+
+Lines Switches(const TPostScriptToPDF& c) {
+  Lines l;
+  c.WriteSwitches(l);
+  return l;
+}
+
+// The custom list for the initial (all-round) options.
+const Lines kInitialSwitches = {
+    "-dASCII85EncodePages=false", "-r1200", "-dAutoRotatePages=/PageByPage",
+    "-dCompatibilityLevel=1.4", "-dBinding=/Left", "-dDefaultRenderingIntent=/Default",
+    "-dStartPage=0", "-dEndPage=0", "-dOPM=0", "-dDetectBlends=true", "-dDoThumbNails=false",
+    "-dCompressPages=true", "-dUseFlateCompression=true", "-dOptimize=false",
+    "-dConvertImagesToIndexed=true", "-dEncodeColorImages=true", "-dAutoFilterColorImages=true",
+    "-dColorImageDepth=-1", "-dDownsampleColorImages=false", "-dEncodeGrayImages=true",
+    "-dAutoFilterGrayImages=true", "-dGrayImageDepth=-1", "-dDownsampleGrayImages=false",
+    "-dEncodeMonoImages=true", "-dMonoImageFilter=/CCITTFaxEncode",
+    "-dDownsampleMonoImages=false", "-dEmbedAllFonts=true", "-dCannotEmbedFontPolicy=/Warning",
+    "-dSubsetFonts=true", "-dMaxSubsetPct=100", "-dProcessColorModel=/DeviceRGB",
+    "-dConvertCMYKImagesToRGB=true", "-dColorConversionStrategy=/LeaveColorUnchanged",
+    "-dPreserveOverprintSettings=false", "-dUCRandBGInfo=/Remove",
+    "-dTransferFunctionInfo=/Preserve", "-dPreserveHalftoneInfo=false",
+    "-dLockDistillerParams=false", "-dPreserveCopyPage=true", "-dCreateJobTicket=false",
+    "-dParseDSCComments=true", "-dEmitDSCWarnings=true", "-dAutoPositionEPSFiles=true",
+    "-dPreserveEPSInfo=true", "-dPreserveOPIComments=false",
+    "-dParseDSCCommentsForDocInfo=true"};
+
+TEST(ConverterProperties, InitialValues) {
+  TPostScriptToPDF c;
+  EXPECT_EQ(O::ofAllRound, c.OptimizeFor());
+  EXPECT_EQ("", c.PostScriptFileName());
+  EXPECT_EQ("", c.PDFFileName());
+  EXPECT_TRUE(c.AutoPDFName());
+  EXPECT_EQ("", c.GhostScriptPath());
+  EXPECT_EQ("libgs.so.10", c.GhostScriptDll());
+  EXPECT_EQ("gs", c.GhostScriptExe());
+  EXPECT_FALSE(c.AutoFindGSPath());
+  EXPECT_FALSE(c.DeletePSFile());
+  EXPECT_FALSE(c.ExecuteViewer());
+  EXPECT_EQ(TOverPrintMode::opmFull, c.OverPrintMode());
+  EXPECT_EQ(TZIPQuality::zip4Bit, c.ZIPQualityColor());
+  EXPECT_EQ(TZIPQuality::zip4Bit, c.ZIPQualityGray());
+  EXPECT_EQ(TJPEGQuality::jqMedium, c.JPEGQualityColor());
+  EXPECT_EQ(TJPEGQuality::jqMedium, c.JPEGQualityGray());
+  EXPECT_FLOAT_EQ(1.5f, c.DownsampleTresholdGray());
+  EXPECT_EQ("", c.AlwaysEmbed());
+  EXPECT_EQ(kInitialSwitches, Switches(c));
+}
+
+TEST(ConverterProperties, AutoPDFNameFollowsThePostScriptName) {
+  TPostScriptToPDF c;
+  c.SetPostScriptFileName("/out/report.ps");
+  EXPECT_EQ("/out/report.pdf", c.PDFFileName());
+  c.SetPostScriptFileName("/out.d/report");
+  EXPECT_EQ("/out.d/report.pdf", c.PDFFileName());
+  c.SetPostScriptFileName("/out/a.b.ps");
+  EXPECT_EQ("/out/a.b.pdf", c.PDFFileName());
+
+  c.SetAutoPDFName(false);
+  c.SetPDFFileName("/elsewhere/x.pdf");
+  c.SetPostScriptFileName("/out/other.ps");
+  EXPECT_EQ("/elsewhere/x.pdf", c.PDFFileName());
+  c.SetAutoPDFName(true);
+  EXPECT_EQ("/out/other.pdf", c.PDFFileName());
+
+  c.SetAutoPDFName(false);
+  c.SetPostScriptFileName("   ");
+  c.SetPDFFileName("/keep.pdf");
+  c.SetAutoPDFName(true);  // blank name: nothing to derive
+  EXPECT_EQ("/keep.pdf", c.PDFFileName());
+}
+
+TEST(ConverterProperties, GhostScriptPathEndsInExactlyOneSlash) {
+  TPostScriptToPDF c;
+  for (auto [in, out] : std::vector<std::pair<std::string, std::string>>{
+           {"/opt/gs/bin", "/opt/gs/bin/"}, {"/opt/gs/bin/", "/opt/gs/bin/"},
+           {"/opt/gs/bin///", "/opt/gs/bin/"}, {"", "/"}, {"/", "/"}}) {
+    c.SetGhostScriptPath(in);
+    EXPECT_EQ(out, c.GhostScriptPath()) << in;
+  }
+}
+
+TEST(ConverterProperties, FindGhostscriptTakesTheFolderAndNameFromTheRegistry) {
+  platform::MemoryRegistry reg;
+  reg.SetString(platform::RegRoot::LocalMachine, "\\Software\\AFPL Ghostscript\\10.00", "GS_DLL",
+                "/opt/gs 10/lib/libgs.so.10");
+  TPostScriptToPDF c;
+  c.SetRegistry(&reg);
+  c.SetGhostScriptPath("/nonexistent");
+  EXPECT_TRUE(c.FindGhostscript());
+  EXPECT_EQ("/opt/gs 10/lib/", c.GhostScriptPath());
+  EXPECT_EQ("libgs.so.10", c.GhostScriptDll());
+  EXPECT_EQ(O::ofAllRound, c.OptimizeFor());
+
+  platform::MemoryRegistry empty;
+  c.SetRegistry(&empty);
+  EXPECT_FALSE(c.FindGhostscript());
+  EXPECT_EQ("", c.GhostScriptPath());
+}
+
+TEST(ConverterProperties, FindGhostscriptDoesNotSearchWhenTheLibraryIsThere) {
+  platform::MemoryRegistry reg;
+  TPostScriptToPDF c;
+  c.SetRegistry(&reg);
+  c.SetGhostScriptPath(std::filesystem::path(PQ_THIS_TEST_BINARY).parent_path().string());
+  c.SetGhostScriptDll(std::filesystem::path(PQ_THIS_TEST_BINARY).filename().string());
+  EXPECT_TRUE(c.FindGhostscript());
+  EXPECT_EQ(0, reg.OpenCount());
+}
+
+TEST(ConverterProperties, AutoFindGSPathSearchesOnlyWhenItBecomesTrue) {
+  platform::MemoryRegistry reg;
+  TPostScriptToPDF c;
+  c.SetRegistry(&reg);
+  c.SetAutoFindGSPath(true);
+  const int afterFirst = reg.OpenCount();
+  EXPECT_GT(afterFirst, 0);
+  c.SetAutoFindGSPath(true);
+  EXPECT_EQ(afterFirst, reg.OpenCount());
+  c.SetAutoFindGSPath(false);
+  EXPECT_EQ(afterFirst, reg.OpenCount());
+  c.SetAutoFindGSPath(true);
+  EXPECT_GT(reg.OpenCount(), afterFirst);
+}
+
+TEST(ConverterOptions, EveryJobOptionSetterPutsThePresetBackToCustom) {
+  using Setter = std::function<void(TPostScriptToPDF&)>;
+  const std::vector<std::pair<const char*, Setter>> setters = {
+      {"Compatibility", [](auto& c) { c.SetCompatibility(TCompatibility::cbPDF14); }},
+      {"ASCII85Encode", [](auto& c) { c.SetASCII85Encode(false); }},
+      {"Resolution", [](auto& c) { c.SetResolution(600); }},
+      {"AutoRotation", [](auto& c) { c.SetAutoRotation(TAutoRotation::arAll); }},
+      {"RenderingIntent", [](auto& c) { c.SetRenderingIntent(TRenderingIntent::riDefault); }},
+      {"OverPrintMode", [](auto& c) { c.SetOverPrintMode(TOverPrintMode::opmFull); }},
+      {"StartPage", [](auto& c) { c.SetStartPage(1); }},
+      {"EndPage", [](auto& c) { c.SetEndPage(1); }},
+      {"Binding", [](auto& c) { c.SetBinding(TBinding::biLeft); }},
+      {"CompressPages", [](auto& c) { c.SetCompressPages(true); }},
+      {"UseFlateCompression", [](auto& c) { c.SetUseFlateCompression(true); }},
+      {"DetectBlends", [](auto& c) { c.SetDetectBlends(true); }},
+      {"CreateThumbNails", [](auto& c) { c.SetCreateThumbNails(false); }},
+      {"Optimize", [](auto& c) { c.SetOptimize(true); }},
+      {"ConvertToIndexed", [](auto& c) { c.SetConvertToIndexed(true); }},
+      {"EncodeColor", [](auto& c) { c.SetEncodeColor(true); }},
+      {"ImageFilterColor", [](auto& c) { c.SetImageFilterColor(TImageFilter::ifAuto); }},
+      {"JPEGQualityColor", [](auto& c) { c.SetJPEGQualityColor(TJPEGQuality::jqMedium); }},
+      {"ZIPQualityColor", [](auto& c) { c.SetZIPQualityColor(TZIPQuality::zip4Bit); }},
+      {"DownsampleColor", [](auto& c) { c.SetDownsampleColor(true); }},
+      {"DownsampleTypeColor", [](auto& c) { c.SetDownsampleTypeColor(TDownsampleType::dtBicubic); }},
+      {"ImageResolutionColor", [](auto& c) { c.SetImageResolutionColor(72); }},
+      {"DownsampleTresholdColor", [](auto& c) { c.SetDownsampleTresholdColor(1.5f); }},
+      {"EncodeGray", [](auto& c) { c.SetEncodeGray(true); }},
+      {"ImageFilterGray", [](auto& c) { c.SetImageFilterGray(TImageFilter::ifAuto); }},
+      {"JPEGQualityGray", [](auto& c) { c.SetJPEGQualityGray(TJPEGQuality::jqMedium); }},
+      {"ZIPQualityGray", [](auto& c) { c.SetZIPQualityGray(TZIPQuality::zip4Bit); }},
+      {"DownsampleGray", [](auto& c) { c.SetDownsampleGray(true); }},
+      {"DownsampleTypeGray", [](auto& c) { c.SetDownsampleTypeGray(TDownsampleType::dtBicubic); }},
+      {"ImageResolutionGray", [](auto& c) { c.SetImageResolutionGray(72); }},
+      {"DownsampleTresholdGray", [](auto& c) { c.SetDownsampleTresholdGray(1.5f); }},
+      {"EncodeMono", [](auto& c) { c.SetEncodeMono(true); }},
+      {"ImageFilterMono", [](auto& c) { c.SetImageFilterMono(TImageFilterMono::ifmCCITTGroup4); }},
+      {"DownsampleMono", [](auto& c) { c.SetDownsampleMono(true); }},
+      {"DownsampleTypeMono", [](auto& c) { c.SetDownsampleTypeMono(TDownsampleType::dtBicubic); }},
+      {"ImageResolutionMono", [](auto& c) { c.SetImageResolutionMono(300); }},
+      {"DownsampleTresholdMono", [](auto& c) { c.SetDownsampleTresholdMono(1.5f); }},
+      {"EmbedAllFonts", [](auto& c) { c.SetEmbedAllFonts(false); }},
+      {"SubsetFonts", [](auto& c) { c.SetSubsetFonts(true); }},
+      {"MaxSubsetPct", [](auto& c) { c.SetMaxSubsetPct(100); }},
+      {"EmbedFail", [](auto& c) { c.SetEmbedFail(TEmbedFail::efWarning); }},
+      {"AlwaysEmbed", [](auto& c) { c.SetAlwaysEmbed(""); }},
+      {"NeverEmbed", [](auto& c) { c.SetNeverEmbed(""); }},
+      {"ColorModel", [](auto& c) { c.SetColorModel(TColorModel::cmDeviceRGB); }},
+      {"ConvertCMYKToRGB", [](auto& c) { c.SetConvertCMYKToRGB(true); }},
+      {"ColorConversionStrategy",
+       [](auto& c) { c.SetColorConversionStrategy(TColorConversionStrategy::ccsSRGB); }},
+      {"PreserveOverprintSettings", [](auto& c) { c.SetPreserveOverprintSettings(false); }},
+      {"PreserveUCRandBGInfo", [](auto& c) { c.SetPreserveUCRandBGInfo(false); }},
+      {"PreserveTransferFunc", [](auto& c) { c.SetPreserveTransferFunc(true); }},
+      {"PreserveHalftoneInfo", [](auto& c) { c.SetPreserveHalftoneInfo(false); }},
+      {"LockDistillerParams", [](auto& c) { c.SetLockDistillerParams(false); }},
+      {"PreserveCopyPage", [](auto& c) { c.SetPreserveCopyPage(true); }},
+      {"CreateJobTicket", [](auto& c) { c.SetCreateJobTicket(false); }},
+      {"ParseDSCComments", [](auto& c) { c.SetParseDSCComments(true); }},
+      {"EmitDSCWarnings", [](auto& c) { c.SetEmitDSCWarnings(true); }},
+      {"AutoPositionEPSFiles", [](auto& c) { c.SetAutoPositionEPSFiles(true); }},
+      {"PreserveEPSInfo", [](auto& c) { c.SetPreserveEPSInfo(true); }},
+      {"PreserveOPIComments", [](auto& c) { c.SetPreserveOPIComments(false); }},
+      {"ParseDSCCommentsForDocInfo", [](auto& c) { c.SetParseDSCCommentsForDocInfo(false); }},
+  };
+  for (const auto& [name, set] : setters) {
+    TPostScriptToPDF c;
+    c.SetOptimizeFor(O::ofScreen);
+    set(c);  // even a value equal to the current one counts as a change
+    EXPECT_EQ(O::ofCustom, c.OptimizeFor()) << name;
+  }
+
+  // The run settings leave the preset alone.
+  TPostScriptToPDF c;
+  c.SetOptimizeFor(O::ofPrinter);
+  c.SetPostScriptFileName("/a.ps");
+  c.SetPDFFileName("/b.pdf");
+  c.SetAutoPDFName(false);
+  c.SetGhostScriptPath("/x");
+  c.SetGhostScriptDll("y");
+  c.SetGhostScriptExe("z");
+  c.SetDeletePSFile(true);
+  c.SetExecuteViewer(true);
+  EXPECT_EQ(O::ofPrinter, c.OptimizeFor());
+}
+
+TEST(ConverterOptions, ChangingOneOptionKeepsTheOthersAtTheirAllRoundValues) {
+  TPostScriptToPDF c;
+  c.SetResolution(600);
+  EXPECT_EQ(O::ofCustom, c.OptimizeFor());
+  Lines expected = kInitialSwitches;
+  expected[1] = "-r600";
+  EXPECT_EQ(expected, Switches(c));
+}
+
+TEST(ConverterOptions, ScreenPresetSetsItsValuesAndLeavesThePresetFreeOnes) {
+  TPostScriptToPDF c;
+  c.SetOverPrintMode(TOverPrintMode::opmNonZero);
+  c.SetStartPage(3);
+  c.SetEndPage(-1);
+  c.SetZIPQualityColor(TZIPQuality::zip8Bit);
+  c.SetZIPQualityGray(TZIPQuality::zip8Bit);
+  c.SetOptimizeFor(O::ofScreen);
+  EXPECT_EQ(600, c.Resolution());
+  EXPECT_TRUE(c.DownsampleColor());
+  EXPECT_EQ(TDownsampleType::dtBicubic, c.DownsampleTypeColor());
+  EXPECT_EQ(72, c.ImageResolutionColor());
+  EXPECT_FALSE(c.EmbedAllFonts());
+  EXPECT_EQ(TColorConversionStrategy::ccsSRGB, c.ColorConversionStrategy());
+  EXPECT_EQ(TOverPrintMode::opmNonZero, c.OverPrintMode());
+  EXPECT_EQ(3, c.StartPage());
+  EXPECT_EQ(-1, c.EndPage());
+  EXPECT_EQ(TZIPQuality::zip8Bit, c.ZIPQualityColor());
+  EXPECT_EQ(TZIPQuality::zip8Bit, c.ZIPQualityGray());
+
+  const Lines before = Switches(c);
+  c.SetOptimizeFor(O::ofCustom);
+  EXPECT_EQ(O::ofCustom, c.OptimizeFor());
+  EXPECT_EQ(before, Switches(c));
+}
+
+TEST(ConverterOptions, PresetTable) {
+  using A = TAutoRotation;
+  using D = TDownsampleType;
+  using J = TJPEGQuality;
+  using C = TColorConversionStrategy;
+  struct Row {
+    O preset;
+    A rotation;
+    bool thumbs, optimize;
+    int resolution;
+    D type;
+    bool down;
+    int imageRes, monoRes;
+    J jpegColor, jpegGray;
+    bool embedAll;
+    TEmbedFail embedFail;
+    C ccs;
+    bool preserve, ticket, docInfo;
+  } rows[] = {
+      {O::ofAllRound, A::arPageByPage, false, false, 1200, D::dtAverage, false, 72, 300,
+       J::jqMedium, J::jqMedium, true, TEmbedFail::efWarning, C::ccsLeaveColorUnchanged, false,
+       false, true},
+      {O::ofScreen, A::arPageByPage, false, true, 600, D::dtBicubic, true, 72, 300, J::jqMedium,
+       J::jqMedium, false, TEmbedFail::efWarning, C::ccsSRGB, false, false, false},
+      {O::ofPrinter, A::arNone, false, true, 1200, D::dtSubsample, false, 300, 1200, J::jqHigh,
+       J::jqHigh, true, TEmbedFail::efWarning, C::ccsUseDeviceIndependentColor, true, true, true},
+      {O::ofPress, A::arNone, true, true, 2400, D::dtSubsample, false, 300, 1200, J::jqMaximum,
+       J::jqMedium, true, TEmbedFail::efError, C::ccsLeaveColorUnchanged, true, true, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(static_cast<int>(r.preset));
+    TPostScriptToPDF c;
+    // Values that every preset puts back.
+    c.SetASCII85Encode(true);
+    c.SetCompatibility(TCompatibility::cbPDF12);
+    c.SetBinding(TBinding::biRight);
+    c.SetRenderingIntent(TRenderingIntent::riSaturation);
+    c.SetImageFilterColor(TImageFilter::ifZIP);
+    c.SetImageFilterMono(TImageFilterMono::ifmZIPEncode);
+    c.SetDownsampleTresholdMono(4.0f);
+    c.SetSubsetFonts(false);
+    c.SetMaxSubsetPct(5);
+    c.SetAlwaysEmbed("Arial");
+    c.SetNeverEmbed("Courier");
+    c.SetColorModel(TColorModel::cmDeviceCMYK);
+    c.SetParseDSCComments(false);
+    c.SetLockDistillerParams(true);
+    c.SetOptimizeFor(r.preset);
+
+    EXPECT_EQ(r.preset, c.OptimizeFor());
+    EXPECT_EQ(r.rotation, c.AutoRotation());
+    EXPECT_EQ(r.thumbs, c.CreateThumbNails());
+    EXPECT_EQ(r.optimize, c.Optimize());
+    EXPECT_EQ(r.resolution, c.Resolution());
+    EXPECT_EQ(r.type, c.DownsampleTypeColor());
+    EXPECT_EQ(r.type, c.DownsampleTypeGray());
+    EXPECT_EQ(r.type, c.DownsampleTypeMono());
+    EXPECT_EQ(r.down, c.DownsampleColor());
+    EXPECT_EQ(r.down, c.DownsampleGray());
+    EXPECT_EQ(r.down, c.DownsampleMono());
+    EXPECT_EQ(r.imageRes, c.ImageResolutionColor());
+    EXPECT_EQ(r.imageRes, c.ImageResolutionGray());
+    EXPECT_EQ(r.monoRes, c.ImageResolutionMono());
+    EXPECT_EQ(r.jpegColor, c.JPEGQualityColor());
+    EXPECT_EQ(r.jpegGray, c.JPEGQualityGray());
+    EXPECT_EQ(r.embedAll, c.EmbedAllFonts());
+    EXPECT_EQ(r.embedFail, c.EmbedFail());
+    EXPECT_EQ(r.ccs, c.ColorConversionStrategy());
+    EXPECT_EQ(r.preserve, c.PreserveOverprintSettings());
+    EXPECT_EQ(r.preserve, c.PreserveUCRandBGInfo());
+    EXPECT_EQ(r.ticket, c.CreateJobTicket());
+    EXPECT_EQ(r.ticket, c.PreserveOPIComments());
+    EXPECT_EQ(r.docInfo, c.ParseDSCCommentsForDocInfo());
+
+    EXPECT_FALSE(c.ASCII85Encode());
+    EXPECT_EQ(TCompatibility::cbPDF14, c.Compatibility());
+    EXPECT_EQ(TBinding::biLeft, c.Binding());
+    EXPECT_EQ(TRenderingIntent::riDefault, c.RenderingIntent());
+    EXPECT_EQ(TImageFilter::ifAuto, c.ImageFilterColor());
+    EXPECT_EQ(TImageFilterMono::ifmCCITTGroup4, c.ImageFilterMono());
+    EXPECT_FLOAT_EQ(1.5f, c.DownsampleTresholdMono());
+    EXPECT_TRUE(c.SubsetFonts());
+    EXPECT_EQ(100, c.MaxSubsetPct());
+    EXPECT_EQ("", c.AlwaysEmbed());
+    EXPECT_EQ("", c.NeverEmbed());
+    EXPECT_EQ(TColorModel::cmDeviceRGB, c.ColorModel());
+    EXPECT_TRUE(c.ParseDSCComments());
+    EXPECT_FALSE(c.LockDistillerParams());
+  }
+}
+
+TEST(WriteSwitches, EveryBranchDifferentFromTheDefaults) {
+  TPostScriptToPDF c;
+  c.SetASCII85Encode(true);
+  c.SetResolution(300);
+  c.SetAutoRotation(TAutoRotation::arAll);
+  c.SetCompatibility(TCompatibility::cbPDF13);
+  c.SetBinding(TBinding::biRight);
+  c.SetRenderingIntent(TRenderingIntent::riAbsoluteColorimetric);
+  c.SetStartPage(2);
+  c.SetEndPage(-1);
+  c.SetOverPrintMode(TOverPrintMode::opmNonZero);
+  c.SetDetectBlends(false);
+  c.SetCreateThumbNails(true);
+  c.SetCompressPages(false);
+  c.SetUseFlateCompression(false);
+  c.SetOptimize(true);
+  c.SetConvertToIndexed(false);
+  c.SetImageFilterColor(TImageFilter::ifJPEG);
+  c.SetDownsampleColor(true);
+  c.SetDownsampleTypeColor(TDownsampleType::dtBicubic);
+  c.SetImageResolutionColor(150);
+  c.SetDownsampleTresholdColor(2.0f);
+  c.SetImageFilterGray(TImageFilter::ifZIP);
+  c.SetZIPQualityGray(TZIPQuality::zip8Bit);
+  c.SetDownsampleGray(true);
+  c.SetDownsampleTypeGray(TDownsampleType::dtSubsample);
+  c.SetImageResolutionGray(100);
+  c.SetDownsampleTresholdGray(1.234f);
+  c.SetImageFilterMono(TImageFilterMono::ifmRunLengthEncode);
+  c.SetDownsampleMono(true);
+  c.SetDownsampleTypeMono(TDownsampleType::dtAverage);
+  c.SetImageResolutionMono(600);
+  c.SetDownsampleTresholdMono(10.0f);
+  c.SetEmbedAllFonts(false);
+  c.SetEmbedFail(TEmbedFail::efError);
+  c.SetSubsetFonts(false);
+  c.SetColorModel(TColorModel::cmDeviceCMYK);
+  c.SetConvertCMYKToRGB(false);
+  c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColorForImages);
+  c.SetPreserveOverprintSettings(true);
+  c.SetPreserveUCRandBGInfo(true);
+  c.SetPreserveTransferFunc(false);
+  c.SetPreserveHalftoneInfo(true);
+  c.SetLockDistillerParams(true);
+  c.SetPreserveCopyPage(false);
+  c.SetCreateJobTicket(true);
+  c.SetParseDSCComments(false);
+  const Lines expected = {
+      "-dASCII85EncodePages=true", "-r300", "-dAutoRotatePages=/All", "-dCompatibilityLevel=1.3",
+      "-dBinding=/Right", "-dDefaultRenderingIntent=/AbsoluteColorimetric", "-dStartPage=2",
+      "-dEndPage=-1", "-dOPM=1", "-dDetectBlends=false", "-dDoThumbNails=true",
+      "-dCompressPages=false", "-dUseFlateCompression=false", "-dOptimize=true",
+      "-dConvertImagesToIndexed=false", "-dEncodeColorImages=true",
+      "-dAutoFilterColorImages=false", "-dColorImageFilter=/DCTEncode", "-dColorImageDepth=-1",
+      "-dDownsampleColorImages=true", "-dColorImageDownsampleType=/Bicubic",
+      "-dColorImageResolution=150", "-dColorImageDownsampleTreshold=2.00",
+      "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/LZWEncode",
+      "-dGrayImageDepth=8", "-dDownsampleGrayImages=true", "-dGrayImageDownsampleType=/Subsample",
+      "-dGrayImageResolution=100", "-dGrayImageDownsampleTreshold=1.23",
+      "-dEncodeMonoImages=true", "-dMonoImageFilter=/RunLengthEncode",
+      "-dDownsampleMonoImages=true", "-dMonoImageDownsampleType=/Average",
+      "-dMonoImageResolution=600", "-dMonoImageDownsampleTreshold=10.00",
+      "-dEmbedAllFonts=false", "-dCannotEmbedFontPolicy=/Error", "-dSubsetFonts=false",
+      "-dProcessColorModel=/DeviceCMYK", "-dConvertCMYKImagesToRGB=false",
+      "-dColorConversionStrategy=/UseDeviceIndependentColorForImages",
+      "-dPreserveOverprintSettings=true", "-dUCRandBGInfo=/Preserve",
+      "-dTransferFunctionInfo=/Remove", "-dPreserveHalftoneInfo=true",
+      "-dLockDistillerParams=true", "-dPreserveCopyPage=false", "-dCreateJobTicket=true",
+      "-dParseDSCComments=false"};
+  EXPECT_EQ(expected, Switches(c));
+}
+
+// The lines between the first and the last given prefix, both included.
+Lines Slice(const Lines& all, const std::string& from, const std::string& to) {
+  Lines out;
+  bool on = false;
+  for (const auto& l : all) {
+    if (l.rfind(from, 0) == 0) on = true;
+    if (on) out.push_back(l);
+    if (on && l.rfind(to, 0) == 0) break;
+  }
+  return out;
+}
+
+TEST(WriteSwitches, ImageGroupEdgeCases) {
+  struct Case {
+    const char* name;
+    std::function<void(TPostScriptToPDF&)> set;
+    Lines colour;  // from EncodeColorImages to DownsampleColorImages
+  } cases[] = {
+      {"colour off", [](auto& c) { c.SetEncodeColor(false); },
+       {"-dEncodeColorImages=false", "-dDownsampleColorImages=false"}},
+      {"zip 4 bit", [](auto& c) { c.SetImageFilterColor(TImageFilter::ifZIP); },
+       {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false",
+        "-dColorImageFilter=/LZWEncode", "-dColorImageDepth=4", "-dDownsampleColorImages=false"}},
+      {"zip other value",
+       [](auto& c) {
+         c.SetImageFilterColor(TImageFilter::ifZIP);
+         c.SetZIPQualityColor(static_cast<TZIPQuality>(7));
+       },
+       {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false",
+        "-dColorImageFilter=/LZWEncode", "-dColorImageDepth=8", "-dDownsampleColorImages=false"}},
+      {"threshold 1.5",
+       [](auto& c) {
+         c.SetDownsampleColor(true);
+         c.SetDownsampleTresholdColor(1.5f);
+       },
+       {"-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dColorImageDepth=-1",
+        "-dDownsampleColorImages=true", "-dColorImageDownsampleType=/Average",
+        "-dColorImageResolution=72", "-dColorImageDownsampleTreshold=1.50"}},
+      {"threshold rounds to hundredths",
+       [](auto& c) {
+         c.SetDownsampleColor(true);
+         c.SetDownsampleTresholdColor(1.999f);
+         c.SetDownsampleTypeColor(static_cast<TDownsampleType>(9));  // no type line
+       },
+       {"-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dColorImageDepth=-1",
+        "-dDownsampleColorImages=true", "-dColorImageResolution=72",
+        "-dColorImageDownsampleTreshold=2.00"}},
+  };
+  for (const Case& k : cases) {
+    TPostScriptToPDF c;
+    k.set(c);
+    const Lines all = Switches(c);
+    Lines colour = Slice(all, "-dEncodeColorImages=", "-dColorImageDownsampleTreshold=");
+    // Stop at the end of the colour group when there is no threshold line.
+    Lines trimmed;
+    for (const auto& l : colour) {
+      if (l.rfind("-dEncodeGrayImages", 0) == 0) break;
+      trimmed.push_back(l);
+    }
+    EXPECT_EQ(k.colour, trimmed) << k.name;
+  }
+}
+
+TEST(WriteSwitches, OptionalLinesAndOutOfRangeValues) {
+  TPostScriptToPDF c;
+  c.SetParseDSCComments(false);
+  c.SetSubsetFonts(false);
+  c.SetEncodeMono(false);
+  c.SetAutoRotation(static_cast<TAutoRotation>(3));
+  c.SetColorModel(static_cast<TColorModel>(200));
+  const Lines l = Switches(c);
+  auto has = [&](const std::string& prefix) {
+    for (const auto& s : l)
+      if (s.rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_EQ("-dParseDSCComments=false", l.back());
+  for (const char* gone : {"-dEmitDSCWarnings", "-dAutoPositionEPSFiles", "-dPreserveEPSInfo",
+                           "-dPreserveOPIComments", "-dParseDSCCommentsForDocInfo",
+                           "-dMaxSubsetPct", "-dMonoImageFilter", "-dAutoRotatePages",
+                           "-dProcessColorModel"})
+    EXPECT_FALSE(has(gone)) << gone;
+  EXPECT_TRUE(has("-dEncodeMonoImages=false"));
+  EXPECT_TRUE(has("-dSubsetFonts=false"));
+}
+
+// Builds a locale with a decimal comma in a private folder; empty when not possible.
+std::string MakeCommaLocale() {
+  char dir[] = "/tmp/pqlocXXXXXX";
+  if (!::mkdtemp(dir)) return {};
+  const std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + dir +
+                          "/de_DE.UTF-8 >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return dir;
+}
+
+TEST(WriteSwitches, ThresholdsIgnoreACommaLocale) {
+  const std::string dir = MakeCommaLocale();
+  if (dir.empty()) GTEST_SKIP() << "no locale with a decimal comma could be made";
+  ::setenv("LOCPATH", dir.c_str(), 1);
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = old ? old : "C";
+  ASSERT_NE(nullptr, std::setlocale(LC_ALL, "de_DE.UTF-8"));
+  const std::locale savedGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+  EXPECT_STREQ("1,50", probe);  // the locale is really in force
+
+  TPostScriptToPDF c;
+  c.SetDownsampleGray(true);
+  c.SetDownsampleTresholdGray(12.5f);
+  const Lines l = Switches(c);
+  EXPECT_NE(l.end(), std::find(l.begin(), l.end(), "-dGrayImageDownsampleTreshold=12.50"));
+
+  std::locale::global(savedGlobal);
+  std::setlocale(LC_ALL, saved.c_str());
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
+}
+
+// ---- Prologue ----
+
+TEST(DistillerParams, InitialOptionsGiveThirteenLines) {
+  TPostScriptToPDF c;
+  const Lines expected = {"<<",
+                          "  /ColorACSImageDict <<",
+                          "    /QFactor 0.9",
+                          "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1",
+                          "  >>",
+                          "  /GrayACSImageDict <<",
+                          "    /QFactor 0.9",
+                          "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1",
+                          "  >>",
+                          "  /MonoImageDict <<",
+                          "    /K -1",
+                          "  >>",
+                          ">> setdistillerparams"};
+  EXPECT_EQ(expected, c.DistillerParamsLines());
+}
+
+TEST(DistillerParams, Cases) {
+  struct Case {
+    const char* name;
+    std::function<void(TPostScriptToPDF&)> set;
+    Lines expected;
+  } cases[] = {
+      {"all off",
+       [](auto& c) {
+         c.SetEncodeColor(false);
+         c.SetEncodeGray(false);
+         c.SetEncodeMono(false);
+       },
+       {"<<", ">> setdistillerparams"}},
+      {"jpeg maximum colour, low grey, group 3",
+       [](auto& c) {
+         c.SetImageFilterColor(TImageFilter::ifJPEG);
+         c.SetJPEGQualityColor(TJPEGQuality::jqMaximum);
+         c.SetJPEGQualityGray(TJPEGQuality::jqLow);
+         c.SetImageFilterMono(TImageFilterMono::ifmCCITTGroup3);
+       },
+       {"<<", "  /ColorImageDict <<", "    /QFactor 0.25",
+        "    /HSamples [1 1 1 1] /VSamples [1 1 1 1]", "  >>", "  /GrayACSImageDict <<",
+        "    /QFactor 1.2", "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>",
+        "  /MonoImageDict <<", "    /K 0", "  >>", ">> setdistillerparams"}},
+      {"zip and run-length: no dictionaries",
+       [](auto& c) {
+         c.SetImageFilterColor(TImageFilter::ifZIP);
+         c.SetJPEGQualityColor(TJPEGQuality::jqMaximum);
+         c.SetImageFilterGray(TImageFilter::ifJPEG);
+         c.SetJPEGQualityGray(TJPEGQuality::jqMinimum);
+         c.SetImageFilterMono(TImageFilterMono::ifmRunLengthEncode);
+       },
+       {"<<", "  /GrayImageDict <<", "    /QFactor 1.5",
+        "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>",
+        ">> setdistillerparams"}},
+      {"high quality, zip mono",
+       [](auto& c) {
+         c.SetEncodeGray(false);
+         c.SetJPEGQualityColor(TJPEGQuality::jqHigh);
+         c.SetImageFilterMono(TImageFilterMono::ifmZIPEncode);
+       },
+       {"<<", "  /ColorACSImageDict <<", "    /QFactor 0.55",
+        "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>",
+        ">> setdistillerparams"}},
+      {"font lists",
+       [](auto& c) {
+         c.SetEncodeColor(false);
+         c.SetEncodeGray(false);
+         c.SetEncodeMono(false);
+         c.SetAlwaysEmbed(" Tahoma,Tahoma-Bold , TimesNewRoman,");
+         c.SetNeverEmbed("Times New Roman");
+       },
+       {"<<", "  /AlwaysEmbed [", "    /Tahoma", "    /Tahoma-Bold", "    /TimesNewRoman",
+        "    /", "  ]", "  /NeverEmbed [", "    /Times", "    /New", "    /Roman", "  ]",
+        ">> setdistillerparams"}},
+      {"blank font list",
+       [](auto& c) {
+         c.SetEncodeColor(false);
+         c.SetEncodeGray(false);
+         c.SetEncodeMono(false);
+         c.SetAlwaysEmbed(" \t ");
+         c.SetNeverEmbed("Arial,");
+       },
+       {"<<", "  /NeverEmbed [", "    /Arial", "    /", "  ]", ">> setdistillerparams"}},
+  };
+  for (const Case& k : cases) {
+    TPostScriptToPDF c;
+    k.set(c);
+    EXPECT_EQ(k.expected, c.DistillerParamsLines()) << k.name;
+  }
+}
+
+TEST(DistillerParams, CommaListRule) {
+  const std::vector<std::pair<std::string, Lines>> cases = {
+      {"", {}},
+      {"   ", {}},
+      {"A", {"A"}},
+      {"A,B", {"A", "B"}},
+      {"A, B", {"A", "B"}},
+      {"A ,B", {"A", "B"}},
+      {"A,", {"A", ""}},
+      {"A, ", {"A"}},
+      {",,", {"", "", ""}},
+      {"A,,B", {"A", "", "B"}},
+      {"\"Times New Roman\",Arial", {"Times New Roman", "Arial"}},
+      {"\"a, b\"", {"a, b"}},
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {"\"open", {"open"}},
+      {"A\tB\nC", {"A", "B", "C"}},
+  };
+  for (const auto& [text, names] : cases) EXPECT_EQ(names, SplitCommaList(text)) << text;
+}
+
+class PrivateTmpDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pqopt XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(tmpl));
+    dir_ = tmpl;
+    const char* old = std::getenv("TMPDIR");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    ::setenv("TMPDIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadOld_)
+      ::setenv("TMPDIR", old_.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    std::filesystem::remove_all(dir_);
+  }
+  std::string dir_, old_;
+  bool hadOld_ = false;
+};
+
+TEST_F(PrivateTmpDir, WriteDistillerParamsWritesCrLfLinesIntoATemporaryFile) {
+  TPostScriptToPDF c;
+  c.SetEncodeColor(false);
+  c.SetEncodeGray(false);
+  c.SetEncodeMono(false);
+  const std::string name = c.WriteDistillerParams();
+  EXPECT_EQ(dir_, std::filesystem::path(name).parent_path().string());
+  EXPECT_EQ(0u, std::filesystem::path(name).filename().string().rfind("Opt", 0));
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ("<<\r\n>> setdistillerparams\r\n", ss.str());
+}
+
+}  // namespace
+}  // namespace pq
