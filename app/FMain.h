@@ -21,6 +21,13 @@
 #include <vector>
 
 #include "app/WindowTypes.h"
+#include "app/CommandLine.h"
+#include "app/Workflow.h"
+#include "office/ProgressEvents.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -43,6 +50,8 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class QShowEvent;
+class QCloseEvent;
 
 namespace pq {
 
@@ -52,6 +61,8 @@ class TApplicationEvents;
 
 namespace platform {
 class IRegistry;
+class IPrintSpooler;
+class ISystemInfo;
 }
 
 class TFMain : public QMainWindow {
@@ -448,6 +459,67 @@ class TFMain : public QMainWindow {
   // buttons and converter events in ConnectCommands (Connections.cpp).
   // ------------------------------------------------------------------------
   // (workflow declarations)
+  // Conversion run (Workflow.cpp).
+  void ConvertBtnClick();
+  // True when the run left a new PDF under the name in EditPDFFile.
+  bool CreatePDF(const std::string& Name, bool Interactive);
+  bool CheckActiveDocument(const std::string& Name);
+  void FinishRun();
+  void CopySettingsToConverter();
+  void ShowProgress(const std::string& Text, std::int32_t Maximum);
+  void StepProgress();
+  bool FileIsLocked(const std::string& Name);
+  std::int32_t PostScriptToPDFInputNeeded(TPostScriptToPDF* Sender, std::string& Buffer,
+                                          std::int32_t Len);
+  void PostScriptToPDFMessage(TPostScriptToPDF* Sender, const std::string& Buffer,
+                              std::int32_t Len);
+  void PostScriptToPDFError(TPostScriptToPDF* Sender, const std::string& Buffer,
+                            std::int32_t Len);
+  // The converter's settings as the window creates it, and its events bound here.
+  void SetUpConverter();
+  TProgressEvents ProgressEvents;
+  // System facts the run asks for; tests put stand-ins here.
+  platform::ISystemInfo* SystemFacts = nullptr;      // null: the system's
+  platform::IProcessStarter* ProcessStarter = nullptr;  // null: the system's
+  TBatchWaits BatchWaits;
+
+  // Program start and command line (ProgramStart.cpp, CommandLine.cpp).
+  void FormCreate();
+  void FormShow();
+  bool FormCloseQuery();
+  void FormDestroy();
+  bool ProcessCommandLine();
+  void QuitOfficeApplication();
+  bool FirstRun = false;
+  bool CommandLineRun = false;
+  std::uint8_t CommandLineMode = 0;
+  // The Version the default settings file carried at start.
+  std::string StartSettingsVersion;
+  // Arguments after the program name; none: the process's own.
+  std::optional<std::vector<std::string>> CommandLineArguments;
+  TCommandLineOutcome CommandLineOutcome;
+  // The exit status of the process, set by the start-up.
+  int ExitStatus = 0;
+  platform::IPrintSpooler* PrintSpooler = nullptr;  // null: the system's
+  // The data folder lookup; empty: GetDataFolder.
+  std::function<std::string(const std::string& Name, bool Create)> DataFolder;
+  // The first-run installation; empty: InstallComponents.
+  std::function<void()> InstallComponentsStep;
+  bool FormShown = false;
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+  // Document modes (DocumentModes.cpp).
+  void SetPostScriptMode();
+  bool SetWordMode();
+  bool SetExcelMode();
+  bool SetPowerPointMode();
+  bool OpenDocument(const std::string& FileName);
+  void RefreshFromOffice();
+  void BrowseWordBtnClick();
+  void BrowsePDFBtnClick();
+  // Name of the PDF for a document: its extension replaced by ".pdf".
+  static std::string PDFNameFor(const std::string& FileName);
 
  signals:
   // The window became the active window (bound to PageControlChange).

@@ -1,168 +1,303 @@
-// The window-free parts of the conversion workflow (see Workflow.h).
-#include <cerrno>
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <stdexcept>
-#include <sys/file.h>
-#include <thread>
-#include <unistd.h>
-
+// The conversion run of the main window: Create PDF, its end step, the copy of
+// the settings pages into the converter, progress and the converter's events.
 #include "app/Workflow.h"
 
-namespace fs = std::filesystem;
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/FMain.h"
+#include "app/IniFile.h"
+#include "app/MessageBox.h"
+#include "engine/CPostScriptToPDF.h"
+#include "install/WinInfo.h"
+#include "platform/Shell.h"
 
 namespace pq {
 
-TConversionRoute RouteForVersionCode(int Code) {
-  if (Code <= 5) return TConversionRoute::crBatchScript;
-  if (Code <= 7) return TConversionRoute::crNone;
-  return TConversionRoute::crConverter;
+namespace {
+
+std::string Text(const QLineEdit* Edit) { return Edit->text().toStdString(); }
+
+template <class E>
+E Ordinal(const QComboBox* List) {
+  return static_cast<E>(std::max(0, List->currentIndex()));
 }
 
-bool FileIsLocked(const std::string& FileName) {
-  const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;
-  bool locked = false;
-  // Someone holding a lock on it.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) locked = true;
-  // Any other open of the file: a write lease is only granted to the sole opener.
-  // Where leases are not offered (other owner, some file systems) this test is left out.
-  if (!locked) {
-    if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
-      fcntl(fd, F_SETLEASE, F_UNLCK);
-    else if (errno == EAGAIN || errno == EBUSY)
-      locked = true;
-  }
-  close(fd);
-  return locked;
-}
+}  // namespace
 
-platform::TProcessStart BatchScriptRequest(const std::string& PostScriptFile,
-                                           const std::string& PDFFile) {
-  const char* windir = std::getenv("windir");
-  const std::string folder = std::string(windir ? windir : "") + "/system32/lib";
-  platform::TProcessStart request;
-  request.Program = folder + "/ps2pdf14.bat";
-  request.Arguments = {PostScriptFile, PDFFile};
-  request.WorkingFolder = folder;
-  request.Hidden = true;
-  return request;
-}
-
-TBatchResult RunBatchScript(const std::string& PostScriptFile, const std::string& PDFFile,
-                            platform::IProcessStarter& Starter,
-                            const std::function<void()>& ProcessMessages,
-                            const TBatchWaits& Waits) {
-  if (!Starter.Start(BatchScriptRequest(PostScriptFile, PDFFile)))
-    return TBatchResult::brNotStarted;
-  const auto deadline = std::chrono::steady_clock::now() + Waits.TimeLimit;
-  auto waitWhile = [&](auto&& condition) {
-    while (condition()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      if (ProcessMessages) ProcessMessages();
-      std::this_thread::sleep_for(Waits.PollInterval);
-    }
-    return true;
+void TFMain::SetUpConverter() {
+  if (!PostScriptToPDF) PostScriptToPDF = std::make_unique<TPostScriptToPDF>();
+  TPostScriptToPDF& c = *PostScriptToPDF;
+  c.SetAutoPDFName(false);
+  c.SetGhostScriptDll("libgs.so.10");
+  c.SetGhostScriptExe("gs");
+  c.SetExecuteViewer(false);
+  c.SetOverPrintMode(TOverPrintMode::opmFull);
+  c.SetStartPage(0);
+  c.SetEndPage(0);
+  c.SetZIPQualityColor(TZIPQuality::zip4Bit);
+  c.SetZIPQualityGray(TZIPQuality::zip4Bit);
+  c.SetDownsampleTresholdColor(1.5f);
+  c.SetDownsampleTresholdGray(1.5f);
+  c.SetDownsampleTresholdMono(1.5f);
+  c.SetOptimizeFor(TOptimizeFor::ofCustom);
+  if (Registry) c.SetRegistry(Registry);
+  c.OnInputNeeded = [this](TPostScriptToPDF* Sender, std::string& Buffer, std::int32_t Len) {
+    return PostScriptToPDFInputNeeded(Sender, Buffer, Len);
   };
-  std::error_code ec;
-  if (!waitWhile([&] { return !fs::exists(PDFFile, ec); })) return TBatchResult::brTimedOut;
-  if (!waitWhile([&] { return FileIsLocked(PDFFile); })) return TBatchResult::brTimedOut;
-  return TBatchResult::brFinished;
+  c.OnMessage = [this](TPostScriptToPDF* Sender, const std::string& Buffer, std::int32_t Len) {
+    PostScriptToPDFMessage(Sender, Buffer, Len);
+  };
+  c.OnError = [this](TPostScriptToPDF* Sender, const std::string& Buffer, std::int32_t Len) {
+    PostScriptToPDFError(Sender, Buffer, Len);
+  };
 }
 
-std::string BatchFailureMessage(TBatchResult Result, const std::string& PDFFile,
-                                const TBatchWaits& Waits) {
-  const auto request = BatchScriptRequest("", PDFFile);
-  switch (Result) {
-    case TBatchResult::brNotStarted:
-      return "Could not start Ghostscript's batch script:\n\r" + request.Program;
-    case TBatchResult::brTimedOut: {
-      const auto seconds =
-          std::chrono::duration_cast<std::chrono::seconds>(Waits.TimeLimit).count();
-      return "The PDF-file:\n\r" + PDFFile + "\n\rwas not finished within " +
-             std::to_string(seconds) + " seconds." + "\n\rGhostscript's batch script " +
-             "may have failed.";
+void TFMain::ConvertBtnClick() {
+  // The window closes afterwards whatever the outcome, also when the run throws.
+  struct CloseAfter {
+    TFMain* Form;
+    ~CloseAfter() {
+      if (Form->CheckBox1->isChecked()) Form->close();
     }
-    case TBatchResult::brFinished:
-      break;
+  } closeAfter{this};
+  CreatePDF(Text(EditFileToConvert), true);
+}
+
+bool TFMain::CreatePDF(const std::string& Name, bool Interactive) {
+  if (!FileExistsAt(Name)) {
+    ShowErrorBox(this, QStringLiteral("Could not find file to convert:\n\r") +
+                           EditFileToConvert->text());
+    return false;
   }
-  return {};
-}
+  if (!CheckActiveDocument(Name)) return false;
+  ConvertBtn->setEnabled(false);
+  // Remembering Word's selection and window state belongs to the Word mode; it
+  // arrives with the Office connection.
+  GhostscriptFolder = Text(EditConverterPath);
+  CheckGhostscript();
+  setCursor(Qt::WaitCursor);
 
-TPdfReplacement::TPdfReplacement(std::string Target) : FTarget(std::move(Target)) {
-  std::error_code ec;
-  if (!fs::exists(FTarget, ec)) return;
-  const fs::path target(FTarget);
-  std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".old-XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0)
-    throw std::runtime_error("Could not replace the PDF-file:\n\r" + FTarget);
-  close(fd);
-  if (std::rename(FTarget.c_str(), pattern.c_str()) != 0) {
-    std::remove(pattern.c_str());
-    throw std::runtime_error("Could not replace the PDF-file:\n\r" + FTarget);
-  }
-  FBackup = pattern;
-}
-
-TPdfReplacement::~TPdfReplacement() {
-  if (!FDone) Commit(false);
-}
-
-bool TPdfReplacement::Commit(bool Succeeded) {
-  if (FDone) return false;
-  FDone = true;
-  std::error_code ec;
-  const bool produced = Succeeded && fs::is_regular_file(FTarget, ec) &&
-                        fs::file_size(FTarget, ec) > 0 && !ec;
-  if (produced) {
-    if (!FBackup.empty()) std::remove(FBackup.c_str());
-    return true;
-  }
-  fs::remove(FTarget, ec);
-  if (!FBackup.empty()) std::rename(FBackup.c_str(), FTarget.c_str());
-  return false;
-}
-
-std::string InvalidFloatMessage(const std::string& Text) {
-  return "'" + Text + "' is not a valid floating point value";
-}
-
-float ParseUserFloat(const std::string& Text, char DecimalSeparator) {
-  std::size_t b = Text.find_first_not_of(" \t");
-  std::size_t e = Text.find_last_not_of(" \t");
-  std::string s = b == std::string::npos ? std::string() : Text.substr(b, e - b + 1);
-  if (DecimalSeparator != '.') {
-    if (s.find('.') != std::string::npos) throw std::invalid_argument(InvalidFloatMessage(Text));
-    for (char& c : s)
-      if (c == DecimalSeparator) c = '.';
-  }
-  if (!s.empty() && s.front() == '+') s.erase(0, 1);
-  float value = 0;
-  const auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (s.empty() || err != std::errc() || end != s.data() + s.size())
-    throw std::invalid_argument(InvalidFloatMessage(Text));
-  return value;
-}
-
-std::string NormalizeLineBreaks(const std::string& Text) {
-  std::string out;
-  out.reserve(Text.size() + Text.size() / 16);
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    const char c = Text[i];
-    if (c == '\r' || c == '\n') {
-      const char other = c == '\r' ? '\n' : '\r';
-      if (i + 1 < Text.size() && Text[i + 1] == other) ++i;
-      out += "\r\n";
-    } else {
-      out += c;
+  try {
+    const std::string pdf = Text(EditPDFFile);
+    bool replace = true;
+    if (Interactive) {
+      LblStatus->setText(QStringLiteral("Checking for existing files..."));
+      QCoreApplication::processEvents();
+      std::error_code ec;
+      if (std::filesystem::exists(pdf, ec)) {
+        const QString question = QStringLiteral("The PDF-file:\n\r") + EditPDFFile->text() +
+                                 QStringLiteral("\n\r") + QStringLiteral("already exists.") +
+                                 QStringLiteral("\n\r") +
+                                 QStringLiteral("Do you want to overwrite it?");
+        replace = AskYesNo(this, question) == TMsgAnswer::maYes;
+      }
     }
+    if (!replace) {
+      FinishRun();
+      return false;
+    }
+    // The old PDF is only set aside here; it is put back unless a new one appears.
+    TPdfReplacement replacement(pdf);
+    MemoMessages->clear();
+
+    // Printing an Office document to PostScript arrives with the Office modes; in
+    // the PostScript mode the file itself is converted.
+    if (DocumentMode != TDocumentMode::dmPostScript) {
+      FinishRun();
+      return false;
+    }
+    const std::string postScriptFile = Name;
+
+    const int code = SystemFacts ? GetWindowsVersionCode(*SystemFacts) : GetWindowsVersionCode();
+    bool produced = false;
+    switch (RouteForVersionCode(code)) {
+      case TConversionRoute::crBatchScript: {
+        ShowProgress("Creating PDF...", 20);
+        platform::IProcessStarter& starter =
+            ProcessStarter ? *ProcessStarter : platform::SystemProcessStarter();
+        const TBatchResult result = RunBatchScript(
+            postScriptFile, pdf, starter, [] { QCoreApplication::processEvents(); }, BatchWaits);
+        produced = replacement.Commit(result == TBatchResult::brFinished);
+        if (result != TBatchResult::brFinished)
+          ShowErrorBox(this, QString::fromStdString(BatchFailureMessage(result, pdf, BatchWaits)));
+        if (produced) {
+          if (CBDeletePS->isChecked() && DocumentMode != TDocumentMode::dmPostScript)
+            std::remove(postScriptFile.c_str());
+          if (CBExecute->isChecked()) platform::ShellOpen(pdf);
+        }
+        break;
+      }
+      case TConversionRoute::crNone:
+        replacement.Commit(false);
+        break;
+      case TConversionRoute::crConverter: {
+        PostScriptToPDF->SetPostScriptFileName(postScriptFile);
+        CopySettingsToConverter();
+        ShowProgress("Creating PDF...", 20);
+        const bool ok = PostScriptToPDF->Execute();
+        produced = replacement.Commit(ok);
+        break;
+      }
+    }
+    FinishRun();
+    return produced;
+  } catch (...) {
+    // A threshold that is no number, or an error from a step of the run: give the
+    // window back before the error is shown.
+    unsetCursor();
+    ShowProgress("Ready.", 20);
+    ConvertBtn->setEnabled(true);
+    throw;
   }
-  return out;
+}
+
+bool TFMain::CheckActiveDocument(const std::string& Name) {
+  if (DocumentMode == TDocumentMode::dmPostScript) return true;
+  // No Office program is attached on this system: open the file in its mode.
+  return OpenDocument(Name);
+}
+
+void TFMain::FinishRun() {
+  unsetCursor();
+  ShowProgress("Ready.", 20);
+  ConvertBtn->setEnabled(true);
+}
+
+void TFMain::CopySettingsToConverter() {
+  TPostScriptToPDF& c = *PostScriptToPDF;
+  const char sep = RegionalDecimalSeparator();
+  c.SetOptimizeFor(Ordinal<TOptimizeFor>(CBConfiguration));
+  c.SetASCII85Encode(CBASCII85Encode->isChecked());
+  c.SetResolution(EditResolution->value());
+  c.SetAutoRotation(Ordinal<TAutoRotation>(CBAutoRotation));
+  c.SetCompatibility(Ordinal<TCompatibility>(CBCompatibility));
+  c.SetBinding(Ordinal<TBinding>(CBBinding));
+  c.SetRenderingIntent(Ordinal<TRenderingIntent>(CBRenderingIntent));
+  c.SetStartPage(EditStartPage->value());
+  c.SetEndPage(EditEndPage->value());
+  c.SetOverPrintMode(Ordinal<TOverPrintMode>(CBOPM));
+  c.SetDetectBlends(CBDetectBlends->isChecked());
+  c.SetCreateThumbNails(CBDoThumbNails->isChecked());
+  c.SetCompressPages(CBCompressPages->isChecked());
+  c.SetUseFlateCompression(CBUseFlateCompression->isChecked());
+  c.SetOptimize(CBOptimize->isChecked());
+
+  c.SetConvertToIndexed(CBConvertToIndexed->isChecked());
+  c.SetEncodeColor(CBEncodeColor->isChecked());
+  c.SetImageFilterColor(Ordinal<TImageFilter>(CBColorImageFilter));
+  if (CBColorImageFilter->currentIndex() == 2)
+    c.SetZIPQualityColor(Ordinal<TZIPQuality>(CBJPEGQualityColor));
+  else
+    c.SetJPEGQualityColor(Ordinal<TJPEGQuality>(CBJPEGQualityColor));
+  c.SetDownsampleColor(CBDownsampleColor->isChecked());
+  c.SetDownsampleTypeColor(Ordinal<TDownsampleType>(CBColorDownType));
+  c.SetImageResolutionColor(EditResolutionColor->value());
+  c.SetDownsampleTresholdColor(ParseUserFloat(Text(EditColorImageDT), sep));
+
+  c.SetEncodeGray(CBEncodeGray->isChecked());
+  c.SetImageFilterGray(Ordinal<TImageFilter>(CBGrayImageFilter));
+  if (CBGrayImageFilter->currentIndex() == 2)
+    c.SetZIPQualityGray(Ordinal<TZIPQuality>(CBJPEGQualityGray));
+  else
+    c.SetJPEGQualityGray(Ordinal<TJPEGQuality>(CBJPEGQualityGray));
+  c.SetDownsampleGray(CBDownsampleGray->isChecked());
+  c.SetDownsampleTypeGray(Ordinal<TDownsampleType>(CBGrayDownType));
+  c.SetImageResolutionGray(EditResolutionGray->value());
+  c.SetDownsampleTresholdGray(ParseUserFloat(Text(EditGrayImageDT), sep));
+
+  c.SetEncodeMono(CBEncodeMono->isChecked());
+  c.SetImageFilterMono(Ordinal<TImageFilterMono>(CBMonoImageFilter));
+  c.SetDownsampleMono(CBDownsampleMono->isChecked());
+  c.SetDownsampleTypeMono(Ordinal<TDownsampleType>(CBMonoDownType));
+  c.SetImageResolutionMono(EditResolutionMono->value());
+  c.SetDownsampleTresholdMono(ParseUserFloat(Text(EditMonoImageDT), sep));
+
+  c.SetEmbedAllFonts(CBEmbedAll->isChecked());
+  c.SetEmbedFail(Ordinal<TEmbedFail>(CBEmbedFail));
+  c.SetSubsetFonts(CBSubset->isChecked());
+  c.SetMaxSubsetPct(EditMaxSubset->value());
+  c.SetAlwaysEmbed(Text(EditAlwaysEmbed));
+  c.SetNeverEmbed(Text(EditNeverEmbed));
+
+  c.SetColorModel(Ordinal<TColorModel>(CBColorModel));
+  c.SetConvertCMYKToRGB(CBCMYKToRGB->isChecked());
+  if (RBUnchanged->isChecked())
+    c.SetColorConversionStrategy(TColorConversionStrategy::ccsLeaveColorUnchanged);
+  else if (RBDIB->isChecked())
+    c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColor);
+  else if (RBImageDIB->isChecked())
+    c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColorForImages);
+  else if (RBRGB->isChecked())
+    c.SetColorConversionStrategy(TColorConversionStrategy::ccsSRGB);
+  c.SetPreserveOverprintSettings(CBOverprint->isChecked());
+  c.SetPreserveUCRandBGInfo(CBRandBG->isChecked());
+  c.SetPreserveTransferFunc(CBTransferFunc->isChecked());
+  c.SetPreserveHalftoneInfo(CBHalfTone->isChecked());
+
+  c.SetLockDistillerParams(!CBAllowOverride->isChecked());
+  c.SetPreserveCopyPage(CBCopyPage->isChecked());
+  c.SetCreateJobTicket(CBJobTicket->isChecked());
+  c.SetParseDSCComments(CBDSCComments->isChecked());
+  c.SetEmitDSCWarnings(!CBLogDSCComments->isChecked());
+  c.SetAutoPositionEPSFiles(CBAutoEPS->isChecked());
+  c.SetPreserveEPSInfo(CBEPSInfo->isChecked());
+  c.SetPreserveOPIComments(CBOPIInfo->isChecked());
+  c.SetParseDSCCommentsForDocInfo(CBDocInfo->isChecked());
+
+  c.SetGhostScriptPath(GhostscriptFolder);
+  c.SetExecuteViewer(CBExecute->isChecked());
+  c.SetDeletePSFile(CBDeletePS->isChecked() && DocumentMode != TDocumentMode::dmPostScript);
+  c.SetPDFFileName(Text(EditPDFFile));
+}
+
+void TFMain::ShowProgress(const std::string& Text, std::int32_t Maximum) {
+  ProgressBar->setValue(0);
+  ProgressBar->setMaximum(Maximum);
+  ProgressBar->setValue(0);
+  LblStatus->setText(QString::fromStdString(Text));
+  LblStatus->repaint();
+  QCoreApplication::processEvents();
+}
+
+void TFMain::StepProgress() {
+  // Like a step past the end of a Windows progress bar: it starts over.
+  int next = ProgressBar->value() + 1;
+  if (next > ProgressBar->maximum()) next = ProgressBar->minimum();
+  ProgressBar->setValue(next);
+}
+
+bool TFMain::FileIsLocked(const std::string& Name) { return pq::FileIsLocked(Name); }
+
+std::int32_t TFMain::PostScriptToPDFInputNeeded(TPostScriptToPDF*, std::string&, std::int32_t) {
+  return 0;
+}
+
+void TFMain::PostScriptToPDFMessage(TPostScriptToPDF*, const std::string& Buffer, std::int32_t) {
+  std::string entry = NormalizeLineBreaks(Buffer);
+  // The memo keeps lines; the entry's own last line break would add an empty one.
+  if (entry.size() >= 2 && entry.compare(entry.size() - 2, 2, "\r\n") == 0)
+    entry.resize(entry.size() - 2);
+  MemoMessages->appendPlainText(
+      QString::fromStdString(entry).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  StepProgress();
+}
+
+void TFMain::PostScriptToPDFError(TPostScriptToPDF* Sender, const std::string& Buffer,
+                                  std::int32_t Len) {
+  PostScriptToPDFMessage(Sender, Buffer, Len);
 }
 
 }  // namespace pq

@@ -1,0 +1,159 @@
+// The window-free parts of the conversion workflow (see Workflow.h).
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+#include "app/Workflow.h"
+#include "app/IniFile.h"
+
+namespace fs = std::filesystem;
+
+namespace pq {
+
+TConversionRoute RouteForVersionCode(int Code) {
+  if (Code <= 5) return TConversionRoute::crBatchScript;
+  if (Code <= 7) return TConversionRoute::crNone;
+  return TConversionRoute::crConverter;
+}
+
+bool FileIsLocked(const std::string& FileName) {
+  const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  bool locked = false;
+  // Someone holding a lock on it.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) locked = true;
+  // Any other open of the file: a write lease is only granted to the sole opener.
+  // Where leases are not offered (other owner, some file systems) this test is left out.
+  if (!locked) {
+    if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
+      fcntl(fd, F_SETLEASE, F_UNLCK);
+    else if (errno == EAGAIN || errno == EBUSY)
+      locked = true;
+  }
+  close(fd);
+  return locked;
+}
+
+platform::TProcessStart BatchScriptRequest(const std::string& PostScriptFile,
+                                           const std::string& PDFFile) {
+  const char* windir = std::getenv("windir");
+  const std::string folder = std::string(windir ? windir : "") + "/system32/lib";
+  platform::TProcessStart request;
+  request.Program = folder + "/ps2pdf14.bat";
+  request.Arguments = {PostScriptFile, PDFFile};
+  request.WorkingFolder = folder;
+  request.Hidden = true;
+  return request;
+}
+
+TBatchResult RunBatchScript(const std::string& PostScriptFile, const std::string& PDFFile,
+                            platform::IProcessStarter& Starter,
+                            const std::function<void()>& ProcessMessages,
+                            const TBatchWaits& Waits) {
+  if (!Starter.Start(BatchScriptRequest(PostScriptFile, PDFFile)))
+    return TBatchResult::brNotStarted;
+  const auto deadline = std::chrono::steady_clock::now() + Waits.TimeLimit;
+  auto waitWhile = [&](auto&& condition) {
+    while (condition()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      if (ProcessMessages) ProcessMessages();
+      std::this_thread::sleep_for(Waits.PollInterval);
+    }
+    return true;
+  };
+  std::error_code ec;
+  if (!waitWhile([&] { return !fs::exists(PDFFile, ec); })) return TBatchResult::brTimedOut;
+  if (!waitWhile([&] { return FileIsLocked(PDFFile); })) return TBatchResult::brTimedOut;
+  return TBatchResult::brFinished;
+}
+
+std::string BatchFailureMessage(TBatchResult Result, const std::string& PDFFile,
+                                const TBatchWaits& Waits) {
+  const auto request = BatchScriptRequest("", PDFFile);
+  switch (Result) {
+    case TBatchResult::brNotStarted:
+      return "Could not start Ghostscript's batch script:\n\r" + request.Program;
+    case TBatchResult::brTimedOut: {
+      const auto seconds =
+          std::chrono::duration_cast<std::chrono::seconds>(Waits.TimeLimit).count();
+      return "The PDF-file:\n\r" + PDFFile + "\n\rwas not finished within " +
+             std::to_string(seconds) + " seconds." + "\n\rGhostscript's batch script " +
+             "may have failed.";
+    }
+    case TBatchResult::brFinished:
+      break;
+  }
+  return {};
+}
+
+TPdfReplacement::TPdfReplacement(std::string Target) : FTarget(std::move(Target)) {
+  std::error_code ec;
+  if (!fs::exists(FTarget, ec)) return;
+  const fs::path target(FTarget);
+  std::string pattern =
+      (target.parent_path() / ("." + target.filename().string() + ".old-XXXXXX")).string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0)
+    throw std::runtime_error("Could not replace the PDF-file:\n\r" + FTarget);
+  close(fd);
+  if (std::rename(FTarget.c_str(), pattern.c_str()) != 0) {
+    std::remove(pattern.c_str());
+    throw std::runtime_error("Could not replace the PDF-file:\n\r" + FTarget);
+  }
+  FBackup = pattern;
+}
+
+TPdfReplacement::~TPdfReplacement() {
+  if (!FDone) Commit(false);
+}
+
+bool TPdfReplacement::Commit(bool Succeeded) {
+  if (FDone) return false;
+  FDone = true;
+  std::error_code ec;
+  const bool produced = Succeeded && fs::is_regular_file(FTarget, ec) &&
+                        fs::file_size(FTarget, ec) > 0 && !ec;
+  if (produced) {
+    if (!FBackup.empty()) std::remove(FBackup.c_str());
+    return true;
+  }
+  fs::remove(FTarget, ec);
+  if (!FBackup.empty()) std::rename(FBackup.c_str(), FTarget.c_str());
+  return false;
+}
+
+std::string InvalidFloatMessage(const std::string& Text) {
+  return "'" + Text + "' is not a valid floating point value";
+}
+
+float ParseUserFloat(const std::string& Text, char DecimalSeparator) {
+  const auto value = ParseRegionalReal(Text, DecimalSeparator);
+  if (!value) throw std::invalid_argument(InvalidFloatMessage(Text));
+  return static_cast<float>(*value);
+}
+
+std::string NormalizeLineBreaks(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size() + Text.size() / 16);
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c == '\r' || c == '\n') {
+      const char other = c == '\r' ? '\n' : '\r';
+      if (i + 1 < Text.size() && Text[i + 1] == other) ++i;
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace pq
+
