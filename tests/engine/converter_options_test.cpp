@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <locale>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -527,25 +527,39 @@ std::string MakeCommaLocale() {
 TEST(WriteSwitches, ThresholdsIgnoreACommaLocale) {
   const std::string dir = MakeCommaLocale();
   if (dir.empty()) GTEST_SKIP() << "no locale with a decimal comma could be made";
-  ::setenv("LOCPATH", dir.c_str(), 1);
-  const char* old = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = old ? old : "C";
-  ASSERT_NE(nullptr, std::setlocale(LC_ALL, "de_DE.UTF-8"));
-  const std::locale savedGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
-  char probe[16];
-  std::snprintf(probe, sizeof probe, "%.2f", 1.5);
-  EXPECT_STREQ("1,50", probe);  // the locale is really in force
-
-  TPostScriptToPDF c;
-  c.SetDownsampleGray(true);
-  c.SetDownsampleTresholdGray(12.5f);
-  const Lines l = Switches(c);
-  EXPECT_NE(l.end(), std::find(l.begin(), l.end(), "-dGrayImageDownsampleTreshold=12.50"));
-
-  std::locale::global(savedGlobal);
-  std::setlocale(LC_ALL, saved.c_str());
-  ::unsetenv("LOCPATH");
+  // Loading a locale from LOCPATH keeps a few bytes in the C library for good, so
+  // the locale is switched in a child process that reports back through a pipe.
+  int fds[2];
+  ASSERT_EQ(0, ::pipe(fds));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    std::string report = std::setlocale(LC_ALL, "de_DE.UTF-8") ? "" : "no locale\n";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+    report += std::string(probe) + "\n";  // shows that the locale is really in force
+    TPostScriptToPDF c;
+    c.SetDownsampleGray(true);
+    c.SetDownsampleTresholdGray(12.5f);
+    c.SetResolution(12000);
+    for (const std::string& line : Switches(c))
+      if (line.find("Treshold") != std::string::npos || line.rfind("-r", 0) == 0)
+        report += line + "\n";
+    ssize_t ignored = ::write(fds[1], report.data(), report.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
   std::filesystem::remove_all(dir);
+  EXPECT_EQ("1,50\n-r12000\n-dGrayImageDownsampleTreshold=12.50\n", report);
 }
 
 // ---- Prologue ----
