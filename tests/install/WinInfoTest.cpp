@@ -21,6 +21,8 @@ struct CodeCase {
   int code;
 };
 
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.what; }
+
 class VersionCode : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(VersionCode, Table) {

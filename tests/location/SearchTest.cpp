@@ -32,6 +32,11 @@ struct ChoiceCase {
   std::string chosen;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  for (const auto& n : c.names) *os << n << " ";
+  *os << (c.format == VersionNumberFormat::DotOnly ? "dot" : "user") << " sep '" << c.userSep << "'";
+}
+
 class VersionChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(VersionChoice, PicksFirstOfHighest) {
@@ -78,9 +83,9 @@ TEST(VersionNumber, ReadsNumbersAndCountsOthersAsZero) {
   EXPECT_DOUBLE_EQ(ReadVersionNumber("8,14", kUser, ','), 8.14);
   EXPECT_DOUBLE_EQ(ReadVersionNumber("8,14", kUser, '.'), 8.14);
   EXPECT_DOUBLE_EQ(ReadVersionNumber("1e1", kDot, '.'), 10.0);
-  for (const char* bad : {"", "abc", "8.", ".", "8.1.4", "inf", "nan", "0x10", "8 14", "1e"})
-    EXPECT_DOUBLE_EQ(ReadVersionNumber(bad, kDot, '.'), bad == std::string("8.") ? 8.0 : 0.0)
-        << bad;
+  EXPECT_DOUBLE_EQ(ReadVersionNumber("8.", kDot, '.'), 8.0);
+  for (const char* bad : {"", "abc", ".", "8.1.4", "inf", "nan", "0x10", "8 14", "1e", "v8"})
+    EXPECT_DOUBLE_EQ(ReadVersionNumber(bad, kDot, '.'), 0.0) << bad;
 }
 
 TEST(Search, AttemptsRunInOrderAndStopAtFirstSuccess) {
