@@ -30,9 +30,12 @@ bool IsViewPath(RegRoot root, const std::vector<std::string>& parts) {
          SameRegName(parts[0], "Software") && SameRegName(parts[1], "AFPL Ghostscript");
 }
 
+// Keys whose contents the view changes: the root, "Software" and the view's own subtree.
 bool TouchesView(RegRoot root, const std::vector<std::string>& parts) {
-  return root == RegRoot::LocalMachine &&
-         (parts.empty() || (SameRegName(parts[0], "Software")));
+  if (root != RegRoot::LocalMachine) return false;
+  if (parts.empty()) return true;
+  if (!SameRegName(parts[0], "Software")) return false;
+  return parts.size() == 1 || SameRegName(parts[1], "AFPL Ghostscript");
 }
 
 char Hex(int v) { return "0123456789abcdef"[v & 15]; }
