@@ -1,5 +1,6 @@
 #include "engine/CPostScriptToPDF.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>

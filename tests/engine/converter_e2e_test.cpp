@@ -118,6 +118,20 @@ TEST_F(ConverterWithGhostscript, EveryPresetAndACustomRunGiveAValidPdf) {
   }
 }
 
+TEST_F(ConverterWithGhostscript, TemporaryFolderWithQuotesAndPercentSignsWorks) {
+  const fs::path odd = tmp_ / "say \"hi\" 100%";
+  fs::create_directory(odd);
+  ::setenv("TMPDIR", odd.c_str(), 1);
+  for (O preset : {O::ofCustom, O::ofScreen}) {
+    c_.SetOptimizeFor(preset);
+    Input("doc.ps", "%!PS\n/NimbusRoman-Regular findfont 12 scalefont setfont 72 72 moveto (x) show showpage\n");
+    fs::remove(c_.PDFFileName());
+    ASSERT_TRUE(c_.Execute()) << text_;
+    EXPECT_EQ(0, Shell("qpdf --check " + Sh(c_.PDFFileName())).first);
+    EXPECT_TRUE(fs::is_empty(odd));
+  }
+}
+
 TEST_F(ConverterWithGhostscript, CompatibilityLevelReachesTheHeader) {
   Input("doc.ps", TextAndImagePostScript());
   for (auto [level, header] : {std::pair{TCompatibility::cbPDF13, "%PDF-1.3"},
