@@ -3,6 +3,7 @@
 // both times and their ratio.
 //   bench_convert [pages] [rounds]      defaults: 240 pages, 3 rounds
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,14 +55,27 @@ void WritePostScript(const fs::path& file, int pages) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Runs gs with the argument file; true when it ends with status 0.
-bool RunGsProgram(const std::string& argFile) {
+double CpuSeconds(const rusage& u) {
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double OwnCpu() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return CpuSeconds(u);
+}
+
+// Runs gs with the argument file; true when it ends with status 0. Adds its CPU time.
+bool RunGsProgram(const std::string& argFile, double& cpu) {
   std::string prog = "gs", arg = "@" + argFile;
   char* argv[] = {prog.data(), arg.data(), nullptr};
   pid_t pid;
   if (posix_spawnp(&pid, "gs", nullptr, nullptr, argv, environ) != 0) return false;
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage u{};
+  wait4(pid, &status, 0, &u);
+  cpu = CpuSeconds(u);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -106,35 +120,40 @@ int main(int argc, char** argv) {
     for (const auto& l : lines) out << l << "\r\n";
   }
 
-  std::vector<double> viaExecute, viaGs;
+  std::vector<double> viaExecute, viaGs, cpuExecute, cpuGs;
   for (int r = 0; r < rounds; ++r) {
     const fs::path target = dir / "execute.pdf";
     fs::remove(target);
     c.SetPDFFileName(target.string());
+    const double cpu0 = OwnCpu();
     auto t0 = Clock::now();
     const bool ok = c.Execute();
     viaExecute.push_back(Seconds(Clock::now() - t0));
+    cpuExecute.push_back(OwnCpu() - cpu0);
     if (!ok) {
       std::fprintf(stderr, "Execute failed:\n%s\n", gsText.c_str());
       return 1;
     }
     fs::remove(direct);
     t0 = Clock::now();
-    if (!RunGsProgram(argFile.string())) {
+    double cpu = 0;
+    if (!RunGsProgram(argFile.string(), cpu)) {
       std::fprintf(stderr, "gs failed\n");
       return 1;
     }
     viaGs.push_back(Seconds(Clock::now() - t0));
+    cpuGs.push_back(cpu);
   }
 
   const double e = Median(viaExecute), g = Median(viaGs);
   std::printf("pages: %d, PostScript: %.1f MB, rounds: %d (median)\n", pages,
               static_cast<double>(fs::file_size(ps)) / 1e6, rounds);
-  std::printf("Execute:      %.3f s  (PDF %.1f MB)\n", e,
+  std::printf("Execute:      %.3f s wall, %.3f s CPU  (PDF %.1f MB)\n", e, Median(cpuExecute),
               static_cast<double>(fs::file_size(dir / "execute.pdf")) / 1e6);
-  std::printf("gs directly:  %.3f s  (PDF %.1f MB)\n", g,
+  std::printf("gs directly:  %.3f s wall, %.3f s CPU  (PDF %.1f MB)\n", g, Median(cpuGs),
               static_cast<double>(fs::file_size(direct)) / 1e6);
-  std::printf("ratio Execute / gs: %.3f (goal <= 1.05)\n", e / g);
+  std::printf("ratio Execute / gs: %.3f wall, %.3f CPU (goal <= 1.05)\n", e / g,
+              Median(cpuExecute) / Median(cpuGs));
   fs::remove(prologue);
   fs::remove_all(dir);
   return 0;
