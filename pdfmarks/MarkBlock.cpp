@@ -1,5 +1,7 @@
 #include "pdfmarks/MarkBlock.h"
 
+#include "platform/FileCopy.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -23,8 +25,6 @@ std::string TMarkBlock::Text() const {
 }
 
 namespace {
-
-constexpr std::size_t kCopyChunk = 1 << 20;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -94,21 +94,12 @@ class TRewrite {
 
   // Copies the whole original; returns its last byte, or -1 when it is empty.
   int CopyOriginal() {
-    std::unique_ptr<char[]> buf(new char[kCopyChunk]);
     int last = -1;
-    for (;;) {
-      errno = 0;
-      std::size_t n = std::fread(buf.get(), 1, kCopyChunk, src_.get());
-      if (n > 0) {
-        last = static_cast<unsigned char>(buf[n - 1]);
-        errno = 0;
-        if (std::fwrite(buf.get(), 1, n, dst_.get()) != n) Fail("Cannot write beside", name_, errno);
-      }
-      if (n < kCopyChunk) {
-        if (std::ferror(src_.get())) Fail("Cannot read", name_, errno);
-        if (std::feof(src_.get())) break;
-      }
-    }
+    if (std::fseek(src_.get(), -1, SEEK_END) == 0) last = std::fgetc(src_.get());
+    errno = 0;
+    if (std::fseek(src_.get(), 0, SEEK_SET) != 0) Fail("Cannot read", name_, errno);
+    if (std::error_code ec = platform::CopyToEnd(src_.get(), dst_.get()))
+      throw PdfMarkError("Cannot copy \"" + name_ + "\": " + ec.message());
     return last;
   }
 
