@@ -18,6 +18,7 @@
 
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "platform/UserLocale.h"
 
 namespace pq {
 
@@ -62,7 +63,7 @@ std::string TFMain::ChooseSettingsFile(QFileDialog* Dialog) {
 
 void TFMain::LoadSettings(const std::string& FileName) {
   const IniFile Ini = IniFile::Load(FileName);
-  const char Separator = RegionalDecimalSeparator();
+  const char Separator = platform::UserDecimalSeparator();
 
   for (const TSettingKey& Key : kSettingKeys) {
     QWidget* Control = Key.Control[0] ? SettingsControl(Key.Control) : nullptr;
@@ -132,7 +133,7 @@ void TFMain::LoadSettings(const std::string& FileName) {
 }
 
 void TFMain::SaveSettings(const std::string& FileName) {
-  const char Separator = RegionalDecimalSeparator();
+  const char Separator = platform::UserDecimalSeparator();
 
   // Every threshold is checked before anything is written, so a bad one leaves
   // the file as it was.
