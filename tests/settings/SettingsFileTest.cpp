@@ -466,5 +466,35 @@ TEST_F(SettingsFileTest, OpenCancelledChangesNothing) {
   EXPECT_EQ(W->windowTitle(), QStringLiteral("Pelquin Writer"));
 }
 
+TEST_F(SettingsFileTest, ToolbarCommandsReportErrorsInTheErrorBox) {
+  W->SettingsFileName = Path("keep.cfg");
+  W->SaveSettings(Path("keep.cfg"));
+  const std::string Before = Read("keep.cfg");
+
+  W->EditMonoImageDT->setText(QStringLiteral("1.5.5"));
+  W->SaveCmd->trigger();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "'1.5.5' is not a valid floating point value");
+  EXPECT_EQ(Read("keep.cfg"), Before);
+
+  W->EditMonoImageDT->setText(QString::fromStdString(Threshold(3)));
+  DialogAnswer = Path("missing/x.cfg");
+  W->SaveAsCmd->trigger();
+  ASSERT_EQ(Messages.size(), 2u);
+  EXPECT_EQ(Messages[1], "Unable to write to " + Path("missing/x.cfg"));
+
+  DialogAnswer = Path("keep.cfg");
+  W->EditMonoImageDT->setText(QStringLiteral("7"));
+  W->OpenCmd->trigger();
+  EXPECT_EQ(W->EditMonoImageDT->text().toStdString(), Threshold(1.5));
+  EXPECT_EQ(W->windowTitle().toStdString(), "Pelquin Writer - [" + Path("keep.cfg") + "]");
+
+  W->DefaultSettingsFileName = Path("pelquin.ini");
+  W->SaveAsDefault->trigger();
+  EXPECT_TRUE(fs::exists(Path("pelquin.ini")));
+  EXPECT_EQ(W->windowTitle(), QStringLiteral("Pelquin Writer"));
+  EXPECT_EQ(Messages.size(), 2u);
+}
+
 }  // namespace
 }  // namespace pq
