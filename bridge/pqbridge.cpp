@@ -29,13 +29,15 @@ void ReportMessage(const char* text) {
 
 int GSStdIn(void*, char* buf, int len) { return gStdIn ? gStdIn(buf, len) : 0; }
 
+// A length of 0 tells the caller "zero-terminated message of the bridge", so an
+// empty write of Ghostscript (not terminated) is not passed on.
 int GSStdOut(void*, const char* str, int len) {
-  if (gStdOut) gStdOut(str, len);
+  if (gStdOut && len > 0) gStdOut(str, len);
   return len;
 }
 
 int GSStdErr(void*, const char* str, int len) {
-  if (gStdErr) gStdErr(str, len);
+  if (gStdErr && len > 0) gStdErr(str, len);
   return len;
 }
 

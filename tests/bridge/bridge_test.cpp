@@ -169,6 +169,13 @@ TEST_F(BridgeTest, OutputAndErrorAreRoutedWithTheirLengths) {
   EXPECT_EQ(9, gErr[0].len);
 }
 
+TEST_F(BridgeTest, EmptyWritesAreNotMistakenForMessages) {
+  EXPECT_EQ(1, Run(FAKEGS_FULL, {"empty", "out=after"}));
+  ASSERT_EQ(1u, gOut.size());
+  EXPECT_EQ("after", gOut[0].text);
+  EXPECT_TRUE(gErr.empty());
+}
+
 TEST_F(BridgeTest, InputRequestsReachTheInputCallback) {
   gInput = "abc";
   EXPECT_EQ(1, Run(FAKEGS_FULL, {"in=16"}));

@@ -3,6 +3,7 @@
    gsapi_new_instance fail. Each argument after the program name is an order:
      out=TEXT   write TEXT to standard output     err=TEXT  write TEXT to standard error
      in=N       ask for N bytes of input and echo "got[<count>]:<bytes>" to standard output
+     empty      write 0 bytes to standard output and error
      code=N     gsapi_init_with_args returns N    run=N     gsapi_run_string returns N
      @FILE      copy FILE to $FAKEGS_ARGCOPY
    Every call is appended to the file named by $FAKEGS_LOG. */
@@ -84,6 +85,13 @@ __attribute__((unused)) static void run_order(const char* a) {
       n += got;
     }
     g_out(NULL, echo, n);
+  } else if (strcmp(a, "empty") == 0 && g_out && g_err) {
+    /* Empty writes from an unterminated buffer. */
+    char* buf = malloc(1);
+    buf[0] = 'x';
+    g_out(NULL, buf, 0);
+    g_err(NULL, buf, 0);
+    free(buf);
   } else if (strncmp(a, "code=", 5) == 0) {
     g_code = atoi(a + 5);
   } else if (strncmp(a, "run=", 4) == 0) {
