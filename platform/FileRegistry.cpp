@@ -122,7 +122,9 @@ std::optional<std::string> UnescapeKeyName(const std::string& s) {
 }
 
 void FormatNode(const RegNode& node, const std::string& path, std::string& out) {
-  out += "\n[" + path + "]\n";
+  // A key with neither values nor subkeys needs a section of its own; the others are
+  // implied by their subkeys' sections, which keep the order.
+  if (!node.values.empty() || node.children.empty()) out += "\n[" + path + "]\n";
   for (const auto& [name, value] : node.values) {
     out += name.empty() ? std::string("@") : QuoteText(name);
     out += '=';
