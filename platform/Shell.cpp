@@ -14,7 +14,10 @@ bool ShellOpen(const std::string& FileName) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
+  // The viewer may outlive us: it must not hold our terminal or output pipes open.
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_init(&attr);
   // Its own session, so that the viewer outlives us and ignores our terminal.
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);

@@ -315,7 +315,8 @@ TEST_F(ConverterRun, ViewerIsStartedAndNotWaitedFor) {
   fs::create_directory(bin);
   const fs::path record = work_ / "opened.txt";
   WriteFile(bin / "xdg-open",
-            "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".part'\nmv '" +
+            "#!/bin/sh\nout=$(readlink /proc/$$/fd/1)\n"
+            "printf '%s|%s' \"$1\" \"$out\" > '" + record.string() + ".part'\nmv '" +
                 record.string() + ".part' '" + record.string() + "'\nsleep 5\n");
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -330,7 +331,8 @@ TEST_F(ConverterRun, ViewerIsStartedAndNotWaitedFor) {
   EXPECT_LT(took, std::chrono::seconds(3));
   for (int i = 0; i < 100 && !fs::exists(record); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(c_.PDFFileName(), ReadFile(record));
+  // The viewer got the PDF and none of our output channels.
+  EXPECT_EQ(c_.PDFFileName() + "|/dev/null", ReadFile(record));
 
   // A failed run opens nothing, not even an older file of the target name.
   fs::remove(record);
