@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/FileRegistry.h"
 #include "platform/GhostscriptView.h"
@@ -155,6 +156,24 @@ TEST_F(TempDir, ChangesByAnotherInstanceAreSeenAtOnce) {
   auto kb = b.OpenKey(kHKCU, "K", false);
   EXPECT_EQ(kb->ReadString("x"), "from b");
   EXPECT_EQ(kb->ReadString("y"), "from a");
+}
+
+TEST_F(TempDir, ConcurrentWritersLoseNothing) {
+  const std::string store = (dir_ / "registry.ini").string();
+  auto writer = [&](const std::string& who) {
+    FileRegistry reg([&] { return store; }, nullptr);
+    for (int i = 0; i < 20; ++i)
+      reg.OpenKey(kHKCU, "Shared\\" + who, true)->WriteInteger("v" + std::to_string(i), i);
+  };
+  std::thread a(writer, "a"), b(writer, "b");
+  a.join();
+  b.join();
+  FileRegistry reg([&] { return store; }, nullptr);
+  for (const char* who : {"a", "b"}) {
+    auto key = reg.OpenKey(kHKCU, std::string("Shared\\") + who, false);
+    ASSERT_NE(key, nullptr) << who;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(key->ReadInteger("v" + std::to_string(i)), i) << who << i;
+  }
 }
 
 TEST_F(TempDir, CorruptOrUnreadableStoreReadsEmptyAndIsKeptOnWrite) {
