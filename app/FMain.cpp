@@ -1,16 +1,318 @@
 #include "app/FMain.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "app/ApplicationEvents.h"
+#include "app/FindPs2PdfDlg.h"
 #include "engine/CPostScriptToPDF.h"
 
 namespace pq {
 
+namespace {
+
+constexpr int kWindowWidth = 469;
+constexpr int kWindowHeight = 414;
+
+// Toolbar pictures, drawn here so that they look the same on every desktop.
+enum class TGlyph { Close, Open, Save, SaveAs, SaveDefault, Word, Excel, PowerPoint };
+
+void DrawDisk(QPainter& P, const QRectF& R) {
+  P.setPen(QPen(QColor(30, 60, 120), 1.2));
+  P.setBrush(QColor(60, 110, 190));
+  P.drawRoundedRect(R, 1.5, 1.5);
+  P.setBrush(QColor(240, 244, 250));
+  P.setPen(Qt::NoPen);
+  P.drawRect(QRectF(R.left() + R.width() * 0.22, R.top() + 1.5, R.width() * 0.56,
+                    R.height() * 0.36));
+  P.setBrush(QColor(200, 210, 225));
+  P.drawRect(QRectF(R.left() + R.width() * 0.25, R.bottom() - R.height() * 0.38,
+                    R.width() * 0.5, R.height() * 0.38 - 1.5));
+}
+
+void DrawLetterBadge(QPainter& P, const QColor& Colour, QChar Letter) {
+  P.setPen(Qt::NoPen);
+  P.setBrush(Colour);
+  P.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 3.5, 3.5);
+  QFont Font = P.font();
+  Font.setBold(true);
+  Font.setPixelSize(14);
+  P.setFont(Font);
+  P.setPen(Qt::white);
+  P.drawText(QRectF(2.5, 2.5, 19, 19), Qt::AlignCenter, QString(Letter));
+}
+
+QIcon MakeIcon(TGlyph Glyph) {
+  QPixmap Pixmap(24, 24);
+  Pixmap.fill(Qt::transparent);
+  QPainter P(&Pixmap);
+  P.setRenderHint(QPainter::Antialiasing);
+  switch (Glyph) {
+    case TGlyph::Close: {
+      P.setPen(Qt::NoPen);
+      P.setBrush(QColor(196, 48, 43));
+      P.drawEllipse(QRectF(3, 3, 18, 18));
+      P.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
+      P.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+      P.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+      break;
+    }
+    case TGlyph::Open: {
+      QPainterPath Back;
+      Back.moveTo(2.5, 6);
+      Back.lineTo(9, 6);
+      Back.lineTo(11, 8);
+      Back.lineTo(20.5, 8);
+      Back.lineTo(20.5, 19.5);
+      Back.lineTo(2.5, 19.5);
+      Back.closeSubpath();
+      P.setPen(QPen(QColor(160, 110, 20), 1));
+      P.setBrush(QColor(230, 180, 60));
+      P.drawPath(Back);
+      QPainterPath Front;
+      Front.moveTo(2.5, 19.5);
+      Front.lineTo(6, 11);
+      Front.lineTo(22.5, 11);
+      Front.lineTo(20.5, 19.5);
+      Front.closeSubpath();
+      P.setBrush(QColor(248, 208, 100));
+      P.drawPath(Front);
+      break;
+    }
+    case TGlyph::Save:
+      DrawDisk(P, QRectF(3.5, 3.5, 17, 17));
+      break;
+    case TGlyph::SaveAs:
+      DrawDisk(P, QRectF(2.5, 2.5, 15, 15));
+      P.setPen(QPen(QColor(90, 60, 20), 1));
+      P.setBrush(QColor(245, 200, 80));
+      {
+        QPainterPath Pencil;
+        Pencil.moveTo(12, 21);
+        Pencil.lineTo(13, 17.5);
+        Pencil.lineTo(20, 10.5);
+        Pencil.lineTo(22.5, 13);
+        Pencil.lineTo(15.5, 20);
+        Pencil.closeSubpath();
+        P.drawPath(Pencil);
+      }
+      break;
+    case TGlyph::SaveDefault: {
+      DrawDisk(P, QRectF(2.5, 2.5, 15, 15));
+      QPainterPath Star;
+      const QPointF C(17.5, 17.5);
+      for (int I = 0; I < 10; ++I) {
+        const double Angle = -M_PI / 2 + I * M_PI / 5;
+        const double Radius = (I % 2 == 0) ? 6.0 : 2.6;
+        const QPointF Pt(C.x() + Radius * std::cos(Angle), C.y() + Radius * std::sin(Angle));
+        if (I == 0) Star.moveTo(Pt);
+        else Star.lineTo(Pt);
+      }
+      Star.closeSubpath();
+      P.setPen(QPen(QColor(150, 100, 0), 0.8));
+      P.setBrush(QColor(255, 200, 0));
+      P.drawPath(Star);
+      break;
+    }
+    case TGlyph::Word:
+      DrawLetterBadge(P, QColor(43, 87, 154), QLatin1Char('W'));
+      break;
+    case TGlyph::Excel:
+      DrawLetterBadge(P, QColor(33, 115, 70), QLatin1Char('X'));
+      break;
+    case TGlyph::PowerPoint:
+      DrawLetterBadge(P, QColor(200, 70, 40), QLatin1Char('P'));
+      break;
+  }
+  return QIcon(Pixmap);
+}
+
+// A hint "short|long": the short part is the tooltip, the long one the status tip.
+QAction* NewAction(QActionGroup* Group, const char* Name, const QString& Caption,
+                   const QString& Hint, TGlyph Glyph) {
+  auto* Action = new QAction(MakeIcon(Glyph), Caption, Group);
+  Action->setObjectName(QLatin1String(Name));
+  const int Bar = Hint.indexOf(QLatin1Char('|'));
+  Action->setToolTip(Bar < 0 ? Hint : Hint.left(Bar));
+  Action->setStatusTip(Bar < 0 ? Hint : Hint.mid(Bar + 1));
+  return Action;
+}
+
+}  // namespace
+
 TFMain::TFMain(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QStringLiteral("Pelquin Writer"));
+
+  CreateActions();
+
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->setDocumentMode(false);
+  setCentralWidget(PageControl);
+  CreateDocumentPage();
+  CreateDisplayPage();
+  CreateBookmarksPage();
+  CreatePrintingPage();
+  CreateSettingsPage();
+  CreateOptionsPage();
+  CreateAboutPage();
+
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  LblStatus = new QLabel(QStringLiteral("Ready."));
+  LblStatus->setObjectName(QStringLiteral("LblStatus"));
+  ProgressBar = new QProgressBar;
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+  ProgressBar->setTextVisible(false);
+  ProgressBar->setMaximumWidth(180);
+  StatusBar->addWidget(LblStatus, 1);
+  StatusBar->addPermanentWidget(ProgressBar);
+  setStatusBar(StatusBar);
+
+  CreateDialogs();
+  ApplicationEvents1 = new TApplicationEvents(this);
+
+  PostScriptToPDF = std::make_unique<TPostScriptToPDF>();
+  PostScriptToPDF->SetAutoPDFName(false);
+  PostScriptToPDF->SetExecuteViewer(false);
+  PostScriptToPDF->SetOptimizeFor(TOptimizeFor::ofCustom);
+  PostScriptToPDF->SetOverPrintMode(TOverPrintMode::opmFull);
+  PostScriptToPDF->SetStartPage(0);
+  PostScriptToPDF->SetEndPage(0);
+  PostScriptToPDF->SetZIPQualityColor(TZIPQuality::zip4Bit);
+  PostScriptToPDF->SetZIPQualityGray(TZIPQuality::zip4Bit);
+  PostScriptToPDF->SetDownsampleTresholdColor(1.5f);
+  PostScriptToPDF->SetDownsampleTresholdGray(1.5f);
+  PostScriptToPDF->SetDownsampleTresholdMono(1.5f);
+  // The job-option setters above put the preset back to Custom; keep it there.
+  PostScriptToPDF->SetOptimizeFor(TOptimizeFor::ofCustom);
+
+  // The enabling rules hold from the start.
+  ApplyCompressionRules();
+  ApplyDownsampleRules();
+  ApplySubsetRule();
+  ApplyDSCRule();
+  ApplyLineStyleRule();
+
+  ConnectRules();
+  ConnectCommands();
+
+  // The window's size: 469 by 414 and never smaller, centred on the screen.
+  // The desktop's font may need more room; the window then opens as large as its
+  // pages need, but never below that size.
+  setMinimumSize(kWindowWidth, kWindowHeight);
+  resize(minimumSizeHint().expandedTo(QSize(kWindowWidth, kWindowHeight)));
+  if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+    QRect Frame = frameGeometry();
+    Frame.moveCenter(Screen->availableGeometry().center());
+    move(Frame.topLeft());
+  }
 }
 
-TFMain::~TFMain() = default;
+TFMain::~TFMain() {
+  // Children die after this body; what they signal while going must not reach the
+  // handlers of a window that is half gone.
+  PageControl->disconnect(this);
+  PageControlConverter->disconnect(this);
+}
 
-void TFMain::changeEvent(QEvent* Event) { QMainWindow::changeEvent(Event); }
+void TFMain::CreateActions() {
+  ActionList = new QActionGroup(this);
+  ActionList->setObjectName(QStringLiteral("ActionList"));
+  ActionList->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+
+  CloseCmd = NewAction(ActionList, "CloseCmd", QStringLiteral("Close"),
+                       QStringLiteral("Close|Close"), TGlyph::Close);
+  OpenCmd = NewAction(ActionList, "OpenCmd", QStringLiteral("Open"),
+                      QStringLiteral("Open settings|Open settings"), TGlyph::Open);
+  SaveCmd = NewAction(ActionList, "SaveCmd", QStringLiteral("Save"),
+                      QStringLiteral("Save settings|Save settings"), TGlyph::Save);
+  SaveAsCmd = NewAction(ActionList, "SaveAsCmd", QStringLiteral("Save as"),
+                        QStringLiteral("Save settings as|Save settings as"), TGlyph::SaveAs);
+  SaveAsDefault = NewAction(
+      ActionList, "SaveAsDefault", QStringLiteral("Save as default"),
+      QStringLiteral(
+          "Save settings as default settings and automatically loads when starts up"),
+      TGlyph::SaveDefault);
+  WordCmd = NewAction(ActionList, "WordCmd", QStringLiteral("Word"),
+                      QStringLiteral("Convert Word to PDF|Attach to Word"), TGlyph::Word);
+  ExcelCmd = NewAction(ActionList, "ExcelCmd", QStringLiteral("Excel"),
+                       QStringLiteral("Convert Excel to PDF|Attach to Excel"), TGlyph::Excel);
+  PowerPointCmd =
+      NewAction(ActionList, "PowerPointCmd", QStringLiteral("PowerPoint"),
+                QStringLiteral("Convert PowerPoint to PDF|Attach to PowerPoint"),
+                TGlyph::PowerPoint);
+
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setWindowTitle(QStringLiteral("Toolbar"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setIconSize(QSize(24, 24));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  ToolBar1->addAction(CloseCmd);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(OpenCmd);
+  ToolBar1->addAction(SaveCmd);
+  ToolBar1->addAction(SaveAsCmd);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(SaveAsDefault);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(WordCmd);
+  ToolBar1->addAction(ExcelCmd);
+  ToolBar1->addAction(PowerPointCmd);
+  addToolBar(Qt::TopToolBarArea, ToolBar1);
+}
+
+void TFMain::CreateDialogs() {
+  OpenDialog = new QFileDialog(this);
+  OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog->setFileMode(QFileDialog::AnyFile);
+  OpenDialog->setNameFilter(QStringLiteral("All files (*)"));
+
+  SaveDialog = new QFileDialog(this);
+  SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog->setFileMode(QFileDialog::AnyFile);
+  SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+  SaveDialog->setSizeGripEnabled(true);
+
+  FontDialog = new QFontDialog(this);
+  FontDialog->setObjectName(QStringLiteral("FontDialog"));
+
+  FindPs2PdfDlg = new TFindPs2PdfDlg(this);
+}
+
+void TFMain::changeEvent(QEvent* Event) {
+  QMainWindow::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow()) emit Activated();
+}
+
+void TFMain::CloseCmdExecute() { close(); }
+
+void TFMain::PageControlChange() {
+  if (ApplyingDefaults || DocumentMode != TDocumentMode::dmWord) return;
+  // The Word connection check arrives with the Office attachment.
+}
 
 }  // namespace pq

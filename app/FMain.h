@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -404,6 +405,9 @@ class TFMain : public QMainWindow {
   // Radio buttons as the settings pages set them: true chooses the button (and
   // clears the others of its group), false clears only that button.
   static void SetRadioChecked(QRadioButton* Button, bool Checked);
+  // A file filter written "Description|pattern;pattern|..." as Qt's name filters
+  // ("Description (pattern pattern)"), for the shared file dialogs.
+  static QStringList QtNameFilters(const QString& Filter);
 
   // ------------------------------------------------------------------------
   // Ghostscript (Ghostscript.cpp)
@@ -527,6 +531,8 @@ class TFMain : public QMainWindow {
 
  protected:
   void changeEvent(QEvent* Event) override;
+  // Mouse presses and redraws of LVStyles drive the level editor.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void CreateActions();

@@ -6,10 +6,9 @@
 #include <utility>
 #include <vector>
 
-namespace pq {
+#include "office/DocumentMode.h"
 
-// The kind of document the window converts at the moment.
-enum class TDocumentMode : std::uint8_t { dmPostScript, dmWord, dmExcel, dmPowerPoint };
+namespace pq {
 
 // One Word style offered for bookmarks.
 struct TStyleInfo {

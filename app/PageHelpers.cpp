@@ -1,0 +1,130 @@
+#include "app/PageHelpers.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QVBoxLayout>
+
+namespace pq::ui {
+
+namespace {
+template <class T>
+T* Named(T* Widget, const char* Name) {
+  if (Name != nullptr) Widget->setObjectName(QLatin1String(Name));
+  return Widget;
+}
+constexpr int kSpacing = 4;
+constexpr int kMargin = 6;
+}  // namespace
+
+QCheckBox* NewCheck(const char* Name, const QString& Caption, bool Checked) {
+  auto* Box = Named(new QCheckBox(Caption), Name);
+  Box->setChecked(Checked);
+  return Box;
+}
+
+QRadioButton* NewRadio(const char* Name, const QString& Caption, bool Checked) {
+  auto* Button = Named(new QRadioButton(Caption), Name);
+  Button->setChecked(Checked);
+  return Button;
+}
+
+QComboBox* NewList(const char* Name, const QStringList& Items, int Index) {
+  auto* List = Named(new QComboBox, Name);
+  List->setEditable(false);
+  List->addItems(Items);
+  List->setCurrentIndex(Index);
+  List->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  return List;
+}
+
+QSpinBox* NewSpin(const char* Name, int Min, int Max, int Value) {
+  auto* Spin = Named(new QSpinBox, Name);
+  Spin->setRange(Min, Max);
+  Spin->setValue(Value);
+  Spin->setAccelerated(true);
+  return Spin;
+}
+
+QLineEdit* NewEdit(const char* Name, const QString& Text) {
+  auto* Edit = Named(new QLineEdit(Text), Name);
+  return Edit;
+}
+
+QLabel* NewLabel(const QString& Caption, QWidget* Buddy, const char* Name) {
+  auto* Label = Named(new QLabel(Caption), Name);
+  if (Buddy != nullptr) Label->setBuddy(Buddy);
+  return Label;
+}
+
+QGroupBox* NewGroup(const char* Name, const QString& Title) {
+  return Named(new QGroupBox(Title), Name);
+}
+
+QPushButton* NewButton(const char* Name, const QString& Caption) {
+  return Named(new QPushButton(Caption), Name);
+}
+
+QToolButton* NewBrowseButton(const char* Name) {
+  auto* Button = Named(new QToolButton, Name);
+  Button->setText(QStringLiteral("..."));
+  return Button;
+}
+
+void SetHint(QWidget* Widget, std::initializer_list<const char*> Lines) {
+  QStringList Parts;
+  for (const char* Line : Lines) Parts << QString::fromUtf8(Line);
+  Widget->setToolTip(Parts.join(QLatin1Char('\n')));
+}
+
+void ShowAsIgnored(QWidget* Widget) {
+  QPalette Palette = Widget->palette();
+  const QColor Grey = Palette.color(QPalette::Disabled, QPalette::WindowText);
+  for (auto Role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+    Palette.setColor(QPalette::Active, Role, Grey);
+    Palette.setColor(QPalette::Inactive, Role, Grey);
+  }
+  Widget->setPalette(Palette);
+}
+
+QVBoxLayout* NewColumn(QWidget* Parent) {
+  auto* Layout = new QVBoxLayout(Parent);
+  Layout->setSpacing(kSpacing);
+  Layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  return Layout;
+}
+
+QHBoxLayout* NewRow(QWidget* Parent) {
+  auto* Layout = new QHBoxLayout(Parent);
+  Layout->setSpacing(kSpacing);
+  if (Parent == nullptr) Layout->setContentsMargins(0, 0, 0, 0);
+  return Layout;
+}
+
+QGridLayout* NewGrid(QWidget* Parent) {
+  auto* Layout = new QGridLayout(Parent);
+  Layout->setHorizontalSpacing(kSpacing + 2);
+  Layout->setVerticalSpacing(kSpacing);
+  if (Parent != nullptr) Layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  else Layout->setContentsMargins(0, 0, 0, 0);
+  return Layout;
+}
+
+QHBoxLayout* RowOf(std::initializer_list<QWidget*> Widgets) {
+  auto* Layout = NewRow();
+  for (QWidget* Widget : Widgets) {
+    if (Widget == nullptr) Layout->addStretch(1);
+    else Layout->addWidget(Widget);
+  }
+  return Layout;
+}
+
+void AddDefaultButton(QBoxLayout* PageLayout, QPushButton* Button) {
+  PageLayout->addStretch(1);
+  auto* Row = NewRow();
+  Row->addStretch(1);
+  Row->addWidget(Button);
+  PageLayout->addLayout(Row);
+}
+
+}  // namespace pq::ui

@@ -1,0 +1,91 @@
+#pragma once
+// Driving the main window's widgets as a user does.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/FMain.h"
+#include "app/MessageBox.h"
+
+namespace pq::test {
+
+// Chooses an item the way a user does: open the list, click the item.
+inline void ChooseItem(QComboBox* List, int Index) {
+  ASSERT_TRUE(List->isEnabled()) << List->objectName().toStdString();
+  List->showPopup();
+  QAbstractItemView* View = List->view();
+  ASSERT_TRUE(View->isVisible()) << "popup of " << List->objectName().toStdString();
+  const QRect Cell = View->visualRect(View->model()->index(Index, List->modelColumn()));
+  ASSERT_TRUE(Cell.isValid());
+  QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Cell.center());
+  QApplication::processEvents();
+  ASSERT_EQ(List->currentIndex(), Index) << List->objectName().toStdString();
+}
+
+inline void ChooseText(QComboBox* List, const QString& Text) {
+  const int Index = List->findText(Text);
+  ASSERT_GE(Index, 0) << Text.toStdString();
+  ChooseItem(List, Index);
+}
+
+inline void Click(QAbstractButton* Button) {
+  ASSERT_TRUE(Button->isEnabled()) << Button->objectName().toStdString();
+  QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(6, Button->height() / 2));
+  QApplication::processEvents();
+}
+
+// Replaces a spin field's text as a user types it.
+inline void TypeValue(QSpinBox* Spin, int Value) {
+  Spin->setFocus();
+  Spin->selectAll();
+  QTest::keyClicks(Spin, QString::number(Value));
+  QTest::keyClick(Spin, Qt::Key_Tab);
+  QApplication::processEvents();
+}
+
+// A window as the start-up leaves it: shown, change tracking live.
+struct TWindow {
+  std::unique_ptr<TFMain> Main = std::make_unique<TFMain>();
+  TWindow() {
+    // The start-up's first showing (settings, Ghostscript, command line) is not
+    // what these tests look at.
+    Main->FormShown = true;
+    Main->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    Main->ApplyingDefaults = false;
+    Main->Modified = false;
+  }
+  TFMain* operator->() const { return Main.get(); }
+};
+
+// Runs Action on the next modal dialog that opens.
+inline void OnNextModal(std::function<void(QWidget*)> Action) {
+  auto* Timer = new QTimer;
+  Timer->setInterval(10);
+  QObject::connect(Timer, &QTimer::timeout, [Timer, Action] {
+    if (QWidget* Modal = QApplication::activeModalWidget()) {
+      Timer->stop();
+      Timer->deleteLater();
+      Action(Modal);
+    }
+  });
+  Timer->start();
+}
+
+}  // namespace pq::test
