@@ -113,7 +113,7 @@ std::optional<std::string> UnescapeKeyName(const std::string& s) {
       out += s[i];
       continue;
     }
-    if (i + 2 >= s.size() + 0 || HexValue(s[i + 1]) < 0 || HexValue(s[i + 2]) < 0) return std::nullopt;
+    if (i + 2 >= s.size() || HexValue(s[i + 1]) < 0 || HexValue(s[i + 2]) < 0) return std::nullopt;
     out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
     i += 2;
   }
@@ -358,7 +358,11 @@ bool FileRegistry::Modify(RegRoot root, const std::vector<std::string>& parts,
   fs::create_directories(folder, ec);
   FolderLock lock(folder.string());
   Loaded loaded = LoadStore(path);
-  auto node = WalkKeyPath(TreeOf(loaded.trees, root), parts, createKey);
+  // HKEY_LOCAL_MACHINE\Software may exist only through the view; writing there makes
+  // it real in the store.
+  const bool viewParent = root == RegRoot::LocalMachine && parts.size() == 1 &&
+                          SameRegName(parts[0], "Software");
+  auto node = WalkKeyPath(TreeOf(loaded.trees, root), parts, createKey || viewParent);
   if (!node || !change(*node)) return false;
   if (loaded.state == LoadState::Bad) {
     // Keep what could not be read rather than overwrite it.

@@ -256,6 +256,17 @@ TEST_F(TempDir, ViewShowsLibrariesUnderLocalMachineReadOnly) {
   EXPECT_EQ(Read(store).find("Ghostscript"), std::string::npos);
 }
 
+TEST_F(TempDir, KeyShownOnlyThroughTheViewTakesWrites) {
+  const std::string store = (dir_ / "registry.ini").string();
+  FileRegistry reg([&] { return store; }, [] { return ViewOf({{"10", "/usr/lib/libgs.so.10"}}); });
+  auto software = reg.OpenKey(kHKLM, "Software", false);
+  ASSERT_NE(software, nullptr);
+  software->WriteString("x", "1");
+  EXPECT_EQ(reg.OpenKey(kHKLM, "Software", false)->ReadString("x"), "1");
+  FileRegistry withoutView([&] { return store; }, nullptr);
+  EXPECT_EQ(withoutView.OpenKey(kHKLM, "Software", false)->ReadString("x"), "1");
+}
+
 TEST_F(TempDir, NoLibrariesNoKey) {
   FileRegistry reg([] { return std::string(); }, [] { return ViewOf({}); });
   EXPECT_EQ(reg.OpenKey(kHKLM, "Software\\AFPL Ghostscript", false), nullptr);
