@@ -1,47 +1,74 @@
 // The paper table against the rule its names state, and the printer's paper.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "office/PaperInfo.h"
 
 namespace pq {
 namespace {
 
-// A dimension as a name writes it: "11", "8.5", "8 1/2", "9 ½" or "9½".
-double ParseDimension(const std::string& text) {
-  static const std::regex kForm(R"(^(\d+(?:\.\d+)?)(?:\s*(?:(\d+)/(\d+)|(½)))?$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, kForm)) throw std::runtime_error("not a dimension: " + text);
-  double v = std::stod(m[1]);
-  if (m[2].matched) v += std::stod(m[2]) / std::stod(m[3]);
-  if (m[4].matched) v += 0.5;
-  return v;
-}
-
 struct Stated {
   bool hasSize = false;
   double width = 0, height = 0;  // points
 };
 
-// The two dimensions directly before and after the "x", in inches (names
-// ending in "in" and the unit-less envelopes) or millimetres (names with "mm").
+bool IsFraction(const std::string& t) { return t == "\xC2\xBD" || t.find('/') != std::string::npos; }
+
+double FractionValue(const std::string& t) {
+  if (t == "\xC2\xBD") return 0.5;
+  std::size_t slash = t.find('/');
+  return std::stod(t.substr(0, slash)) / std::stod(t.substr(slash + 1));
+}
+
+bool IsNumber(const std::string& t) { return !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])); }
+
+// The two dimensions written directly before and after the "x" ("11", "8.5",
+// "8 1/2", "9 ½", "9½"), in inches (names ending in "in" and the unit-less
+// envelopes) or millimetres (names with "mm").
 Stated SizeFromName(const std::string& name) {
-  static const std::regex kSize(
-      R"((\d+(?:\.\d+)?(?:\s*(?:\d+/\d+|½))?)\s*x\s*(\d+(?:\.\d+)?(?:\s+\d+/\d+|\s*½)?))");
-  std::smatch m;
+  std::string spaced;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name.compare(i, 2, "\xC2\xBD") == 0) {
+      spaced += " \xC2\xBD ";
+      ++i;
+    } else if (name[i] == 'x' && i > 0 && i + 1 < name.size() &&
+               std::isdigit(static_cast<unsigned char>(name[i - 1])) &&
+               std::isdigit(static_cast<unsigned char>(name[i + 1]))) {
+      spaced += " x ";
+    } else {
+      spaced += name[i];
+    }
+  }
+  std::vector<std::string> t;
+  std::istringstream in(spaced);
+  for (std::string w; in >> w;) t.push_back(w);
+
   Stated s;
-  if (!std::regex_search(name, m, kSize)) return s;
-  s.hasSize = true;
-  bool mm = name.find("mm") != std::string::npos;
-  double factor = mm ? 72.0 / 25.4 : 72.0;
-  s.width = ParseDimension(m[1]) * factor;
-  s.height = ParseDimension(m[2]) * factor;
+  for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+    if (t[i] != "x") continue;
+    double before, after;
+    if (IsFraction(t[i - 1])) {
+      if (i < 2 || !IsNumber(t[i - 2])) continue;
+      before = std::stod(t[i - 2]) + FractionValue(t[i - 1]);
+    } else if (IsNumber(t[i - 1])) {
+      before = std::stod(t[i - 1]);
+    } else {
+      continue;
+    }
+    if (!IsNumber(t[i + 1])) continue;
+    after = std::stod(t[i + 1]);  // "220mm" reads as 220
+    if (i + 2 < t.size() && IsFraction(t[i + 2])) after += FractionValue(t[i + 2]);
+    const double factor = name.find("mm") != std::string::npos ? 72.0 / 25.4 : 72.0;
+    s.hasSize = true;
+    s.width = before * factor;
+    s.height = after * factor;
+    break;
+  }
   return s;
 }
 
