@@ -1,5 +1,5 @@
 // Every kind of mark, written into a PostScript file by the writers, converted by
-// the real Ghostscript and read back from the PDF with qpdf's JSON.
+// the converter on the real Ghostscript and read back from the PDF with qpdf's JSON.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "engine/CPostScriptToPDF.h"
 #include "office/OfficeStandIn.h"
 #include "pdfmarks/DocMarks.h"
 #include "pdfmarks/LinkMarks.h"
@@ -94,10 +95,16 @@ class MarksToPdf : public ::testing::Test {
     WriteSlideOutlineMark(outline, "", 3);
     PrependMarks(ps_, outline);
 
-    ASSERT_EQ(RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf_, ps_},
-                  dir_.File("gs.out")),
-              0)
-        << ReadAll(dir_.File("gs.out"));
+    // Converted as the program converts: the converter component, run through
+    // the bridge library on Ghostscript's library.
+    TPostScriptToPDF converter;
+    std::string messages;
+    converter.OnMessage = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
+    converter.OnError = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
+    ASSERT_TRUE(converter.FindGhostscript()) << "no Ghostscript library found";
+    converter.SetPostScriptFileName(ps_);
+    ASSERT_EQ(converter.PDFFileName(), pdf_);
+    ASSERT_TRUE(converter.Execute()) << messages;
     ASSERT_EQ(RunProgram({"qpdf", "--check", pdf_}, dir_.File("check.out")), 0)
         << ReadAll(dir_.File("check.out"));
     ASSERT_EQ(RunProgram({"qpdf", "--json=2", pdf_}, dir_.File("pdf.json")), 0);
