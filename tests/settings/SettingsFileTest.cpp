@@ -496,5 +496,39 @@ TEST_F(SettingsFileTest, ToolbarCommandsReportErrorsInTheErrorBox) {
   EXPECT_EQ(Messages.size(), 2u);
 }
 
+// Thresholds follow the user's number format, here one with a decimal comma.
+TEST_F(SettingsFileTest, ThresholdsUseTheRegionalDecimalSeparator) {
+  const std::string Locales = Path("locales");
+  const std::string Make = "localedef -i de_DE -f UTF-8 '" + Locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(("mkdir -p '" + Locales + "' && " + Make).c_str()) != 0)
+    GTEST_SKIP() << "cannot build a decimal-comma locale here (localedef, locales)";
+  ::setenv("LOCPATH", Locales.c_str(), 1);
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  struct Restore {
+    ~Restore() {
+      ::unsetenv("LC_ALL");
+      ::unsetenv("LOCPATH");
+    }
+  } RestoreEnvironment;
+  ASSERT_EQ(platform::UserDecimalSeparator(), ',');
+
+  Load("[General]\r\nConfiguration=0\r\n"
+       "[ColorImages]\r\nColorImageDownsampleTreshold=2,25\r\n"
+       "[GrayImages]\r\nGrayImageDownsampleTreshold=2.25\r\n");
+  EXPECT_EQ(W->EditColorImageDT->text(), QStringLiteral("2,25"));
+  EXPECT_EQ(W->EditGrayImageDT->text(), QStringLiteral("1,5"));
+
+  W->EditMonoImageDT->setText(QStringLiteral("0,100"));
+  W->SaveSettings(Path("comma.cfg"));
+  const std::string Text = Read("comma.cfg");
+  EXPECT_NE(Text.find("ColorImageDownsampleTreshold=2,25\r\n"), std::string::npos);
+  EXPECT_NE(Text.find("GrayImageDownsampleTreshold=1,5\r\n"), std::string::npos);
+  EXPECT_NE(Text.find("MonoImageDownsampleTreshold=0,1\r\n"), std::string::npos);
+
+  W->EditMonoImageDT->setText(QStringLiteral("1.5"));
+  EXPECT_THROW(W->SaveSettings(Path("comma.cfg")), SettingsError);
+  EXPECT_EQ(Read("comma.cfg"), Text);
+}
+
 }  // namespace
 }  // namespace pq
