@@ -27,7 +27,7 @@ struct RunResult {
 
 // Runs a program with exactly these arguments and variables; output is captured in
 // files of the case's own folder.
-RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
               const fs::path& captureDir) {
   const fs::path out = captureDir / "stdout.txt", err = captureDir / "stderr.txt";
   const pid_t pid = fork();
@@ -97,7 +97,7 @@ class PelquinRun : public ::testing::Test {
   RunResult Pelquin(std::vector<std::string> args) {
     args.insert(args.begin(), program);
     // No DISPLAY: the program must get along without one by itself.
-    return Run(args,
+    return RunProgram(args,
                {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + config.string(),
                 "TMPDIR=" + tmp.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"},
                root);

@@ -1,0 +1,149 @@
+// An unattended conversion through `pelquin FILE.ps` against bare `gs` given the
+// same argument lines, for a one-page and a 200-page PostScript file.
+// Prints the median wall times and the program's share on top of Ghostscript.
+//   bench_cli [repetitions]
+#include <QApplication>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/FMain.h"
+#include "engine/CPostScriptToPDF.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+fs::path gRoot;
+
+std::vector<std::string> Environment() {
+  return {"HOME=" + (gRoot / "home").string(), "XDG_CONFIG_HOME=" + (gRoot / "config").string(),
+          "TMPDIR=" + (gRoot / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+}
+
+// Wall time of one run of a program, in milliseconds; -1 when it failed.
+double Run(const std::vector<std::string>& argv) {
+  const auto env = Environment();
+  std::fflush(stdout);  // the child must not inherit unwritten output
+  const auto t0 = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> a, e;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+    e.push_back(nullptr);
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+    execve(a[0], a.data(), e.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? ms : -1;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void WritePages(const fs::path& file, int pages) {
+  std::ofstream out(file);
+  out << "%!PS-Adobe-3.0\n%%Pages: " << pages << "\n%%EndComments\n"
+      << "/F /Helvetica findfont 11 scalefont def\n";
+  for (int p = 1; p <= pages; ++p) {
+    out << "%%Page: " << p << " " << p << "\nF setfont\n";
+    for (int line = 0; line < 50; ++line)
+      out << "72 " << 760 - line * 13 << " moveto (Page " << p << ", line " << line
+          << ": the quick brown fox jumps over the lazy dog 0123456789) show\n";
+    out << "0.5 setgray 72 60 " << 4 * (p % 100) + 20 << " 20 rectfill 0 setgray\nshowpage\n";
+  }
+  out << "%%EOF\n";
+}
+
+// The argument lines the program hands Ghostscript for this file, with the
+// settings of a completed first start: the window copies its pages into the
+// converter exactly as a conversion does.
+std::vector<std::string> ArgumentLines(pq::TFMain& form, const fs::path& ps, const fs::path& pdf,
+                                       const std::string& prologue) {
+  form.EditPDFFile->setText(QString::fromStdString(pdf.string()));
+  form.CopySettingsToConverter();
+  std::vector<std::string> args = {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
+                                   "-sOutputFile=\"" + pdf.string() + "\""};
+  form.PostScriptToPDF->WriteSwitches(args);
+  args.emplace_back("-c save pop");
+  args.emplace_back("-f");
+  args.push_back("\"" + prologue + "\"");
+  args.push_back("\"" + ps.string() + "\"");
+  return args;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  char tmpl[] = "/tmp/pqbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  gRoot = tmpl;
+  for (const char* d : {"home", "config", "tmp", "work"}) fs::create_directories(gRoot / d);
+  setenv("XDG_CONFIG_HOME", (gRoot / "config").c_str(), 1);
+  setenv("TMPDIR", (gRoot / "tmp").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  fs::create_directories(gRoot / "run");
+  fs::permissions(gRoot / "run", fs::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", (gRoot / "run").c_str(), 1);
+
+  // The first start after setup, as scripts/run completes it.
+  if (Run({PQ_PELQUIN}) < 0) {
+    std::cerr << "first start failed\n";
+    return 1;
+  }
+
+  const fs::path one = gRoot / "work" / "one.ps", many = gRoot / "work" / "many.ps";
+  fs::copy_file(fs::path(PQ_SOURCE_DIR) / "examples" / "hello.ps", one);
+  WritePages(many, 200);
+
+  QApplication app(argc, argv);
+  pq::TFMain form;
+  form.CommandLineArguments = std::vector<std::string>{};
+  form.FormCreate();
+  const std::string prologue = form.PostScriptToPDF->WriteDistillerParams();
+
+  std::printf("%-10s %12s %12s %12s %8s\n", "file", "pelquin ms", "gs ms", "extra ms", "ratio");
+  for (const auto& [label, ps] : {std::pair{"1 page", one}, std::pair{"200 pages", many}}) {
+    const fs::path pdf = fs::path(ps).replace_extension(".pdf");
+    const fs::path argFile = gRoot / "work" / "args.txt";
+    {
+      std::ofstream out(argFile, std::ios::binary);
+      for (const auto& line : ArgumentLines(form, ps, gRoot / "work" / "gs.pdf", prologue))
+        out << line << "\r\n";
+    }
+    std::vector<double> tp, tg;
+    for (int i = 0; i < reps; ++i) {
+      tp.push_back(Run({PQ_PELQUIN, ps.string()}));
+      tg.push_back(Run({"/usr/bin/gs", "@" + argFile.string()}));
+    }
+    if (*std::min_element(tp.begin(), tp.end()) < 0 || *std::min_element(tg.begin(), tg.end()) < 0) {
+      std::cerr << label << ": a run failed\n";
+      return 1;
+    }
+    const double p = Median(tp), g = Median(tg);
+    std::printf("%-10s %12.1f %12.1f %12.1f %7.3fx\n", label, p, g, p - g, p / g);
+  }
+  std::printf("goal: at most +80 ms on 1 page, at most 1.020x on 200 pages (median of %d)\n", reps);
+  std::remove(prologue.c_str());
+  fs::remove_all(gRoot);
+  return 0;
+}

@@ -1,0 +1,320 @@
+// The conversion run, start-up and close question in the main window, offscreen,
+// with message boxes answered by script and the system facts played by stand-ins.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/FMain.h"
+#include "app/MessageBox.h"
+#include "engine/CPostScriptToPDF.h"
+#include "platform/MemoryRegistry.h"
+#include "platform/PrintSpooler.h"
+#include "platform/SystemInfo.h"
+
+namespace fs = std::filesystem;
+using pq::TMsgAnswer;
+using pq::TMsgKind;
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "workflow_window";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A batch script that has written its PDF by the time it is started.
+class InstantBatch : public pq::platform::IProcessStarter {
+ public:
+  std::vector<pq::platform::TProcessStart> started;
+  bool Start(const pq::platform::TProcessStart& r) override {
+    started.push_back(r);
+    std::ofstream(r.Arguments.at(1)) << "%PDF-1.4 from the script";
+    return true;
+  }
+};
+
+class WindowWorkflow : public ::testing::Test {
+ protected:
+  fs::path dir;
+  std::vector<std::pair<TMsgKind, std::string>> boxes;
+  std::vector<TMsgAnswer> answers;  // taken in order; Yes when they run out
+  pq::platform::MemoryRegistry registry;
+  pq::platform::FixedSystemInfo facts{registry};
+  pq::platform::MemoryPrintSpooler spooler;
+  std::unique_ptr<pq::TFMain> form;
+
+  void SetUp() override {
+    App();
+    char tmpl[] = "/tmp/pqwinXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir / "PDF");
+    std::ofstream(dir / "PDF" / "pelquin.ini") << "[Initialize]\r\nVersion=3.02\r\n";
+    pq::SetMessageBoxHook([this](TMsgKind kind, const QString& text) {
+      boxes.emplace_back(kind, text.toStdString());
+      if (answers.empty()) return TMsgAnswer::maYes;
+      const TMsgAnswer a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    });
+    facts.version = pq::platform::OsVersionInfo{10, 0, 19045, 2, ""};
+    facts.productType = 1;
+    spooler.Printers = {{"Office Laser", std::nullopt}, {"Pelquin Writer", std::nullopt}};
+  }
+
+  void TearDown() override {
+    form.reset();
+    pq::SetMessageBoxHook(nullptr);
+    fs::remove_all(dir);
+  }
+
+  // A window started as the program starts it, without a command line.
+  void Start() {
+    form = std::make_unique<pq::TFMain>();
+    form->DataFolder = [this](const std::string& name, bool) { return (dir / name).string() + "/"; };
+    form->PrintSpooler = &spooler;
+    form->SystemFacts = &facts;
+    form->CommandLineArguments = std::vector<std::string>{};
+    form->FormCreate();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    boxes.clear();
+  }
+
+  fs::path Sample(const char* name) {
+    const fs::path to = dir / name;
+    fs::copy_file(fs::path(std::getenv("PQ_SOURCE_DIR")) / "examples" / "hello.ps", to);
+    return to;
+  }
+
+  void Name(const fs::path& ps, const fs::path& pdf) {
+    form->EditFileToConvert->setText(QString::fromStdString(ps.string()));
+    form->EditPDFFile->setText(QString::fromStdString(pdf.string()));
+  }
+};
+
+TEST_F(WindowWorkflow, StartUpFillsTheWindow) {
+  Start();
+  EXPECT_FALSE(form->FirstRun);
+  EXPECT_EQ(form->DefaultSettingsFileName, (dir / "PDF" / "pelquin.ini").string());
+  EXPECT_EQ(form->CBPrinters->count(), 2);
+  EXPECT_EQ(form->CBPrinters->itemText(1), "Pelquin Writer");
+  EXPECT_EQ(form->CBPrinters->currentIndex(), -1) << "no printer chosen by the start";
+  EXPECT_EQ(form->LblVersion->text(), "Version 3.02");
+  EXPECT_FALSE(form->ApplyingDefaults);
+  EXPECT_TRUE(form->GhostscriptFound) << "the system's Ghostscript";
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  EXPECT_EQ(form->LblFileToConvert->text(), "PostScript file to convert:");
+  // At exit only the printer is written, "Pelquin Writer" when none is chosen.
+  form->FormDestroy();
+  EXPECT_EQ(ReadAll(dir / "PDF" / "pelquin.ini"),
+            "[Initialize]\r\nVersion=3.02\r\n\r\n[General]\r\nPSPrinter=Pelquin Writer\r\n");
+}
+
+TEST_F(WindowWorkflow, WithoutADataFolderTheWindowSaysWriteAccessDeny) {
+  form = std::make_unique<pq::TFMain>();
+  form->DataFolder = [](const std::string&, bool) { return std::string(); };
+  form->PrintSpooler = &spooler;
+  form->FormCreate();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkError, std::string("Write Access Deny!")));
+  EXPECT_EQ(form->DefaultSettingsFileName, "pelquin.ini");
+  EXPECT_FALSE(form->FirstRun);
+}
+
+TEST_F(WindowWorkflow, DeclinedOverwriteEndsReadyWithThePdfUntouched) {
+  Start();
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  std::ofstream(pdf) << "old";
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  answers = {TMsgAnswer::maNo};
+  QTest::mouseClick(form->ConvertBtn, Qt::LeftButton);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second,
+            "The PDF-file:\n\r" + pdf.string() + "\n\ralready exists.\n\rDo you want to overwrite it?");
+  EXPECT_EQ(form->LblStatus->text(), "Ready.");
+  EXPECT_EQ(form->ProgressBar->maximum(), 20);
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  EXPECT_EQ(ReadAll(pdf), "old");
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(WindowWorkflow, CloseWhenDoneClosesAlsoAfterADeclinedOverwrite) {
+  Start();
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  std::ofstream(pdf) << "old";
+  Name(ps, pdf);
+  ASSERT_TRUE(form->CheckBox1->isChecked()) << "checked at design time";
+  answers = {TMsgAnswer::maNo};
+  QTest::mouseClick(form->ConvertBtn, Qt::LeftButton);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(ReadAll(pdf), "old");
+}
+
+TEST_F(WindowWorkflow, AcceptedOverwriteConvertsWithTheRealGhostscript) {
+  Start();
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  std::ofstream(pdf) << "old";
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  answers = {TMsgAnswer::maYes};
+  EXPECT_TRUE(form->CreatePDF(ps.string(), true));
+  EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(form->LblStatus->text(), "Ready.");
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 3) << "PDF folder, a.ps and a.pdf only";
+}
+
+TEST_F(WindowWorkflow, MissingInputIsReportedAndChangesNothing) {
+  Start();
+  Name(dir / "nope.ps", dir / "nope.pdf");
+  EXPECT_FALSE(form->CreatePDF((dir / "nope.ps").string(), true));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "Could not find file to convert:\n\r" + (dir / "nope.ps").string());
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+}
+
+TEST_F(WindowWorkflow, NT4SystemMakesNoConversionAndEndsAtOnce) {
+  facts.version = pq::platform::OsVersionInfo{4, 0, 1381, 2, "Service Pack 6"};
+  Start();
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  std::ofstream(pdf) << "old";
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  EXPECT_FALSE(form->CreatePDF(ps.string(), false));
+  EXPECT_EQ(form->LblStatus->text(), "Ready.");
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  EXPECT_EQ(ReadAll(pdf), "old") << "an old PDF stays when no new one is made";
+  EXPECT_TRUE(fs::exists(ps));
+}
+
+TEST_F(WindowWorkflow, Windows98SystemRunsTheBatchScript) {
+  facts.version = pq::platform::OsVersionInfo{4, 10, (10u << 16) | 2222u, 1, " A"};
+  InstantBatch batch;
+  Start();
+  form->ProcessStarter = &batch;
+  setenv("windir", "/win", 1);
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  Name(ps, pdf);
+  form->CBExecute->setChecked(false);
+  EXPECT_TRUE(form->CreatePDF(ps.string(), false));
+  unsetenv("windir");
+  ASSERT_EQ(batch.started.size(), 1u);
+  EXPECT_EQ(batch.started[0].Program, "/win/system32/lib/ps2pdf14.bat");
+  EXPECT_EQ(batch.started[0].Arguments, (std::vector<std::string>{ps.string(), pdf.string()}));
+  EXPECT_EQ(ReadAll(pdf), "%PDF-1.4 from the script");
+  EXPECT_TRUE(fs::exists(ps)) << "the PostScript mode never deletes its input";
+}
+
+TEST_F(WindowWorkflow, ThresholdThatIsNoNumberStopsTheRunAndGivesTheWindowBack) {
+  Start();
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  std::ofstream(pdf) << "old";
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  form->EditGrayImageDT->setText("1.5x");
+  QTest::mouseClick(form->ConvertBtn, Qt::LeftButton);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().second, "'1.5x' is not a valid floating point value");
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  EXPECT_NE(form->cursor().shape(), Qt::WaitCursor);
+  EXPECT_EQ(ReadAll(pdf), "old");
+}
+
+TEST_F(WindowWorkflow, SettingsReachTheConverterAsCustomOptions) {
+  Start();
+  form->CBConfiguration->setCurrentIndex(2);  // "Screen"
+  form->CBColorImageFilter->setCurrentIndex(2);  // ZIP
+  form->CBJPEGQualityColor->setCurrentIndex(1);  // "8 bit"
+  form->CBGrayImageFilter->setCurrentIndex(1);   // JPEG
+  form->CBJPEGQualityGray->setCurrentIndex(3);   // "High"
+  form->EditResolution->setValue(600);
+  form->CBAllowOverride->setChecked(true);
+  form->CBLogDSCComments->setChecked(true);
+  pq::TFMain::SetRadioChecked(form->RBRGB, true);
+  form->EditPDFFile->setText("/x/y.pdf");
+  form->CopySettingsToConverter();
+  const pq::TPostScriptToPDF& c = *form->PostScriptToPDF;
+  EXPECT_EQ(c.OptimizeFor(), pq::TOptimizeFor::ofCustom);
+  EXPECT_EQ(c.ZIPQualityColor(), pq::TZIPQuality::zip8Bit);
+  EXPECT_EQ(c.JPEGQualityGray(), pq::TJPEGQuality::jqHigh);
+  EXPECT_EQ(c.Resolution(), 600);
+  EXPECT_FALSE(c.LockDistillerParams());
+  EXPECT_FALSE(c.EmitDSCWarnings());
+  EXPECT_EQ(c.ColorConversionStrategy(), pq::TColorConversionStrategy::ccsSRGB);
+  EXPECT_FALSE(c.DeletePSFile()) << "never in the PostScript mode";
+  EXPECT_EQ(c.PDFFileName(), "/x/y.pdf");
+}
+
+TEST_F(WindowWorkflow, ConverterMessagesGoToTheMemoWithAStepEach) {
+  Start();
+  form->ShowProgress("Creating PDF...", 20);
+  form->PostScriptToPDFMessage(nullptr, "GPL Ghostscript\nline two\r\n", 0);
+  form->PostScriptToPDFError(nullptr, "Error: /undefined", 0);
+  EXPECT_EQ(form->ProgressBar->value(), 2);
+  EXPECT_EQ(form->MemoMessages->toPlainText(), "GPL Ghostscript\nline two\nError: /undefined");
+  std::string buffer;
+  EXPECT_EQ(form->PostScriptToPDFInputNeeded(nullptr, buffer, 10), 0);
+}
+
+TEST_F(WindowWorkflow, ClosePromptNamesTheSettingsFile) {
+  Start();
+  form->Modified = true;
+  form->SettingsFileName.clear();
+  answers = {TMsgAnswer::maCancel};
+  form->close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkYesNoCancel, std::string("Save changes to ?")));
+  EXPECT_TRUE(form->isVisible()) << "Cancel keeps the window";
+  answers = {TMsgAnswer::maNo};
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(WindowWorkflow, FirstRunClosesTheWindowAndWritesTheDefaultsWithTheVersion) {
+  std::ofstream(dir / "PDF" / "pelquin.ini") << "[Initialize]\r\nVersion=3.01\r\n";
+  bool installed = false;
+  form = std::make_unique<pq::TFMain>();
+  form->DataFolder = [this](const std::string& name, bool) { return (dir / name).string() + "/"; };
+  form->PrintSpooler = &spooler;
+  form->CommandLineArguments = std::vector<std::string>{};
+  form->InstallComponentsStep = [&] { installed = true; };
+  form->FormCreate();
+  EXPECT_TRUE(form->FirstRun);
+  form->show();
+  EXPECT_TRUE(installed);
+  QTRY_VERIFY(!form->isVisible());
+  form->FormDestroy();
+  const std::string ini = ReadAll(dir / "PDF" / "pelquin.ini");
+  EXPECT_NE(ini.find("Version=3.02"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Configuration=1"), std::string::npos) << ini;
+}
+
+}  // namespace
