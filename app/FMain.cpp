@@ -215,11 +215,13 @@ TFMain::TFMain(QWidget* Parent) : QMainWindow(Parent) {
   ConnectRules();
   ConnectCommands();
 
-  // The window's size: 469 by 414 and never smaller, centred on the screen.
-  // The desktop's font may need more room; the window then opens as large as its
-  // pages need, but never below that size.
-  setMinimumSize(kWindowWidth, kWindowHeight);
-  resize(minimumSizeHint().expandedTo(QSize(kWindowWidth, kWindowHeight)));
+  // The window's size: 469 by 414 and never smaller, centred on the screen. The
+  // desktop's font may need more room for every tab and control to show whole;
+  // the window then is never smaller than its pages need.
+  PageControl->setUsesScrollButtons(false);
+  PageControlConverter->setUsesScrollButtons(false);
+  setMinimumSize(minimumSizeHint().expandedTo(QSize(kWindowWidth, kWindowHeight)));
+  resize(minimumSize());
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
     QRect Frame = frameGeometry();
     Frame.moveCenter(Screen->availableGeometry().center());

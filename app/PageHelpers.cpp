@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QAbstractSpinBox>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -78,12 +79,14 @@ void SetHint(QWidget* Widget, std::initializer_list<const char*> Lines) {
 }
 
 void ShowAsIgnored(QWidget* Widget) {
+  // Only the text turns grey; check marks, frames and arrows keep their enabled look.
+  QPalette::ColorRole Role = QPalette::WindowText;
+  if (qobject_cast<QComboBox*>(Widget) != nullptr) Role = QPalette::ButtonText;
+  else if (qobject_cast<QAbstractSpinBox*>(Widget) != nullptr) Role = QPalette::Text;
   QPalette Palette = Widget->palette();
-  const QColor Grey = Palette.color(QPalette::Disabled, QPalette::WindowText);
-  for (auto Role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-    Palette.setColor(QPalette::Active, Role, Grey);
-    Palette.setColor(QPalette::Inactive, Role, Grey);
-  }
+  const QColor Grey = Palette.color(QPalette::Disabled, Role);
+  Palette.setColor(QPalette::Active, Role, Grey);
+  Palette.setColor(QPalette::Inactive, Role, Grey);
   Widget->setPalette(Palette);
 }
 

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 #include "app/FMain.h"
@@ -267,6 +268,21 @@ void TFMain::CreateCompressionPage() {
         CBMonoDownType, LblAtMono, EditResolutionMono, LblThresholdMono, EditMonoImageDT},
        nullptr);
   Page->addWidget(GBMonoImages);
+
+  // The three groups line up: their first two columns share their widths.
+  int BoxWidth = 0;
+  int ListWidth = 0;
+  for (QWidget* Box : std::initializer_list<QWidget*>{CBEncodeColor, CBDownsampleColor,
+                                                      CBConvertToIndexed})
+    BoxWidth = std::max(BoxWidth, Box->sizeHint().width());
+  for (QWidget* List : std::initializer_list<QWidget*>{CBColorImageFilter, CBMonoImageFilter,
+                                                       CBColorDownType})
+    ListWidth = std::max(ListWidth, List->sizeHint().width());
+  for (QGroupBox* Group : {GBColorImages, GBGrayImages, GBMonoImages}) {
+    auto* Grid = static_cast<QGridLayout*>(Group->layout());
+    Grid->setColumnMinimumWidth(0, BoxWidth);
+    Grid->setColumnMinimumWidth(1, ListWidth);
+  }
 
   // Design state: nothing ticked, everything the boxes govern disabled.
   for (QWidget* Governed : std::initializer_list<QWidget*>{

@@ -215,7 +215,12 @@ TEST(MainWindow, DesignStateOfTheControls) {
 
 TEST(MainWindow, IgnoredOptionsAreGreyButEnabledAndHintsAreTheirLines) {
   TWindow W;
-  const QColor Normal = W->CBASCII85Encode->palette().color(QPalette::WindowText);
+  // The role that draws each kind of control's text.
+  auto TextRole = [](const QWidget* Widget) {
+    if (qobject_cast<const QComboBox*>(Widget) != nullptr) return QPalette::ButtonText;
+    if (qobject_cast<const QSpinBox*>(Widget) != nullptr) return QPalette::Text;
+    return QPalette::WindowText;
+  };
   for (QWidget* Ignored : std::initializer_list<QWidget*>{
            W->LblBinding, W->LblStartPage, W->LblEndPage, W->LblEmbedFail, W->CBBinding,
            W->EditStartPage, W->EditEndPage, W->CBDetectBlends, W->CBDoThumbNails, W->CBOptimize,
@@ -223,7 +228,12 @@ TEST(MainWindow, IgnoredOptionsAreGreyButEnabledAndHintsAreTheirLines) {
            W->CBJobTicket, W->CBLogDSCComments, W->CBAutoEPS, W->CBEPSInfo, W->CBOPIInfo}) {
     EXPECT_TRUE(Ignored->isEnabled() || Ignored->parentWidget()->isEnabled())
         << Ignored->objectName().toStdString();
-    EXPECT_NE(Ignored->palette().color(QPalette::Active, QPalette::WindowText), Normal)
+    const QPalette::ColorRole Role = TextRole(Ignored);
+    EXPECT_EQ(Ignored->palette().color(QPalette::Active, Role),
+              Ignored->palette().color(QPalette::Disabled, Role))
+        << Ignored->objectName().toStdString();
+    EXPECT_NE(Ignored->palette().color(QPalette::Active, Role),
+              W->palette().color(QPalette::Active, Role))
         << Ignored->objectName().toStdString();
   }
   EXPECT_EQ(W->CBRenderingIntent->toolTip(),
