@@ -95,6 +95,29 @@ DeviceMode DeviceModeForPaperSize(std::int32_t Width, std::int32_t Length) {
 
 namespace {
 
+// A media name in any of the three spellings CUPS uses: "iso_a4_210x297mm",
+// "iso-a4" or "A4".
+const pwg_media_t* MediaFor(const char* name) {
+  if (const pwg_media_t* m = pwgMediaForPWG(name)) return m;
+  if (const pwg_media_t* m = pwgMediaForLegacy(name)) return m;
+  return pwgMediaForPPD(name);
+}
+
+}  // namespace
+
+std::optional<DeviceMode> DeviceModeForMedia(const std::string& Media) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = Media.find(',', start);
+    std::string one = Media.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (const pwg_media_t* m = MediaFor(one.c_str())) return DeviceModeForPaperSize(m->width, m->length);
+    if (comma == std::string::npos) return std::nullopt;
+    start = comma + 1;
+  }
+}
+
+namespace {
+
 // A connection to the CUPS server that gives up quickly: the server may be
 // absent, or configured on another machine that does not answer.
 struct HttpCloser {
@@ -132,12 +155,6 @@ std::string NameOf(const cups_dest_t* d) {
   return name;
 }
 
-const pwg_media_t* MediaFor(const char* name) {
-  if (const pwg_media_t* m = pwgMediaForPWG(name)) return m;
-  if (const pwg_media_t* m = pwgMediaForLegacy(name)) return m;
-  return pwgMediaForPPD(name);
-}
-
 class CupsPrintSpooler : public IPrintSpooler {
  public:
   std::vector<std::string> PrinterNames() override {
@@ -167,22 +184,11 @@ class CupsPrintSpooler : public IPrintSpooler {
       if (NameOf(dests.At(i)) == Printer) dest = dests.At(i);
     if (!dest) return std::nullopt;
 
-    std::optional<DeviceMode> dm;
     // The default paper: the "media" default the printer reports with its
     // other defaults, else the one its capabilities name.
-    if (const char* media = cupsGetOption("media", dest->num_options, dest->options)) {
-      std::string list = media;
-      std::size_t start = 0;
-      while (!dm && start <= list.size()) {
-        std::size_t comma = list.find(',', start);
-        std::string one = list.substr(start, comma == std::string::npos ? std::string::npos
-                                                                         : comma - start);
-        if (const pwg_media_t* m = MediaFor(one.c_str()))
-          dm = DeviceModeForPaperSize(m->width, m->length);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-    }
+    std::optional<DeviceMode> dm;
+    if (const char* media = cupsGetOption("media", dest->num_options, dest->options))
+      dm = DeviceModeForMedia(media);
     if (!dm) {
       if (cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest)) {
         cups_size_t size;

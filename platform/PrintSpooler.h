@@ -54,4 +54,8 @@ IPrintSpooler& SystemPrintSpooler();
 // reports it: the named paper of that size, else user-defined (256).
 DeviceMode DeviceModeForPaperSize(std::int32_t Width, std::int32_t Length);
 
+// The same for a CUPS "media" value (a list; the first known paper counts);
+// none when no entry names a known paper.
+std::optional<DeviceMode> DeviceModeForMedia(const std::string& Media);
+
 }  // namespace pq::platform

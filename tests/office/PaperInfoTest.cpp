@@ -205,5 +205,24 @@ TEST(PrinterDeviceMode, CupsPaperSizesMapToPaperCodes) {
   }
 }
 
+TEST(PrinterDeviceMode, CupsMediaNamesMapToPaperCodes) {
+  struct Case {
+    const char* media;
+    int code;
+  } cases[] = {
+      {"iso_a4_210x297mm", 9},  {"na_letter_8.5x11in", 1},      {"A4", 9},
+      {"Letter", 1},            {"iso-a3", 8},                  {"Tray1,na_legal_8.5x14in", 5},
+      {"na_number-10_4.125x9.5in", 20}, {"custom_square_100x100mm", 256},
+  };
+  for (const Case& c : cases) {
+    std::optional<platform::DeviceMode> dm = platform::DeviceModeForMedia(c.media);
+    ASSERT_TRUE(dm.has_value()) << c.media;
+    EXPECT_EQ(dm->dmPaperSize, c.code) << c.media;
+  }
+  EXPECT_EQ(platform::DeviceModeForMedia("custom_square_100x100mm")->dmPaperWidth, 1000);
+  EXPECT_FALSE(platform::DeviceModeForMedia("no such paper").has_value());
+  EXPECT_FALSE(platform::DeviceModeForMedia("").has_value());
+}
+
 }  // namespace
 }  // namespace pq
