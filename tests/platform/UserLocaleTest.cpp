@@ -7,6 +7,10 @@
 
 #include "platform/UserLocale.h"
 
+// glibc's newlocale keeps the LOCPATH list it splits (argz) without freeing it; only
+// this test sets LOCPATH.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace pq::platform {
 namespace {
 
