@@ -61,6 +61,13 @@ std::string DefaultText(const TSettingKey& Key) {
   }
 }
 
+// A text as a read of the written file returns it: as on Windows, blanks around
+// it and one pair of enclosing quotes are not kept.
+std::string AsReadBack(const std::string& Text) {
+  const IniFile Ini("[S]\r\nK=" + Text + "\r\n");
+  return *Ini.ReadString("S", "K");
+}
+
 bool IsControlKey(const TSettingKey& Key) {
   return Key.Kind >= TSettingKind::skBool;
 }
@@ -528,6 +535,58 @@ TEST_F(SettingsFileTest, ThresholdsUseTheRegionalDecimalSeparator) {
   W->EditMonoImageDT->setText(QStringLiteral("1.5"));
   EXPECT_THROW(W->SaveSettings(Path("comma.cfg")), SettingsError);
   EXPECT_EQ(Read("comma.cfg"), Text);
+}
+
+// Whatever a file holds, it loads, and what the window then saves loads into
+// another window as the same settings.
+TEST_F(SettingsFileTest, AnyFileLoadsAndItsSaveLoadsTheSame) {
+  std::vector<std::string> Inputs;
+  const fs::path Corpus = fs::path(std::getenv("PQ_SOURCE_DIR")) / "tests/fuzz/corpus";
+  for (const auto& Entry : fs::directory_iterator(Corpus)) {
+    std::ifstream In(Entry.path(), std::ios::binary);
+    std::ostringstream Buf;
+    Buf << In.rdbuf();
+    Inputs.push_back(Buf.str());
+  }
+  ASSERT_FALSE(Inputs.empty());
+  // Damaged copies of the first files: cut short, bytes overwritten, lines doubled.
+  const std::size_t Seeds = Inputs.size();
+  for (std::size_t I = 0; I < Seeds; ++I) {
+    const std::string Seed = Inputs[I];
+    for (std::size_t Cut = 7; Cut < Seed.size(); Cut += 53) Inputs.push_back(Seed.substr(0, Cut));
+    for (std::size_t At = 3; At < Seed.size(); At += 41) {
+      std::string Damaged = Seed;
+      Damaged[At] = static_cast<char>(Damaged[At] ^ 0x5A);
+      Inputs.push_back(Damaged);
+      Inputs.push_back(Seed.substr(0, At) + Seed.substr(At / 2));
+    }
+  }
+
+  TFMain Other;
+  Other.EditConverterPath->setText(W->EditConverterPath->text());
+  for (std::size_t I = 0; I < Inputs.size(); ++I) {
+    SCOPED_TRACE("input " + std::to_string(I));
+    W->StyleList.clear();
+    Load(Inputs[I]);
+    EXPECT_FALSE(W->Modified);
+    EXPECT_GE(W->CBConfiguration->currentIndex(), -1);
+    W->SaveSettings(Path("again.cfg"));
+
+    Other.StyleList.clear();
+    Other.LoadSettings(Path("again.cfg"));
+    for (const TSettingKey& Key : kSettingKeys) {
+      if (IsControlKey(Key)) {
+        ASSERT_EQ(ControlValue(Other, Key), AsReadBack(ControlValue(*W, Key))) << Key.Key;
+      }
+    }
+    ASSERT_EQ(Other.StyleList.size(), W->StyleList.size());
+    for (std::size_t N = 0; N < W->StyleList.size(); ++N) {
+      EXPECT_EQ(Other.StyleList[N].first, W->StyleList[N].first);
+      EXPECT_EQ(Other.StyleList[N].second.Level, W->StyleList[N].second.Level);
+      EXPECT_EQ(Other.StyleList[N].second.Checked, W->StyleList[N].second.Checked);
+    }
+  }
+  QObject::disconnect(Other.LVStyles->model(), nullptr, &Other, nullptr);
 }
 
 }  // namespace
