@@ -25,7 +25,8 @@ class TStandInDocument : public IOfficeDocument {
   TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t Index) override {
     const TOfficeStandIn::TPropertyValue& v = Find(Index);
     if (const auto* d = std::get_if<TOfficeDateTime>(&v)) return *d;
-    if (std::holds_alternative<std::string>(v)) throw OfficeError("Could not convert variant to date");
+    if (std::holds_alternative<std::string>(v))
+      throw OfficeError("Could not convert variant to date");
     throw OfficeError("The property has no value");
   }
 

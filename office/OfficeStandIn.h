@@ -23,7 +23,7 @@ class TOfficeStandIn : public IOfficeAutomation {
   };
 
   struct TProgram {
-    std::optional<std::string> Version;      // none: reading it raises
+    std::optional<std::string> Version;       // none: reading it raises
     std::optional<TDocument> ActiveDocument;  // none: no document open
   };
 

@@ -9,9 +9,9 @@
 namespace pq {
 
 struct TPaperInfo {
-  std::string Name;    // display name, UTF-8
-  float Width = 0;     // points, portrait
-  float Height = 0;    // points, portrait
+  std::string Name;  // display name, UTF-8
+  float Width = 0;   // points, portrait
+  float Height = 0;  // points, portrait
 };
 
 inline constexpr std::int32_t kPaperCodeCount = 118;

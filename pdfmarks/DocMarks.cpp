@@ -9,9 +9,15 @@ TMarkBlock DocViewBlock(std::int32_t PageHeight, const TDocViewSettings& Setting
                                       "1.5",  "2",   "4",    "8", "16"};
   TMarkBlock block;
   switch (Settings.Panel) {
-    case TOpenPanel::opBookmarksAndPage: block.Add("[ /PageMode /UseOutlines"); break;
-    case TOpenPanel::opFullScreen: block.Add("[ /PageMode /FullScreen"); break;
-    case TOpenPanel::opPageOnly: block.Add("[ /PageMode /UseNone"); break;
+    case TOpenPanel::opBookmarksAndPage:
+      block.Add("[ /PageMode /UseOutlines");
+      break;
+    case TOpenPanel::opFullScreen:
+      block.Add("[ /PageMode /FullScreen");
+      break;
+    case TOpenPanel::opPageOnly:
+      block.Add("[ /PageMode /UseNone");
+      break;
   }
   block.Add("  /Page  " + std::to_string(Settings.Page));
   const std::string top = std::to_string(static_cast<std::int64_t>(PageHeight) + 4);
@@ -49,8 +55,10 @@ namespace {
 
 std::string CreatorText(TDocumentMode Mode, IOfficeAutomation& Office) {
   switch (Mode) {
-    case TDocumentMode::dmWord: return "Microsoft Word " + Office.Version(Mode);
-    case TDocumentMode::dmPowerPoint: return "Microsoft PowerPoint " + Office.Version(Mode);
+    case TDocumentMode::dmWord:
+      return "Microsoft Word " + Office.Version(Mode);
+    case TDocumentMode::dmPowerPoint:
+      return "Microsoft PowerPoint " + Office.Version(Mode);
     case TDocumentMode::dmExcel: {
       std::unique_ptr<ILateBoundApplication> excel = Office.CreateOleObject("Excel.Application");
       if (!excel) return "Microsoft Excel";
@@ -68,7 +76,8 @@ std::string CreatorText(TDocumentMode Mode, IOfficeAutomation& Office) {
       excel->Quit();
       return "Microsoft Excel " + version;
     }
-    case TDocumentMode::dmPostScript: break;
+    case TDocumentMode::dmPostScript:
+      break;
   }
   throw OfficeError("No Office program for this document");
 }
@@ -83,7 +92,7 @@ TMarkBlock DocInfoBlock(TDocumentMode Mode, IOfficeAutomation& Office,
     bool IsDate;
   };
   static const TProperty kProperties[] = {
-      {"Author", 3, false},   {"Title", 1, false},         {"Subject", 2, false},
+      {"Author", 3, false},   {"Title", 1, false},        {"Subject", 2, false},
       {"Keywords", 4, false}, {"CreationDate", 11, true}, {"ModDate", 12, true},
   };
 

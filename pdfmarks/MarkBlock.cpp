@@ -1,7 +1,5 @@
 #include "pdfmarks/MarkBlock.h"
 
-#include "platform/FileCopy.h"
-
 #include <iconv.h>
 
 #include <cerrno>
@@ -10,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+
+#include "platform/FileCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -175,7 +175,8 @@ bool IsAscii(std::string_view text) {
 // UTF-8 to UTF-16BE; a byte that does not start a valid sequence becomes U+FFFD.
 std::string Utf16BE(std::string_view utf8) {
   iconv_t cd = iconv_open("UTF-16BE", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw PdfMarkError("No UTF-8 to UTF-16 conversion available");
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw PdfMarkError("No UTF-8 to UTF-16 conversion available");
   // Each input byte yields at most two output bytes, replacements included.
   std::string out(2 * utf8.size(), '\0');
   char* in = const_cast<char*>(utf8.data());

@@ -30,7 +30,8 @@ constexpr int kRounds = 5;
 double CpuSeconds() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
+         (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 // Wall-clock and processor time of one step. On a shared machine the wall
@@ -62,7 +63,8 @@ void WriteDocument(const fs::path& file) {
   out << "%!PS-Adobe-3.0\n";
   std::uintmax_t written = 15;
   while (written < kSize) {
-    std::string chunk = page + "%%BeginData: 65536 Binary Bytes\n" + image + "\n%%EndData\nshowpage\n";
+    std::string chunk =
+        page + "%%BeginData: 65536 Binary Bytes\n" + image + "\n%%EndData\nshowpage\n";
     if (written + chunk.size() > kSize) chunk.resize(kSize - written);
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     written += chunk.size();
@@ -102,7 +104,8 @@ void Print(const char* what, Time t, Time copy) {
 
 int main() {
   const char* tmp = std::getenv("TMPDIR");
-  fs::path dir = fs::path(tmp && *tmp ? tmp : "/tmp") / ("pq_bench_marks_" + std::to_string(getpid()));
+  fs::path dir =
+      fs::path(tmp && *tmp ? tmp : "/tmp") / ("pq_bench_marks_" + std::to_string(getpid()));
 
   struct statvfs vfs {};
   fs::path probe = dir.parent_path();
@@ -128,10 +131,11 @@ int main() {
     std::printf("writing the file:         %7.3f s\n", tWrite);
 
     pq::TMarkBlock front;
-    for (int i = 1; i <= 200; ++i) pq::WriteWordOutlineMark(front, "Heading " + std::to_string(i), i, 0);
+    for (int i = 1; i <= 200; ++i)
+      pq::WriteWordOutlineMark(front, "Heading " + std::to_string(i), i, 0);
     for (int i = 1; i <= 100; ++i)
-      pq::WriteLinkMark(front, 72, 700, 144, 712, i, "[ 0 0 0 ]", "[ 0 0 1 ]", pq::TLinkKind::lkWebAddress,
-                        "http://example.org/" + std::to_string(i));
+      pq::WriteLinkMark(front, 72, 700, 144, 712, i, "[ 0 0 0 ]", "[ 0 0 1 ]",
+                        pq::TLinkKind::lkWebAddress, "http://example.org/" + std::to_string(i));
     pq::TMarkBlock back;
     back.Add("[ /Title (Benchmark)");
     back.Add("/DOCINFO pdfmark");
@@ -162,7 +166,7 @@ int main() {
     const Time tCopyFile = Median(copyFile), tStream = Median(stream);
     const Time tPrepend = Median(prepend), tAppend = Median(append);
 
-    rusage ru {};
+    rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("rounds: %d\n", kRounds);
     for (int r = 0; r < kRounds; ++r)
@@ -171,8 +175,10 @@ int main() {
     std::printf("medians, against std::filesystem::copy_file (the system's copy):\n");
     Print("copy (std::filesystem)", tCopyFile, tCopyFile);
     Print("copy (1 MiB read/write)", tStream, tCopyFile);
-    Print(("PrependMarks, " + std::to_string(front.Text().size()) + " bytes").c_str(), tPrepend, tCopyFile);
-    Print(("AppendMarks, " + std::to_string(back.Text().size()) + " bytes").c_str(), tAppend, tCopyFile);
+    Print(("PrependMarks, " + std::to_string(front.Text().size()) + " bytes").c_str(), tPrepend,
+          tCopyFile);
+    Print(("AppendMarks, " + std::to_string(back.Text().size()) + " bytes").c_str(), tAppend,
+          tCopyFile);
     std::printf("peak memory (ru_maxrss):  %7.1f MiB\n", ru.ru_maxrss / 1024.0);
   } catch (const std::exception& e) {
     std::printf("failed: %s\n", e.what());

@@ -17,7 +17,9 @@ struct Stated {
   double width = 0, height = 0;  // points
 };
 
-bool IsFraction(const std::string& t) { return t == "\xC2\xBD" || t.find('/') != std::string::npos; }
+bool IsFraction(const std::string& t) {
+  return t == "\xC2\xBD" || t.find('/') != std::string::npos;
+}
 
 double FractionValue(const std::string& t) {
   if (t == "\xC2\xBD") return 0.5;
@@ -25,7 +27,9 @@ double FractionValue(const std::string& t) {
   return std::stod(t.substr(0, slash)) / std::stod(t.substr(slash + 1));
 }
 
-bool IsNumber(const std::string& t) { return !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])); }
+bool IsNumber(const std::string& t) {
+  return !t.empty() && std::isdigit(static_cast<unsigned char>(t[0]));
+}
 
 // The two dimensions written directly before and after the "x" ("11", "8.5",
 // "8 1/2", "9 ½", "9½"), in inches (names ending in "in" and the unit-less
@@ -162,7 +166,8 @@ platform::DeviceMode Paper(std::int16_t code) {
 
 TEST(PrinterDeviceMode, ReadsThePrinterAtTheIndexOrTheDefault) {
   platform::MemoryPrintSpooler spooler;
-  spooler.Printers = {{"Office Laser", Paper(1)}, {"Pelquin Writer", Paper(9)}, {"Broken", std::nullopt}};
+  spooler.Printers = {
+      {"Office Laser", Paper(1)}, {"Pelquin Writer", Paper(9)}, {"Broken", std::nullopt}};
   spooler.Default = "Office Laser";
   platform::DeviceMode dm;
   ASSERT_TRUE(GetPrinterDeviceMode(spooler, 1, dm));
@@ -186,16 +191,16 @@ TEST(PrinterDeviceMode, CupsPaperSizesMapToPaperCodes) {
     int width, length;  // hundredths of a millimetre
     int code;
   } cases[] = {
-      {21590, 27940, 1},   // Letter
-      {21000, 29700, 9},   // A4
-      {29700, 21000, 9},   // A4 given landscape
-      {29700, 42000, 8},   // A3
-      {21590, 35560, 5},   // Legal
-      {10477, 24130, 20},  // Envelope #10
-      {25000, 35300, 42},  // ISO B4, not the B4 envelope
-      {25700, 36400, 12},  // JIS B4
-      {11000, 22000, 27},  // DL
-      {10000, 10000, 256}, // nothing named
+      {21590, 27940, 1},    // Letter
+      {21000, 29700, 9},    // A4
+      {29700, 21000, 9},    // A4 given landscape
+      {29700, 42000, 8},    // A3
+      {21590, 35560, 5},    // Legal
+      {10477, 24130, 20},   // Envelope #10
+      {25000, 35300, 42},   // ISO B4, not the B4 envelope
+      {25700, 36400, 12},   // JIS B4
+      {11000, 22000, 27},   // DL
+      {10000, 10000, 256},  // nothing named
   };
   for (const Case& c : cases) {
     platform::DeviceMode dm = platform::DeviceModeForPaperSize(c.width, c.length);
@@ -210,9 +215,14 @@ TEST(PrinterDeviceMode, CupsMediaNamesMapToPaperCodes) {
     const char* media;
     int code;
   } cases[] = {
-      {"iso_a4_210x297mm", 9},  {"na_letter_8.5x11in", 1},      {"A4", 9},
-      {"Letter", 1},            {"iso-a3", 8},                  {"Tray1,na_legal_8.5x14in", 5},
-      {"na_number-10_4.125x9.5in", 20}, {"custom_square_100x100mm", 256},
+      {"iso_a4_210x297mm", 9},
+      {"na_letter_8.5x11in", 1},
+      {"A4", 9},
+      {"Letter", 1},
+      {"iso-a3", 8},
+      {"Tray1,na_legal_8.5x14in", 5},
+      {"na_number-10_4.125x9.5in", 20},
+      {"custom_square_100x100mm", 256},
   };
   for (const Case& c : cases) {
     std::optional<platform::DeviceMode> dm = platform::DeviceModeForMedia(c.media);

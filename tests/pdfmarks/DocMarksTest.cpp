@@ -33,13 +33,20 @@ TEST(DocView, FullScreenFitWidthOnLetter) {
 
 TEST(DocView, EveryMagnificationOnLetter) {
   const char* views[] = {
-      "  /View [/XYZ null 796 0.25]", "  /View [/XYZ null 796 0.5]",
-      "  /View [/XYZ null 796 0.75]", "  /View [/XYZ null 796 1]",
-      "  /View [/XYZ null 796 1.25]", "  /View [/XYZ null 796 1.5]",
-      "  /View [/XYZ null 796 2]",    "  /View [/XYZ null 796 4]",
-      "  /View [/XYZ null 796 8]",    "  /View [/XYZ null 796 16]",
-      "  /View [/Fit]",               "  /View [/FitH 796]",
-      "  /View [/FitBH 796]",         "  /View [/XYZ null null null]",
+      "  /View [/XYZ null 796 0.25]",
+      "  /View [/XYZ null 796 0.5]",
+      "  /View [/XYZ null 796 0.75]",
+      "  /View [/XYZ null 796 1]",
+      "  /View [/XYZ null 796 1.25]",
+      "  /View [/XYZ null 796 1.5]",
+      "  /View [/XYZ null 796 2]",
+      "  /View [/XYZ null 796 4]",
+      "  /View [/XYZ null 796 8]",
+      "  /View [/XYZ null 796 16]",
+      "  /View [/Fit]",
+      "  /View [/FitH 796]",
+      "  /View [/FitBH 796]",
+      "  /View [/XYZ null null null]",
   };
   for (int m = 0; m < 14; ++m)
     EXPECT_EQ(DocViewBlock(792, {TOpenPanel::opPageOnly, 1, m}).Lines(),
@@ -53,7 +60,8 @@ TEST(DocView, PanelsPageHeightZeroAndNoMagnification) {
                    "/DOCVIEW pdfmark"}));
   EXPECT_EQ(DocViewBlock(842, {TOpenPanel::opFullScreen, 2, 13}).Lines()[2],
             "  /View [/XYZ null null null]");
-  for (std::optional<int> none : {std::optional<int>(), std::optional<int>(14), std::optional<int>(-1)})
+  for (std::optional<int> none :
+       {std::optional<int>(), std::optional<int>(14), std::optional<int>(-1)})
     EXPECT_EQ(DocViewBlock(792, {TOpenPanel::opPageOnly, 1, none}).Lines(),
               (Lines{"[ /PageMode /UseNone", "  /Page  1", "/DOCVIEW pdfmark"}));
 }
@@ -113,9 +121,9 @@ TEST(DocInfo, WordDocumentAppendedAfterThePrintedPages) {
 TEST(DocInfo, UnreadablePropertyLeavesOutOnlyItsLine) {
   TOfficeStandIn office = WordWithDocument();
   auto& props = office.Programs[TDocumentMode::dmWord].ActiveDocument->Properties;
-  props.erase(11);                        // no such property
-  props[12] = std::string("yesterday");   // not a date
-  props[2] = std::monostate();            // no value
+  props.erase(11);                       // no such property
+  props[12] = std::string("yesterday");  // not a date
+  props[2] = std::monostate();           // no value
   ProgressLog log;
   TMarkBlock block = DocInfoBlock(TDocumentMode::dmWord, office, log.Events());
   EXPECT_EQ(block.Lines(),
@@ -128,7 +136,8 @@ TEST(DocInfo, UnreadablePropertyLeavesOutOnlyItsLine) {
 
 TEST(DocInfo, NonAsciiValuesBecomeUtf16HexStrings) {
   TOfficeStandIn office = WordWithDocument();
-  office.Programs[TDocumentMode::dmWord].ActiveDocument->Properties[3] = std::string("J\xC3\xBCrgen");
+  office.Programs[TDocumentMode::dmWord].ActiveDocument->Properties[3] =
+      std::string("J\xC3\xBCrgen");
   TMarkBlock block = DocInfoBlock(TDocumentMode::dmWord, office, {});
   EXPECT_EQ(block.Lines()[2], "/Author <FEFF004A00FC007200670065006E>");
 }
@@ -199,9 +208,10 @@ TEST(DocInfo, NotTickedOrPostScriptWritesNothingWhileTheViewIsWritten) {
   WriteDocView(ps, 792, {TOpenPanel::opPageOnly, 1, 3});
   WriteDocInfo(ps, false, TDocumentMode::dmWord, office, log.Events());
   WriteDocInfo(ps, true, TDocumentMode::dmPostScript, office, log.Events());
-  EXPECT_EQ(ReadAll(ps),
-            "[ /PageMode /UseNone\r\n  /Page  1\r\n  /View [/XYZ null 796 1]\r\n/DOCVIEW pdfmark\r\n"
-            "%!PS");
+  EXPECT_EQ(
+      ReadAll(ps),
+      "[ /PageMode /UseNone\r\n  /Page  1\r\n  /View [/XYZ null 796 1]\r\n/DOCVIEW pdfmark\r\n"
+      "%!PS");
   EXPECT_TRUE(log.events.empty());
 }
 

@@ -31,27 +31,29 @@ TEST(LinkMark, WebAddressGivesEightExactLines) {
 TEST(LinkMark, PageLink) {
   TMarkBlock block;
   WriteLinkMark(block, 10, 20, 30, 40, 2, "[ 0 0 1 ]", "[ 1 0 0 ]", TLinkKind::lkPage, "7");
-  EXPECT_EQ(block.Lines(), (Lines{"[ /Rect [ 10 20 30 40 ]", "  /Border [ 0 0 1 ]",
-                                  "  /Color [ 1 0 0 ]", "  /H /I", "  /SrcPg 2", "  /Page 7",
-                                  "  /View [ /Fit  ]", "  /LNK pdfmark"}));
+  EXPECT_EQ(block.Lines(),
+            (Lines{"[ /Rect [ 10 20 30 40 ]", "  /Border [ 0 0 1 ]", "  /Color [ 1 0 0 ]",
+                   "  /H /I", "  /SrcPg 2", "  /Page 7", "  /View [ /Fit  ]", "  /LNK pdfmark"}));
 }
 
 TEST(LinkMark, LaunchLinkEscapesThePathAndKeepsItsUtf8Bytes) {
   TMarkBlock block;
   WriteLinkMark(block, 0, 0, 5, 5, 3, "[ 0 0 0 ]", "[ 0 0 0 ]", TLinkKind::lkFile,
                 "[/home/a (b)\\c/Grüße.doc]");
-  EXPECT_EQ(block.Lines(), (Lines{"[ /Rect [ 0 0 5 5 ]", "  /Border [ 0 0 0 ]",
-                                  "  /Color [ 0 0 0 ]", "  /H /I", "  /SrcPg 3",
-                                  "  /Action /Launch",
-                                  "  /File (/home/a \\(b\\)\\\\c/Gr\xC3\xBC\xC3\x9F" "e.doc)",
-                                  "  /Subtype /Link", "/ANN pdfmark"}));
+  EXPECT_EQ(block.Lines(),
+            (Lines{"[ /Rect [ 0 0 5 5 ]", "  /Border [ 0 0 0 ]", "  /Color [ 0 0 0 ]", "  /H /I",
+                   "  /SrcPg 3", "  /Action /Launch",
+                   "  /File (/home/a \\(b\\)\\\\c/Gr\xC3\xBC\xC3\x9F"
+                   "e.doc)",
+                   "  /Subtype /Link", "/ANN pdfmark"}));
 }
 
 TEST(LinkMark, NegativeCoordinateWritesNothingButZeroIsWritten) {
   const int cases[][4] = {{-1, 0, 1, 1}, {0, -1, 1, 1}, {0, 0, -1, 1}, {0, 0, 1, -1}};
   for (const auto& c : cases) {
     TMarkBlock block;
-    WriteLinkMark(block, c[0], c[1], c[2], c[3], 1, "[ 0 0 0 ]", "[ 0 0 0 ]", TLinkKind::lkPage, "1");
+    WriteLinkMark(block, c[0], c[1], c[2], c[3], 1, "[ 0 0 0 ]", "[ 0 0 0 ]", TLinkKind::lkPage,
+                  "1");
     EXPECT_TRUE(block.Empty()) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
   }
   TMarkBlock block;
@@ -63,9 +65,9 @@ TEST(LinkMark, NegativeCoordinateWritesNothingButZeroIsWritten) {
 TEST(LinkMark, NoColourLeavesOutTheColourLine) {
   TMarkBlock block;
   WriteLinkMark(block, 1, 2, 3, 4, 1, "[ 0 0 1 ]", "", TLinkKind::lkPage, "2");
-  EXPECT_EQ(block.Lines(), (Lines{"[ /Rect [ 1 2 3 4 ]", "  /Border [ 0 0 1 ]", "  /H /I",
-                                  "  /SrcPg 1", "  /Page 2", "  /View [ /Fit  ]",
-                                  "  /LNK pdfmark"}));
+  EXPECT_EQ(block.Lines(),
+            (Lines{"[ /Rect [ 1 2 3 4 ]", "  /Border [ 0 0 1 ]", "  /H /I", "  /SrcPg 1",
+                   "  /Page 2", "  /View [ /Fit  ]", "  /LNK pdfmark"}));
 }
 
 // The URI line of a web link, for the action's string.
@@ -106,7 +108,8 @@ TEST(LinkMark, AtMostOneBracketComesOffEachEnd) {
 }
 
 TEST(LinkMark, WebAddressPercentEncodesNonAscii) {
-  EXPECT_EQ(UriLine("http://example.org/stra\xC3\x9F" "e?q=\xE6\x97\xA5"),
+  EXPECT_EQ(UriLine("http://example.org/stra\xC3\x9F"
+                    "e?q=\xE6\x97\xA5"),
             "  /Action << /Subtype /URI /URI (http://example.org/stra%C3%9Fe?q=%E6%97%A5) >>");
   // What is already percent-encoded stays as it is.
   EXPECT_EQ(UriLine("http://a.org/%20x"), "  /Action << /Subtype /URI /URI (http://a.org/%20x) >>");
@@ -135,7 +138,8 @@ TEST(LinkAppearance, ColourByListIndexAndNoneOutsideIt) {
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(GetLinkAppearance(TLinkRectangle::lrThin, TLinkLineStyle::lsSolid, i).Color,
               colours[i]);
-  for (std::optional<int> none : {std::optional<int>(), std::optional<int>(-1), std::optional<int>(8)}) {
+  for (std::optional<int> none :
+       {std::optional<int>(), std::optional<int>(-1), std::optional<int>(8)}) {
     TLinkAppearance a = GetLinkAppearance(TLinkRectangle::lrThick, TLinkLineStyle::lsDashed, none);
     EXPECT_EQ(a.Color, "");
     EXPECT_EQ(a.Border, "[ 0 0 2[ 3 2 ] ]");
@@ -181,7 +185,9 @@ TEST(OutlineMark, NonAsciiTitleBecomesUtf16HexString) {
 
 TEST(PdfTextString, BrokenUtf8BecomesReplacementCharacters) {
   // A stray continuation byte and a truncated sequence at the end.
-  EXPECT_EQ(PdfTextString("a\x80" "b\xE6\x97"), "<FEFF0061FFFD0062FFFDFFFD>");
+  EXPECT_EQ(PdfTextString("a\x80"
+                          "b\xE6\x97"),
+            "<FEFF0061FFFD0062FFFDFFFD>");
   // An overlong encoding of "/" is not taken as "/".
   EXPECT_EQ(PdfTextString("\xC0\xAF"), "<FEFFFFFDFFFD>");
 }

@@ -66,7 +66,9 @@ TMarkBlock Block(std::initializer_list<const char*> lines) {
 }
 
 // Image data, a NUL byte, lone LF and CR line ends, no final line break.
-const char kBinaryBytes[] = "%!PS\nline\rimage\0\xFF\xFE\x80\r\n\n\x1A" "end";
+const char kBinaryBytes[] =
+    "%!PS\nline\rimage\0\xFF\xFE\x80\r\n\n\x1A"
+    "end";
 const std::string kBinary(kBinaryBytes, sizeof kBinaryBytes - 1);
 
 TEST(PrependMarks, KeepsEveryOriginalByteAfterTheBlock) {
@@ -88,8 +90,8 @@ TEST(AppendMarks, StartsOnANewLineWhenTheFileLacksAFinalBreak) {
 }
 
 TEST(AppendMarks, NoExtraBreakAfterCrOrLfOrInAnEmptyFile) {
-  for (std::string content : {std::string("x\n"), std::string("x\r"), std::string("x\r\n"),
-                              std::string()}) {
+  for (std::string content :
+       {std::string("x\n"), std::string("x\r"), std::string("x\r\n"), std::string()}) {
     ScratchDir dir;
     const std::string ps = dir.File("doc.ps");
     WriteAll(ps, content);

@@ -33,7 +33,8 @@ int RunProgram(const std::vector<std::string>& args, const std::string& stdoutFi
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -53,8 +54,10 @@ const char kDocument[] =
     "72 720 moveto (Page 3) show showpage\n";
 
 // German, Greek and Japanese in one title.
-const std::string kTitle = "Gr\xC3\xBC\xC3\x9F" "e \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 "
-                           "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+const std::string kTitle =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 "
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
 
 class MarksToPdf : public ::testing::Test {
  protected:
@@ -77,12 +80,15 @@ class MarksToPdf : public ::testing::Test {
     WriteDocInfo(ps_, true, TDocumentMode::dmWord, office, {});
 
     TMarkBlock links;
-    TLinkAppearance web = GetLinkAppearance(TLinkRectangle::lrInvisible, TLinkLineStyle::lsSolid, 1);
+    TLinkAppearance web =
+        GetLinkAppearance(TLinkRectangle::lrInvisible, TLinkLineStyle::lsSolid, 1);
     WriteLinkMark(links, 72, 700, 144, 712, 1, web.Border, web.Color, TLinkKind::lkWebAddress,
-                  "(http://example.org/stra\xC3\x9F" "e)");
+                  "(http://example.org/stra\xC3\x9F"
+                  "e)");
     TLinkAppearance page = GetLinkAppearance(TLinkRectangle::lrThick, TLinkLineStyle::lsDashed, 5);
     WriteLinkMark(links, 72, 600, 200, 620, 1, page.Border, page.Color, TLinkKind::lkPage, "3");
-    TLinkAppearance file = GetLinkAppearance(TLinkRectangle::lrThin, TLinkLineStyle::lsSolid, std::nullopt);
+    TLinkAppearance file =
+        GetLinkAppearance(TLinkRectangle::lrThin, TLinkLineStyle::lsSolid, std::nullopt);
     WriteLinkMark(links, 0, 500, 144, 512, 2, file.Border, file.Color, TLinkKind::lkFile,
                   "[/srv/Caf\xC3\xA9 (1).doc]");
     WriteLinkMark(links, 72, -1, 144, 12, 2, file.Border, file.Color, TLinkKind::lkPage, "1");
@@ -99,8 +105,12 @@ class MarksToPdf : public ::testing::Test {
     // the bridge library on Ghostscript's library.
     TPostScriptToPDF converter;
     std::string messages;
-    converter.OnMessage = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
-    converter.OnError = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
+    converter.OnMessage = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) {
+      messages += b;
+    };
+    converter.OnError = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) {
+      messages += b;
+    };
     ASSERT_TRUE(converter.FindGhostscript()) << "no Ghostscript library found";
     converter.SetPostScriptFileName(ps_);
     ASSERT_EQ(converter.PDFFileName(), pdf_);
