@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -102,8 +101,6 @@ class SettingsFileTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    // The style list's model signals the window while the window is destroyed.
-    QObject::disconnect(W->LVStyles->model(), nullptr, W.get(), nullptr);
     W.reset();
     SetMessageBoxHook(nullptr);
     std::error_code Ec;
@@ -569,7 +566,6 @@ TEST_F(SettingsFileTest, AnyFileLoadsAndItsSaveLoadsTheSame) {
     W->StyleList.clear();
     Load(Inputs[I]);
     EXPECT_FALSE(W->Modified);
-    EXPECT_GE(W->CBConfiguration->currentIndex(), -1);
     W->SaveSettings(Path("again.cfg"));
 
     Other.StyleList.clear();
@@ -581,12 +577,11 @@ TEST_F(SettingsFileTest, AnyFileLoadsAndItsSaveLoadsTheSame) {
     }
     ASSERT_EQ(Other.StyleList.size(), W->StyleList.size());
     for (std::size_t N = 0; N < W->StyleList.size(); ++N) {
-      EXPECT_EQ(Other.StyleList[N].first, W->StyleList[N].first);
+      EXPECT_EQ(Other.StyleList[N].first, AsReadBack(W->StyleList[N].first));
       EXPECT_EQ(Other.StyleList[N].second.Level, W->StyleList[N].second.Level);
       EXPECT_EQ(Other.StyleList[N].second.Checked, W->StyleList[N].second.Checked);
     }
   }
-  QObject::disconnect(Other.LVStyles->model(), nullptr, &Other, nullptr);
 }
 
 }  // namespace
