@@ -75,14 +75,20 @@ class TRewrite {
     std::random_device rd;
     for (int attempt = 0; attempt < 100 && !dst_; ++attempt) {
       char suffix[16];
-      std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(rd()));
-      tmp_ = dir / ("." + target_.filename().string() + suffix);
+      std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
+      tmp_ = dir / (std::string(".pqmarks.") + suffix);
       errno = 0;
       dst_.reset(std::fopen(tmp_.c_str(), "wbx"));  // exclusive: never reuse a file
       if (!dst_ && errno != EEXIST) break;
     }
     if (!dst_) Fail("Cannot create a temporary file beside", name_, errno);
     std::setvbuf(dst_.get(), nullptr, _IONBF, 0);
+    // The original's permission bits from the start, so that a private file's
+    // content is never readable by others on the way; where that is refused
+    // the new file keeps the default bits.
+    std::error_code ec;
+    fs::perms perms = fs::status(target_, ec).permissions();
+    if (!ec && perms != fs::perms::unknown) fs::permissions(tmp_, perms, ec);
   }
 
   void Write(const std::string& bytes) {
@@ -105,7 +111,6 @@ class TRewrite {
 
   void Commit() {
     std::error_code ec;
-    fs::perms perms = fs::status(target_, ec).permissions();
     errno = 0;
     int rc = std::fclose(dst_.release());
     if (rc != 0) {
@@ -113,9 +118,6 @@ class TRewrite {
       fs::remove(tmp_, ec);
       Fail("Cannot write beside", name_, err);
     }
-    // Keep the original's permission bits; if that is refused, the default
-    // ones of a new file are acceptable.
-    if (perms != fs::perms::unknown) fs::permissions(tmp_, perms, ec);
     src_.reset();
     fs::rename(tmp_, target_, ec);
     if (ec) {
