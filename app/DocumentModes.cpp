@@ -18,23 +18,6 @@ namespace pq {
 
 namespace {
 
-// A filter in the "Description|pattern;pattern|..." form as the dialog's name
-// filters; "*.*" means every file.
-QStringList NameFilters(const QString& Filter) {
-  const QStringList parts = Filter.split(QLatin1Char('|'));
-  QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString description = parts[i];
-    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
-    if (open > 0) description = description.left(open).trimmed();
-    QString patterns = parts[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
-    filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
-  }
-  return filters;
-}
-
 bool SameNameIgnoringCase(const QString& A, const QString& B) {
   return A.compare(B, Qt::CaseInsensitive) == 0;
 }
@@ -157,7 +140,7 @@ void TFMain::BrowseWordBtnClick() {
       extension = QStringLiteral("ppt");
       break;
   }
-  const QStringList filters = NameFilters(filter + kAll);
+  const QStringList filters = QtNameFilters(filter + kAll);
   OpenDialog->setFileMode(QFileDialog::ExistingFile);
   OpenDialog->setNameFilters(filters);
   OpenDialog->selectNameFilter(filters.front());
@@ -177,7 +160,7 @@ void TFMain::BrowseWordBtnClick() {
 
 void TFMain::BrowsePDFBtnClick() {
   const QStringList filters =
-      NameFilters(QStringLiteral("Portable Document Files (*.pdf)|*.pdf"));
+      QtNameFilters(QStringLiteral("Portable Document Files (*.pdf)|*.pdf"));
   OpenDialog->setFileMode(QFileDialog::AnyFile);
   OpenDialog->setNameFilters(filters);
   OpenDialog->selectNameFilter(filters.front());

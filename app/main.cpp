@@ -1,0 +1,66 @@
+// pelquin: the converter application. With files named it converts them without
+// any window or question and exits with a status for scripts; without, it opens
+// the main window.
+#include <QApplication>
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/FMain.h"
+#include "app/MessageBox.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto status = pq::HandleInfoOption(args, std::cout)) return *status;
+
+  // No display to talk to: run without one rather than fail.
+  const auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v == nullptr || *v == '\0';
+  };
+  if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  // Qt wants a private runtime folder; without XDG_RUNTIME_DIR it would leave one
+  // in the temporary folder. Lend it one for this run and take it away at the end.
+  std::string runtimeDir;
+  if (unset("XDG_RUNTIME_DIR")) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pqrunXXXXXX";
+    if (mkdtemp(pattern.data())) {
+      runtimeDir = pattern;
+      setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+    }
+  }
+  struct RemoveAtEnd {
+    const std::string& Dir;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      if (!Dir.empty()) std::filesystem::remove_all(Dir, ec);
+    }
+  } removeAtEnd{runtimeDir};
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Pelquin Writer"));
+  // Named files mean a script is waiting: no box may block it.
+  if (!args.empty()) pq::SetUnattended(true);
+
+  int status = 0;
+  try {
+    pq::TFMain form;
+    form.FormCreate();
+    form.show();  // the first showing runs the start-up and the command line
+    app.exec();
+    status = form.ExitStatus;
+    form.FormDestroy();
+  } catch (const std::exception& e) {
+    std::cerr << "pelquin: " << e.what() << "\n";
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
