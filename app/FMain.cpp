@@ -286,22 +286,28 @@ void TFMain::CreateActions() {
 }
 
 void TFMain::CreateDialogs() {
-  OpenDialog = new QFileDialog(this);
-  OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog->setFileMode(QFileDialog::AnyFile);
-  OpenDialog->setNameFilter(QStringLiteral("All files (*)"));
-
-  SaveDialog = new QFileDialog(this);
-  SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-  SaveDialog->setSizeGripEnabled(true);
-
-  FontDialog = new QFontDialog(this);
-  FontDialog->setObjectName(QStringLiteral("FontDialog"));
-
+  OpenDialog.SetFactory([this] {
+    auto* Dialog = new QFileDialog(this);
+    Dialog->setObjectName(QStringLiteral("OpenDialog"));
+    Dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog->setFileMode(QFileDialog::AnyFile);
+    Dialog->setNameFilters(QtNameFilters(QStringLiteral("All files (*.*)|*.*")));
+    return Dialog;
+  });
+  SaveDialog.SetFactory([this] {
+    auto* Dialog = new QFileDialog(this);
+    Dialog->setObjectName(QStringLiteral("SaveDialog"));
+    Dialog->setAcceptMode(QFileDialog::AcceptSave);
+    Dialog->setFileMode(QFileDialog::AnyFile);
+    Dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    Dialog->setSizeGripEnabled(true);
+    return Dialog;
+  });
+  FontDialog.SetFactory([this] {
+    auto* Dialog = new QFontDialog(this);
+    Dialog->setObjectName(QStringLiteral("FontDialog"));
+    return Dialog;
+  });
   FindPs2PdfDlg = new TFindPs2PdfDlg(this);
 }
 

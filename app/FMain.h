@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LazyObject.h"
 #include "app/WindowTypes.h"
 #include "app/CommandLine.h"
 #include "app/Workflow.h"
@@ -329,9 +330,10 @@ class TFMain : public QMainWindow {
   // ------------------------------------------------------------------------
   // Objects without a face
   // ------------------------------------------------------------------------
-  QFileDialog* OpenDialog = nullptr;  // shared: settings made for one use stay
-  QFileDialog* SaveDialog = nullptr;  // asks before overwriting, no read-only box
-  QFontDialog* FontDialog = nullptr;
+  // The dialogs are made on first use; they are used like pointers.
+  TLazy<QFileDialog> OpenDialog;  // shared: settings made for one use stay
+  TLazy<QFileDialog> SaveDialog;  // asks before overwriting, no read-only box
+  TLazy<QFontDialog> FontDialog;
   TFindPs2PdfDlg* FindPs2PdfDlg = nullptr;        // the Ghostscript search window
   TApplicationEvents* ApplicationEvents1 = nullptr;  // application activation
 

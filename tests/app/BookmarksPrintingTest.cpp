@@ -127,10 +127,7 @@ TEST(LevelEditor, PressInLevelColumnEditsThatRowsLevel) {
   EXPECT_TRUE(W->CBLevel->view()->isVisible());  // dropped down
 
   // Choose "5" in the opened list.
-  QAbstractItemView* View = W->CBLevel->view();
-  QTest::mouseClick(View->viewport(), Qt::LeftButton, {},
-                    View->visualRect(View->model()->index(4, 0)).center());
-  QApplication::processEvents();
+  PickInOpenList(W->CBLevel, 4);
   EXPECT_EQ(List->topLevelItem(2)->text(1), QStringLiteral("5"));
   EXPECT_FALSE(W->CBLevel->isVisible());
   EXPECT_FALSE(W->Modified);

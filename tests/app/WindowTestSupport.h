@@ -25,16 +25,21 @@
 
 namespace pq::test {
 
-// Chooses an item the way a user does: open the list, click the item.
+// Picks an item in a list that is dropped down: move to it, press Enter. (A mouse
+// click right after the list opens may be taken for the opening click's release.)
+inline void PickInOpenList(QComboBox* List, int Index) {
+  QAbstractItemView* View = List->view();
+  ASSERT_TRUE(View->isVisible()) << "popup of " << List->objectName().toStdString();
+  View->setCurrentIndex(View->model()->index(Index, List->modelColumn()));
+  QTest::keyClick(View, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+// Chooses an item the way a user does: open the list, pick the item.
 inline void ChooseItem(QComboBox* List, int Index) {
   ASSERT_TRUE(List->isEnabled()) << List->objectName().toStdString();
   List->showPopup();
-  QAbstractItemView* View = List->view();
-  ASSERT_TRUE(View->isVisible()) << "popup of " << List->objectName().toStdString();
-  const QRect Cell = View->visualRect(View->model()->index(Index, List->modelColumn()));
-  ASSERT_TRUE(Cell.isValid());
-  QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Cell.center());
-  QApplication::processEvents();
+  PickInOpenList(List, Index);
   ASSERT_EQ(List->currentIndex(), Index) << List->objectName().toStdString();
 }
 
