@@ -53,7 +53,7 @@ std::string TFMain::ChooseSettingsFile(QFileDialog* Dialog) {
   if (RunSettingsDialog) return RunSettingsDialog(Dialog);
   if (MessageBoxesSuppressed()) {
     // Nobody can answer: take it as Cancel.
-    std::cerr << Dialog->windowTitle().toStdString() << ": no file chosen (unattended)\n";
+    std::cerr << "No settings file chosen: the file dialog cannot be answered in this run\n";
     return {};
   }
   if (Dialog->exec() != QDialog::Accepted) return {};
