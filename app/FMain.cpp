@@ -190,20 +190,9 @@ TFMain::TFMain(QWidget* Parent) : QMainWindow(Parent) {
   CreateDialogs();
   ApplicationEvents1 = new TApplicationEvents(this);
 
+  // The converter; its settings and events are set by SetUpConverter (workflow),
+  // run from ConnectCommands.
   PostScriptToPDF = std::make_unique<TPostScriptToPDF>();
-  PostScriptToPDF->SetAutoPDFName(false);
-  PostScriptToPDF->SetExecuteViewer(false);
-  PostScriptToPDF->SetOptimizeFor(TOptimizeFor::ofCustom);
-  PostScriptToPDF->SetOverPrintMode(TOverPrintMode::opmFull);
-  PostScriptToPDF->SetStartPage(0);
-  PostScriptToPDF->SetEndPage(0);
-  PostScriptToPDF->SetZIPQualityColor(TZIPQuality::zip4Bit);
-  PostScriptToPDF->SetZIPQualityGray(TZIPQuality::zip4Bit);
-  PostScriptToPDF->SetDownsampleTresholdColor(1.5f);
-  PostScriptToPDF->SetDownsampleTresholdGray(1.5f);
-  PostScriptToPDF->SetDownsampleTresholdMono(1.5f);
-  // The job-option setters above put the preset back to Custom; keep it there.
-  PostScriptToPDF->SetOptimizeFor(TOptimizeFor::ofCustom);
 
   // The enabling rules hold from the start.
   ApplyCompressionRules();
