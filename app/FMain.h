@@ -512,6 +512,9 @@ class TFMain : public QMainWindow {
   // The first-run installation; empty: InstallComponents.
   std::function<void()> InstallComponentsStep;
   bool FormShown = false;
+  // Whether a user can see the window; none: ask Qt (offscreen means nobody can).
+  std::optional<bool> DisplayPresent;
+  bool HasDisplay() const;
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 

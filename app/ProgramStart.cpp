@@ -28,7 +28,7 @@ namespace pq {
 namespace {
 
 // Without a real display nobody could use a window left open.
-bool HasDisplay() {
+bool QtHasDisplay() {
   const QString name = QGuiApplication::platformName();
   return !name.isEmpty() && name != QLatin1String("offscreen") &&
          name != QLatin1String("minimal");
@@ -50,6 +50,10 @@ std::vector<std::string> Arguments(const std::optional<std::vector<std::string>>
 }
 
 }  // namespace
+
+bool TFMain::HasDisplay() const {
+  return DisplayPresent ? *DisplayPresent : QtHasDisplay();
+}
 
 void TFMain::FormCreate() {
   // The Office application links arrive with the Office modes.

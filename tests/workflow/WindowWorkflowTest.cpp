@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -99,6 +103,7 @@ class WindowWorkflow : public ::testing::Test {
     form->PrintSpooler = &spooler;
     form->SystemFacts = &facts;
     form->CommandLineArguments = std::vector<std::string>{};
+    form->DisplayPresent = true;  // the window stays, as for a user at a desktop
     form->FormCreate();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -315,6 +320,64 @@ TEST_F(WindowWorkflow, FirstRunClosesTheWindowAndWritesTheDefaultsWithTheVersion
   const std::string ini = ReadAll(dir / "PDF" / "pelquin.ini");
   EXPECT_NE(ini.find("Version=3.02"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Configuration=1"), std::string::npos) << ini;
+}
+
+// Answers the next modal file dialog with a name, as a user typing it would.
+void ChooseInNextDialog(const std::string& name, QStringList* filters = nullptr) {
+  QTimer::singleShot(0, [name, filters] {
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    if (filters) *filters = dialog->nameFilters();
+    dialog->selectFile(QString::fromStdString(name));
+    // Typed into the name field, as a user names a file that does not exist yet.
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->setText(QString::fromStdString(fs::path(name).filename().string()));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+TEST_F(WindowWorkflow, PostScriptModeShowsOnlyWhatAppliesToPostScript) {
+  Start();
+  const QTabWidget* tabs = form->PageControl;
+  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(form->TSDisplay)));
+  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(form->TSBookmarks)));
+  EXPECT_FALSE(tabs->isTabEnabled(tabs->indexOf(form->TSPrinting)));
+  for (QWidget* w : std::initializer_list<QWidget*>{form->CBBookmarks, form->CBLinks,
+                                                    form->CBIncDocInfo, form->CBDeletePS})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_TRUE(form->LblFrom->isHidden());
+  EXPECT_TRUE(form->EditTo->isHidden());
+  EXPECT_FALSE(form->EditPages->isHidden());
+}
+
+TEST_F(WindowWorkflow, BrowsingForAFileChoosesTheModeAndNamesThePdf) {
+  Start();
+  const fs::path eps = dir / "Figure.EPS";
+  std::ofstream(eps) << "%!PS";
+  QStringList filters;
+  ChooseInNextDialog(eps.string(), &filters);
+  QTest::mouseClick(form->BrowseWordBtn, Qt::LeftButton);
+  ASSERT_FALSE(filters.isEmpty());
+  EXPECT_EQ(filters.front(), "Postscript files (*.ps)");
+  EXPECT_EQ(filters.back(), "All files - i.e. postscript files (*)");
+  EXPECT_EQ(form->DocumentMode, pq::TDocumentMode::dmPostScript);
+  EXPECT_EQ(form->EditFileToConvert->text().toStdString(), eps.string());
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "Figure.pdf").string());
+  EXPECT_TRUE(form->OpenedByProgram);
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+
+  // A Word file needs Word: without it the window stays in the PostScript mode.
+  const fs::path rtf = dir / "letter.RTF";
+  std::ofstream(rtf) << "{\\rtf1}";
+  EXPECT_FALSE(form->OpenDocument(rtf.string()));
+  EXPECT_EQ(form->DocumentMode, pq::TDocumentMode::dmPostScript);
+  EXPECT_EQ(form->LblFileToConvert->text(), "PostScript file to convert:");
+
+  ChooseInNextDialog((dir / "new name.pdf").string());
+  QTest::mouseClick(form->BrowsePDFBtn, Qt::LeftButton);
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "new name.pdf").string());
 }
 
 }  // namespace
