@@ -468,6 +468,14 @@ TEST_F(SettingsFileTest, OpenCancelledChangesNothing) {
   EXPECT_EQ(W->SettingsFileName, Path("before.cfg"));
   EXPECT_EQ(W->EditResolution->value(), 300);
   EXPECT_EQ(W->windowTitle(), QStringLiteral("Pelquin Writer"));
+
+  // Without a display nobody can answer the real dialog: it counts as Cancel
+  // instead of waiting for ever.
+  W->RunSettingsDialog = nullptr;
+  ASSERT_TRUE(MessageBoxesSuppressed());
+  W->OpenCmdExecute();
+  EXPECT_FALSE(W->SaveSettingsAs());
+  EXPECT_EQ(W->SettingsFileName, Path("before.cfg"));
 }
 
 TEST_F(SettingsFileTest, ToolbarCommandsReportErrorsInTheErrorBox) {
