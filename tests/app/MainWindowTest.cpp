@@ -299,6 +299,18 @@ TEST(MainWindow, WritesAPictureOfEveryPage) {
                              "5-settings", "6-options", "7-about"};
   for (int Tab = 0; Tab < W->PageControl->count(); ++Tab) {
     W->PageControl->setCurrentIndex(Tab);
+    if (W->PageControl->widget(Tab) == W->TSBookmarks) {
+      Save(TabFiles[Tab]);
+      // The level editor open over the third row's level.
+      QTreeWidget* List = W->LVStyles;
+      const QRect Row = List->visualItemRect(List->topLevelItem(2));
+      QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
+                        QPoint(List->columnWidth(0) + 10, Row.center().y()));
+      W->CBLevel->hidePopup();
+      EXPECT_TRUE(W->CBLevel->isVisible());
+      Save(TabFiles[Tab] + QStringLiteral("-level"));
+      continue;
+    }
     if (W->PageControl->widget(Tab) != W->TSSettings) {
       Save(TabFiles[Tab]);
       continue;
