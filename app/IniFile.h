@@ -1,6 +1,10 @@
 // Windows-style initialisation files, read and written the way users' hand-edited
 // settings files expect: every line we do not write stays where it is, in its order.
 // Plain C++ on purpose (no Qt), so the fuzz target and the unit tests use it alone.
+// Written here rather than taken from Debian: inih only reads, and SimpleIni
+// rewrites the whole file on save (lines it cannot parse are lost, spacing and
+// line ends change, and the last of two equal keys wins where Windows takes the
+// first).
 #pragma once
 
 #include <cstddef>
