@@ -57,7 +57,12 @@ int main(int argc, char** argv) {
     form.show();  // the first showing runs the start-up and the command line
     app.exec();
     status = form.ExitStatus;
-    form.FormDestroy();
+    // The settings written at exit do not change what the conversions achieved.
+    try {
+      form.FormDestroy();
+    } catch (const std::exception& e) {
+      std::cerr << "pelquin: " << e.what() << "\n";
+    }
   } catch (const std::exception& e) {
     std::cerr << "pelquin: " << e.what() << "\n";
     return status == 0 ? 1 : status;
