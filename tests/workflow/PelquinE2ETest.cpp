@@ -28,7 +28,7 @@ struct RunResult {
 // Runs a program with exactly these arguments and variables; output is captured in
 // files of the case's own folder.
 RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-              const fs::path& captureDir) {
+                     const fs::path& captureDir, const fs::path& folder) {
   const fs::path out = captureDir / "stdout.txt", err = captureDir / "stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -38,6 +38,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
     for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
     e.push_back(nullptr);
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+    if (chdir(folder.c_str()) != 0) _exit(125);
     execve(a[0], a.data(), e.data());
     _exit(127);
   }
@@ -94,13 +95,14 @@ class PelquinRun : public ::testing::Test {
     fs::remove_all(root);
   }
 
+  // Runs in the case's work folder.
   RunResult Pelquin(std::vector<std::string> args) {
     args.insert(args.begin(), program);
     // No DISPLAY: the program must get along without one by itself.
     return RunProgram(args,
                {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + config.string(),
                 "TMPDIR=" + tmp.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"},
-               root);
+               root, work);
   }
 
   fs::path Settings() const { return config / "PDF" / "pelquin.ini"; }
@@ -134,8 +136,8 @@ TEST_F(PelquinRun, ConvertsNamedFilesBesideThemAndExitsZero) {
   FirstStart();
   const fs::path one = Sample("hello.ps", work / "hello.ps");
   const fs::path three = Sample("pages.ps", work / "sub" / "pages.ps");
-  // A relative name is taken from the current folder; here the run starts in /.
-  const RunResult r = Pelquin({one.string(), three.string()});
+  // A relative name is taken from the current folder, where the run starts.
+  const RunResult r = Pelquin({"hello.ps", three.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(QpdfCheckPasses(work / "hello.pdf"));
   ASSERT_TRUE(QpdfCheckPasses(work / "sub" / "pages.pdf"));
