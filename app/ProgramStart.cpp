@@ -154,11 +154,17 @@ void TFMain::FormDestroy() {
     ApplyDefaults();
     SaveSettings(DefaultSettingsFileName);
   }
+  const std::string printer = CBPrinters->currentIndex() >= 0
+                                  ? CBPrinters->currentText().toStdString()
+                                  : std::string("Pelquin Writer");
   IniFile ini = IniFile::Load(DefaultSettingsFileName);
-  ini.WriteString("General", "PSPrinter",
-                  CBPrinters->currentIndex() >= 0 ? CBPrinters->currentText().toStdString()
-                                                  : std::string("Pelquin Writer"));
-  ini.Save(DefaultSettingsFileName);
+  // A file that already says so is left as it is (no rewrite on every run).
+  std::error_code ec;
+  if (!std::filesystem::exists(DefaultSettingsFileName, ec) ||
+      ini.ReadString("General", "PSPrinter") != printer) {
+    ini.WriteString("General", "PSPrinter", printer);
+    ini.Save(DefaultSettingsFileName);
+  }
   StyleList.clear();
 }
 
