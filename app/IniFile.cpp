@@ -5,11 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <langinfo.h>
-#include <locale.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,16 +132,6 @@ std::string FormatRegionalReal(double value, char decimalSeparator) {
   for (char& c : out)
     if (c == '.') c = decimalSeparator;
   return out;
-}
-
-char RegionalDecimalSeparator() {
-  char sep = '.';
-  if (locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
-    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
-    if (radix && std::strlen(radix) == 1) sep = radix[0];
-    freelocale(loc);
-  }
-  return sep;
 }
 
 IniFile::IniFile(std::string_view content) {

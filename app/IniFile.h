@@ -34,8 +34,6 @@ std::optional<int> ParseIniInteger(std::string_view text);
 std::optional<double> ParseRegionalReal(std::string_view text, char decimalSeparator);
 // Up to 15 significant digits, no trailing zeros, no exponent for ordinary values.
 std::string FormatRegionalReal(double value, char decimalSeparator);
-// The decimal separator of the user's LC_NUMERIC setting ('.' when it cannot be told).
-char RegionalDecimalSeparator();
 
 class IniFile {
 public:

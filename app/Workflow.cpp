@@ -18,11 +18,11 @@
 #include <filesystem>
 
 #include "app/FMain.h"
-#include "app/IniFile.h"
 #include "app/MessageBox.h"
 #include "engine/CPostScriptToPDF.h"
 #include "install/WinInfo.h"
 #include "platform/Shell.h"
+#include "platform/UserLocale.h"
 
 namespace pq {
 
@@ -178,7 +178,7 @@ void TFMain::FinishRun() {
 
 void TFMain::CopySettingsToConverter() {
   TPostScriptToPDF& c = *PostScriptToPDF;
-  const char sep = RegionalDecimalSeparator();
+  const char sep = platform::UserDecimalSeparator();
   c.SetOptimizeFor(Ordinal<TOptimizeFor>(CBConfiguration));
   c.SetASCII85Encode(CBASCII85Encode->isChecked());
   c.SetResolution(EditResolution->value());
