@@ -5,31 +5,21 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 
 #include "engine/CPostScriptToPDF.h"
+#include "tests/FileText.h"
 
 namespace pq {
 namespace {
 
 namespace fs = std::filesystem;
 using O = TOptimizeFor;
+using test::ReadAll;
+using test::WriteAll;
 
 const char* const kGsFolder = "/usr/lib/x86_64-linux-gnu";
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& s) {
-  std::ofstream out(p, std::ios::binary);
-  out << s;
-}
 
 std::string Sh(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -90,7 +80,7 @@ class ConverterWithGhostscript : public ::testing::Test {
 
   fs::path Input(const std::string& name, const std::string& content) {
     const fs::path p = work_ / name;
-    WriteFile(p, content);
+    WriteAll(p, content);
     c_.SetPostScriptFileName(p.string());
     return p;
   }
@@ -139,7 +129,7 @@ TEST_F(ConverterWithGhostscript, CompatibilityLevelReachesTheHeader) {
     fs::remove(c_.PDFFileName());
     c_.SetCompatibility(level);
     ASSERT_TRUE(c_.Execute()) << text_;
-    EXPECT_EQ(header, ReadFile(c_.PDFFileName()).substr(0, 8));
+    EXPECT_EQ(header, ReadAll(c_.PDFFileName()).substr(0, 8));
   }
 }
 
@@ -218,11 +208,11 @@ TEST_F(ConverterWithGhostscript, RejectedInputFailsWithGhostscriptsTextAndLeaves
     EXPECT_TRUE(TempFolderEmpty());
   }
   // An older file of the target name stays as it was.
-  WriteFile(c_.PDFFileName(), "older result");
+  WriteAll(c_.PDFFileName(), "older result");
   text_.clear();
   EXPECT_FALSE(c_.Execute());
   EXPECT_NE(std::string::npos, text_.find("nosuchoperator")) << text_;
-  EXPECT_EQ("older result", ReadFile(c_.PDFFileName()));
+  EXPECT_EQ("older result", ReadAll(c_.PDFFileName()));
   EXPECT_TRUE(TempFolderEmpty());
 }
 

@@ -8,12 +8,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "engine/CPostScriptToPDF.h"
+#include "tests/FileText.h"
 
 namespace pq {
 namespace {
@@ -21,18 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using O = TOptimizeFor;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& s) {
-  std::ofstream out(p, std::ios::binary);
-  out << s;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 struct Event {
   std::string text;
@@ -54,7 +43,7 @@ class ConverterRun : public ::testing::Test {
     ::setenv("FAKEGS_ARGCOPY", (work_ / "args.copy").c_str(), 1);
     ::unsetenv("FAKEGS_ORDERS");
     ps_ = work_ / "in.ps";
-    WriteFile(ps_, "%!PS\nshowpage\n");
+    WriteAll(ps_, "%!PS\nshowpage\n");
     c_.SetGhostScriptPath(FAKEGS_DIR);
     c_.SetGhostScriptDll(FAKEGS_FULL_NAME);
     c_.SetPostScriptFileName(ps_.string());
@@ -81,7 +70,7 @@ class ConverterRun : public ::testing::Test {
 
   // The argument file as the library saw it, split at CR LF (which must end every line).
   Lines ArgumentLines() const {
-    const std::string s = ReadFile(work_ / "args.copy");
+    const std::string s = ReadAll(work_ / "args.copy");
     Lines lines;
     size_t pos = 0;
     while (pos < s.size()) {
@@ -175,13 +164,13 @@ TEST_F(ConverterRun, FailedJobLeavesNothingUnderTheTargetName) {
     EXPECT_EQ(0u, TempCount());
   }
   // An existing file of the target name survives a failed run...
-  WriteFile(c_.PDFFileName(), "old");
+  WriteAll(c_.PDFFileName(), "old");
   EXPECT_FALSE(c_.Execute());
-  EXPECT_EQ("old", ReadFile(c_.PDFFileName()));
+  EXPECT_EQ("old", ReadAll(c_.PDFFileName()));
   // ...and a successful one.
   ::unsetenv("FAKEGS_ORDERS");
   EXPECT_FALSE(c_.Execute());
-  EXPECT_EQ("old", ReadFile(c_.PDFFileName()));
+  EXPECT_EQ("old", ReadAll(c_.PDFFileName()));
   EXPECT_EQ(0u, TempCount());
 }
 
@@ -314,7 +303,7 @@ TEST_F(ConverterRun, ViewerIsStartedAndNotWaitedFor) {
   const fs::path bin = work_ / "bin";
   fs::create_directory(bin);
   const fs::path record = work_ / "opened.txt";
-  WriteFile(bin / "xdg-open",
+  WriteAll(bin / "xdg-open",
             "#!/bin/sh\nout=$(readlink /proc/$$/fd/1)\n"
             "printf '%s|%s' \"$1\" \"$out\" > '" + record.string() + ".part'\nmv '" +
                 record.string() + ".part' '" + record.string() + "'\nsleep 5\n");
@@ -332,7 +321,7 @@ TEST_F(ConverterRun, ViewerIsStartedAndNotWaitedFor) {
   for (int i = 0; i < 100 && !fs::exists(record); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // The viewer got the PDF and none of our output channels.
-  EXPECT_EQ(c_.PDFFileName() + "|/dev/null", ReadFile(record));
+  EXPECT_EQ(c_.PDFFileName() + "|/dev/null", ReadAll(record));
 
   // A failed run opens nothing, not even an older file of the target name.
   fs::remove(record);

@@ -4,17 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/FileRegistry.h"
 #include "platform/GhostscriptView.h"
 #include "platform/MemoryRegistry.h"
+#include "tests/FileText.h"
 
 namespace pq::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 constexpr auto kHKCU = RegRoot::CurrentUser;
 constexpr auto kHKLM = RegRoot::LocalMachine;
 
@@ -28,12 +29,6 @@ class TempDir : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
@@ -123,7 +118,7 @@ TEST_F(TempDir, StorePersistsAcrossInstancesAndIsReadable) {
     reg.OpenKey(kHKCU, "Software\\Empty", true);
     reg.OpenKey(kHKCU, "Software\\W%eird]", true)->WriteInteger("n", 0x7fffffff);
   }
-  const std::string text = Read(store);
+  const std::string text = ReadAll(store);
   EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\pelquin.exe]\n"
                       "@=\"/opt/pelquin/pelquin\"\n"),
             std::string::npos)
@@ -199,7 +194,7 @@ TEST_F(TempDir, CorruptOrUnreadableStoreReadsEmptyAndIsKeptOnWrite) {
     // A change starts a new store and keeps the old one beside it.
     reg.OpenKey(kHKCU, "New", true)->WriteString("v", "1");
     EXPECT_EQ(reg.OpenKey(kHKCU, "New", false)->ReadString("v"), "1") << text;
-    EXPECT_EQ(Read(dir_ / "registry.ini.bad"), text);
+    EXPECT_EQ(ReadAll(dir_ / "registry.ini.bad"), text);
   }
   // A folder where the store should be: unreadable, reads empty, writes fail quietly.
   fs::remove(store);
@@ -253,7 +248,7 @@ TEST_F(TempDir, ViewShowsLibrariesUnderLocalMachineReadOnly) {
   // Not under the current user.
   EXPECT_EQ(reg.OpenKey(kHKCU, "Software\\AFPL Ghostscript", false), nullptr);
   // The view does not go into the store.
-  EXPECT_EQ(Read(store).find("Ghostscript"), std::string::npos);
+  EXPECT_EQ(ReadAll(store).find("Ghostscript"), std::string::npos);
 }
 
 TEST_F(TempDir, KeyShownOnlyThroughTheViewTakesWrites) {

@@ -8,24 +8,18 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
 #include "app/Workflow.h"
+#include "tests/FileText.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using pq::test::ReadAll;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class TempDir : public ::testing::Test {
  protected:

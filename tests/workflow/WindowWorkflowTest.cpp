@@ -20,7 +20,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/FMain.h"
 #include "app/MessageBox.h"
@@ -28,10 +27,12 @@
 #include "platform/MemoryRegistry.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SystemInfo.h"
+#include "tests/FileText.h"
 
 namespace fs = std::filesystem;
 using pq::TMsgAnswer;
 using pq::TMsgKind;
+using pq::test::ReadAll;
 
 namespace {
 
@@ -41,13 +42,6 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = new QApplication(argc, argv);
   return *app;
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A batch script that has written its PDF by the time it is started.
