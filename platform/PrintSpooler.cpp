@@ -2,12 +2,72 @@
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
+#include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
 #include <memory>
 
 namespace pq::platform {
+
+namespace {
+
+// libcups and the twenty libraries it needs (Kerberos, GnuTLS, Avahi, ...) are
+// loaded the first time CUPS is asked something, not at every start of the
+// program. Without libcups the system has no printers and knows no paper names.
+struct CupsApi {
+  decltype(&::cupsServer) Server = nullptr;
+  decltype(&::ippPort) Port = nullptr;
+  decltype(&::cupsEncryption) Encryption = nullptr;
+  decltype(&::httpConnect2) Connect2 = nullptr;
+  decltype(&::httpSetTimeout) SetTimeout = nullptr;
+  decltype(&::httpClose) Close = nullptr;
+  decltype(&::cupsGetDests2) GetDests2 = nullptr;
+  decltype(&::cupsFreeDests) FreeDests = nullptr;
+  decltype(&::cupsGetOption) GetOption = nullptr;
+  decltype(&::cupsCopyDestInfo) CopyDestInfo = nullptr;
+  decltype(&::cupsGetDestMediaDefault) GetDestMediaDefault = nullptr;
+  decltype(&::cupsFreeDestInfo) FreeDestInfo = nullptr;
+  decltype(&::pwgMediaForPWG) MediaForPWG = nullptr;
+  decltype(&::pwgMediaForLegacy) MediaForLegacy = nullptr;
+  decltype(&::pwgMediaForPPD) MediaForPPD = nullptr;
+};
+
+template <class F>
+bool Bind(void* Lib, const char* Name, F& Fn) {
+  Fn = reinterpret_cast<F>(::dlsym(Lib, Name));
+  return Fn != nullptr;
+}
+
+// The loaded library's functions; none when libcups is missing or lacks one of them.
+const CupsApi* Cups() {
+  static const std::unique_ptr<CupsApi> api = []() -> std::unique_ptr<CupsApi> {
+    // Kept loaded for the rest of the run: Ghostscript uses the same library.
+    void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    auto a = std::make_unique<CupsApi>();
+    const bool all =
+        Bind(lib, "cupsServer", a->Server) && Bind(lib, "ippPort", a->Port) &&
+        Bind(lib, "cupsEncryption", a->Encryption) && Bind(lib, "httpConnect2", a->Connect2) &&
+        Bind(lib, "httpSetTimeout", a->SetTimeout) && Bind(lib, "httpClose", a->Close) &&
+        Bind(lib, "cupsGetDests2", a->GetDests2) && Bind(lib, "cupsFreeDests", a->FreeDests) &&
+        Bind(lib, "cupsGetOption", a->GetOption) &&
+        Bind(lib, "cupsCopyDestInfo", a->CopyDestInfo) &&
+        Bind(lib, "cupsGetDestMediaDefault", a->GetDestMediaDefault) &&
+        Bind(lib, "cupsFreeDestInfo", a->FreeDestInfo) &&
+        Bind(lib, "pwgMediaForPWG", a->MediaForPWG) &&
+        Bind(lib, "pwgMediaForLegacy", a->MediaForLegacy) &&
+        Bind(lib, "pwgMediaForPPD", a->MediaForPPD);
+    if (!all) {
+      ::dlclose(lib);
+      return nullptr;
+    }
+    return a;
+  }();
+  return api.get();
+}
+
+}  // namespace
 
 std::vector<std::string> MemoryPrintSpooler::PrinterNames() {
   std::vector<std::string> names;
@@ -137,21 +197,23 @@ namespace {
 
 // A media name in any of the three spellings CUPS uses: "iso_a4_210x297mm",
 // "iso-a4" or "A4".
-const pwg_media_t* MediaFor(const char* name) {
-  if (const pwg_media_t* m = pwgMediaForPWG(name)) return m;
-  if (const pwg_media_t* m = pwgMediaForLegacy(name)) return m;
-  return pwgMediaForPPD(name);
+const pwg_media_t* MediaFor(const CupsApi& api, const char* name) {
+  if (const pwg_media_t* m = api.MediaForPWG(name)) return m;
+  if (const pwg_media_t* m = api.MediaForLegacy(name)) return m;
+  return api.MediaForPPD(name);
 }
 
 }  // namespace
 
 std::optional<DeviceMode> DeviceModeForMedia(const std::string& Media) {
+  const CupsApi* api = Cups();
+  if (!api) return std::nullopt;
   std::size_t start = 0;
   for (;;) {
     std::size_t comma = Media.find(',', start);
     std::string one =
         Media.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (const pwg_media_t* m = MediaFor(one.c_str()))
+    if (const pwg_media_t* m = MediaFor(*api, one.c_str()))
       return DeviceModeForPaperSize(m->width, m->length);
     if (comma == std::string::npos) return std::nullopt;
     start = comma + 1;
@@ -163,24 +225,28 @@ namespace {
 // A connection to the CUPS server that gives up quickly: the server may be
 // absent, or configured on another machine that does not answer.
 struct HttpCloser {
-  void operator()(http_t* h) const { httpClose(h); }
+  void operator()(http_t* h) const { Cups()->Close(h); }
 };
 using HttpPtr = std::unique_ptr<http_t, HttpCloser>;
 
 constexpr int kConnectMsec = 3000;
 constexpr double kReplySeconds = 5.0;
 
+// None when libcups is missing or the server does not answer.
 HttpPtr Connect() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kConnectMsec, nullptr);
-  if (http) httpSetTimeout(http, kReplySeconds, nullptr, nullptr);  // no callback: give up
+  const CupsApi* api = Cups();
+  if (!api) return nullptr;
+  http_t* http = api->Connect2(api->Server(), api->Port(), nullptr, AF_UNSPEC, api->Encryption(),
+                               1, kConnectMsec, nullptr);
+  if (http) api->SetTimeout(http, kReplySeconds, nullptr, nullptr);  // no callback: give up
   return HttpPtr(http);
 }
 
 class Dests {
  public:
-  explicit Dests(http_t* http) { count_ = cupsGetDests2(http, &dests_); }
-  ~Dests() { cupsFreeDests(count_, dests_); }
+  // Only made with a connection, so libcups is loaded.
+  explicit Dests(http_t* http) { count_ = Cups()->GetDests2(http, &dests_); }
+  ~Dests() { Cups()->FreeDests(count_, dests_); }
   Dests(const Dests&) = delete;
   Dests& operator=(const Dests&) = delete;
   int Count() const { return count_ < 0 ? 0 : count_; }
@@ -229,19 +295,20 @@ class CupsPrintSpooler : public IPrintSpooler {
     // The default paper: the "media" default the printer reports with its
     // other defaults, else the one its capabilities name.
     std::optional<DeviceMode> dm;
-    if (const char* media = cupsGetOption("media", dest->num_options, dest->options))
+    const CupsApi& api = *Cups();
+    if (const char* media = api.GetOption("media", dest->num_options, dest->options))
       dm = DeviceModeForMedia(media);
     if (!dm) {
-      if (cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest)) {
+      if (cups_dinfo_t* info = api.CopyDestInfo(http.get(), dest)) {
         cups_size_t size;
-        if (cupsGetDestMediaDefault(http.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        if (api.GetDestMediaDefault(http.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
           dm = DeviceModeForPaperSize(size.width, size.length);
-        cupsFreeDestInfo(info);
+        api.FreeDestInfo(info);
       }
     }
     if (!dm) return std::nullopt;
     dm->DeviceName = Printer;
-    if (const char* o = cupsGetOption("orientation-requested", dest->num_options, dest->options))
+    if (const char* o = api.GetOption("orientation-requested", dest->num_options, dest->options))
       dm->dmOrientation = (std::string(o) == "4" || std::string(o) == "5") ? 2 : 1;
     return dm;
   }
