@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,7 +58,7 @@ void DrawLetterBadge(QPainter& P, const QColor& Colour, QChar Letter) {
   P.drawText(QRectF(2.5, 2.5, 19, 19), Qt::AlignCenter, QString(Letter));
 }
 
-QIcon MakeIcon(TGlyph Glyph) {
+QIcon DrawIcon(TGlyph Glyph) {
   QPixmap Pixmap(24, 24);
   Pixmap.fill(Qt::transparent);
   QPainter P(&Pixmap);
@@ -141,6 +142,37 @@ QIcon MakeIcon(TGlyph Glyph) {
   }
   return QIcon(Pixmap);
 }
+
+// A toolbar picture drawn the first time anybody asks for it. Drawing the letter
+// badges loads a bold font; a run from the command line whose window is never
+// painted has no use for that.
+class TGlyphIconEngine final : public QIconEngine {
+ public:
+  explicit TGlyphIconEngine(TGlyph Glyph) : FGlyph(Glyph) {}
+  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
+    Icon().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
+  }
+  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().pixmap(Size, Mode, State);
+  }
+  QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().actualSize(Size, Mode, State);
+  }
+  QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
+    return Icon().availableSizes(Mode, State);
+  }
+  QIconEngine* clone() const override { return new TGlyphIconEngine(*this); }
+
+ private:
+  const QIcon& Icon() {
+    if (FIcon.isNull()) FIcon = DrawIcon(FGlyph);
+    return FIcon;
+  }
+  TGlyph FGlyph;
+  QIcon FIcon;
+};
+
+QIcon MakeIcon(TGlyph Glyph) { return QIcon(new TGlyphIconEngine(Glyph)); }
 
 // A hint "short|long": the short part is the tooltip, the long one the status tip.
 QAction* NewAction(QActionGroup* Group, const char* Name, const QString& Caption,
