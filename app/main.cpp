@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
   try {
     pq::TFMain form;
     form.FormCreate();
+    // Files named and no display: nobody can see the window. It is shown all the
+    // same (its first showing runs the command line) but not put on a screen,
+    // so nothing is painted.
+    if (!args.empty() && !form.HasDisplay()) form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();  // the first showing runs the start-up and the command line
     app.exec();
     status = form.ExitStatus;
