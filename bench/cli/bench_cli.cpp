@@ -19,6 +19,7 @@
 
 #include "app/FMain.h"
 #include "engine/CPostScriptToPDF.h"
+#include "tests/RunProgram.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -34,24 +35,10 @@ std::vector<std::string> Environment() {
 
 // Wall time of one run of a program, in milliseconds; -1 when it failed.
 double Run(const std::vector<std::string>& argv) {
-  const auto env = Environment();
-  std::fflush(stdout);  // the child must not inherit unwritten output
   const auto t0 = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    e.push_back(nullptr);
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-    execve(a[0], a.data(), e.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
+  const int status = pq::test::RunProgram(argv, Environment(), "/dev/null", "/dev/null");
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? ms : -1;
+  return status == 0 ? ms : -1;
 }
 
 double Median(std::vector<double> v) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/FileText.h"
+#include "tests/RunProgram.h"
 
 namespace fs = std::filesystem;
 using pq::test::ReadAll;
@@ -25,21 +26,8 @@ struct RunResult {
 RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                      const fs::path& captureDir, const fs::path& folder) {
   const fs::path out = captureDir / "stdout.txt", err = captureDir / "stderr.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    e.push_back(nullptr);
-    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
-    if (chdir(folder.c_str()) != 0) _exit(125);
-    execve(a[0], a.data(), e.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ReadAll(out), ReadAll(err)};
+  const int status = pq::test::RunProgram(argv, env, out, err, folder);
+  return {status, ReadAll(out), ReadAll(err)};
 }
 
 std::string Shell(const std::string& command) {
