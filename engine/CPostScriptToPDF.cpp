@@ -1,7 +1,14 @@
 #include "engine/CPostScriptToPDF.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +18,7 @@
 #include "engine/GhostscriptLocation.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "platform/SignalCleanup.h"
 #include "platform/TempFiles.h"
 
 namespace fs = std::filesystem;
@@ -80,21 +88,8 @@ void WriteLinesFile(const std::string& fileName, const std::vector<std::string>&
   if (!out) throw std::runtime_error("cannot write " + fileName);
 }
 
-// Temporary files of one run, removed on every way out of Execute.
-class TempFileSet {
- public:
-  TempFileSet() = default;
-  TempFileSet(const TempFileSet&) = delete;
-  TempFileSet& operator=(const TempFileSet&) = delete;
-  ~TempFileSet() {
-    for (const std::string& f : files_) RemoveFile(f);
-  }
-  const std::string& Add(std::string name) { return files_.emplace_back(std::move(name)); }
-  void Forget(const std::string& name) { std::erase(files_, name); }
-
- private:
-  std::vector<std::string> files_;
-};
+// Printed by the page check after the document; never passed on to OnMessage.
+constexpr char kNoPageMarker[] = "%%[Pelquin: no page]%%";
 
 std::string TextOf(const char* text, std::int32_t len) {
   if (!text || len < 0) return {};
@@ -132,6 +127,17 @@ struct TPostScriptToPDFCallbacks {
     }
   }
   static void StdOutProc(const char* text, std::int32_t len) {
+    TPostScriptToPDF* c = ActiveConverter;
+    if (c && text && len > 0) {
+      std::string t(text, static_cast<size_t>(len));
+      const size_t at = t.find(kNoPageMarker);
+      if (at != std::string::npos) {
+        c->FNoPage = true;
+        t.erase(at, std::strlen(kNoPageMarker));
+        if (!t.empty()) Deliver(&TPostScriptToPDF::OnMessage, t.data(), static_cast<std::int32_t>(t.size()));
+        return;
+      }
+    }
     Deliver(&TPostScriptToPDF::OnMessage, text, len);
   }
   static void StdErrProc(const char* text, std::int32_t len) {
@@ -509,10 +515,37 @@ void AddImageFilterDict(std::vector<std::string>& lines, const char* base, TImag
   if (f == TImageFilter::ifJPEG) AddImageDict(lines, base, q);
 }
 
+// A byte that ends a PostScript name: white space, a delimiter, or a control byte.
+bool EndsName(unsigned char c) {
+  return c <= ' ' || c == 0x7f || std::strchr("()<>[]{}/%", c) != nullptr;
+}
+
+// A font name as PostScript that yields exactly that name: a plain name literal
+// when it holds nothing that would end it, else an escaped string made a name.
+std::string PostScriptName(const std::string& name) {
+  if (std::none_of(name.begin(), name.end(), [](char c) { return EndsName(static_cast<unsigned char>(c)); }))
+    return "/" + name;
+  std::string s = "(";
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '(' || c == ')' || c == '\\') {
+      s += '\\';
+      s += ch;
+    } else if (c < ' ' || c == 0x7f) {
+      const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
+                            static_cast<char>('0' + (c & 7)), '\0'};
+      s += octal;
+    } else {
+      s += ch;
+    }
+  }
+  return s + ") cvn";
+}
+
 void AddFontList(std::vector<std::string>& lines, const char* key, const std::string& list) {
   if (Trim(list).empty()) return;
   lines.push_back(std::string("  /") + key + " [");
-  for (const std::string& name : SplitCommaList(list)) lines.push_back("    /" + name);
+  for (const std::string& name : SplitCommaList(list)) lines.push_back("    " + PostScriptName(name));
   lines.emplace_back("  ]");
 }
 
@@ -548,24 +581,205 @@ std::string TPostScriptToPDF::WriteDistillerParams() const {
 
 // ---- The conversion run ----
 
-bool TPostScriptToPDF::Execute() {
-  ActiveConverter = this;
-  if (!FileExists(FPostScriptFileName)) return false;
-  const std::string library = FGhostScriptPath + FGhostScriptDll;
-  if (!FileExists(library)) return false;
+namespace {
 
-  TempFileSet temps;
-  std::string prologue;
-  if (FOptimizeFor == TOptimizeFor::ofCustom) prologue = temps.Add(WriteDistillerParams());
-  const std::string tempPdf = temps.Add(platform::NewTempFileName("pdf"));
-  const std::string tempPs = temps.Add(platform::NewTempFileName("ps"));
-  {
-    std::error_code ec;  // a failed copy leaves the empty copy for Ghostscript to read
-    fs::copy_file(FPostScriptFileName, tempPs, fs::copy_options::overwrite_existing, ec);
+constexpr char kJobPrefix[] = "pqjob";     // private job folders in the temporary folder
+constexpr char kPartPrefix[] = ".pqpart";  // unfinished PDFs beside the target
+// Runs after the document (not when it ends with quit): a job that drew no page
+// would still give pdfwrite's blank page.
+const std::string kPageCheck = std::string(
+    "systemdict begin currentpagedevice /PageCount get 0 eq { flush (") + kNoPageMarker +
+    ") print flush } if end";
+
+std::string Reason(int err) { return std::generic_category().message(err); }
+
+// Removes a file or a folder when the run leaves, unless forgotten.
+class TRemoveOnExit {
+ public:
+  explicit TRemoveOnExit(std::string Path) : FPath(std::move(Path)) {}
+  TRemoveOnExit(const TRemoveOnExit&) = delete;
+  TRemoveOnExit& operator=(const TRemoveOnExit&) = delete;
+  ~TRemoveOnExit() {
+    if (!FPath.empty()) platform::RemoveFolder(FPath);
+  }
+  void Forget() { FPath.clear(); }
+
+ private:
+  std::string FPath;
+};
+
+class TDescriptor {
+ public:
+  TDescriptor() = default;
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  ~TDescriptor() { Close(); }
+  void Reset(int fd) {
+    Close();
+    FFd = fd;
+  }
+  void Close() {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+  }
+  int Get() const { return FFd; }
+  int Release() {
+    const int fd = FFd;
+    FFd = -1;
+    return fd;
   }
 
+ private:
+  int FFd = -1;
+};
+
+// Opens the file to convert; the reason when it cannot be converted, else empty.
+std::string OpenInput(const std::string& name, TDescriptor& fd) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  fd.Reset(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.Get() < 0) return name + " cannot be read: " + Reason(errno);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return name + " cannot be read: " + Reason(errno);
+  if (!S_ISREG(st.st_mode)) return name + " is not a regular file";
+  if (st.st_size == 0) return name + " is empty";
+  char head[5];
+  const ssize_t n = ::pread(fd.Get(), head, sizeof head, 0);
+  if (n < 0) return name + " cannot be read: " + Reason(errno);
+  if (n == 5 && std::memcmp(head, "%PDF-", 5) == 0) return name + " is a PDF file, not PostScript";
+  return {};
+}
+
+// Copies the opened input into a new private file; the reason on failure.
+std::string CopyInput(int from, const std::string& name, const std::string& to) {
+  TDescriptor out;
+  out.Reset(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (out.Get() < 0) return "Could not copy " + name + ": " + Reason(errno);
+  std::vector<char> buf(1 << 16);
+  off_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(from, buf.data(), buf.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return name + " cannot be read: " + Reason(errno);
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out.Get(), buf.data() + done, static_cast<size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return "Could not copy " + name + ": " + Reason(errno);
+      }
+      done += w;
+    }
+    total += n;
+  }
+  if (total == 0) return name + " is empty";
+  if (::close(out.Release()) != 0) return "Could not copy " + name + ": " + Reason(errno);
+  return {};
+}
+
+// Ghostscript takes its temporary folder, and the one folder that its safe mode
+// lets a job use freely, from TMPDIR: during the job that is the job's own folder.
+class TJobTempFolder {
+ public:
+  explicit TJobTempFolder(const std::string& folder) {
+    if (const char* old = std::getenv("TMPDIR")) FOld = old, FHadOld = true;
+    ::setenv("TMPDIR", folder.c_str(), 1);
+  }
+  TJobTempFolder(const TJobTempFolder&) = delete;
+  TJobTempFolder& operator=(const TJobTempFolder&) = delete;
+  ~TJobTempFolder() {
+    if (FHadOld)
+      ::setenv("TMPDIR", FOld.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+
+ private:
+  std::string FOld;
+  bool FHadOld = false;
+};
+
+std::string FolderOf(const std::string& file) {
+  const std::string folder = fs::path(file).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+off_t FileSize(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+}  // namespace
+
+bool TPostScriptToPDF::Fail(std::string Reason) {
+  FLastError = std::move(Reason);
+  return false;
+}
+
+bool TPostScriptToPDF::RunJob(const std::string& Library, const std::string& ArgumentFile,
+                              const std::string& JobFolder) {
+  TJobTempFolder tmp(JobFolder);
+  try {
+    InstallCallBacks(&TPostScriptToPDFCallbacks::StdInProc, &TPostScriptToPDFCallbacks::StdOutProc,
+                     &TPostScriptToPDFCallbacks::StdErrProc);
+    return RunGhostscript(Library, FGhostScriptExe, ArgumentFile) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TPostScriptToPDF::Execute() {
+  ActiveConverter = this;
+  FLastError.clear();
+  FNoPage = false;
+  FCallbackFailed = false;
+
+  TDescriptor input;
+  if (std::string why = OpenInput(FPostScriptFileName, input); !why.empty()) return Fail(why);
+  const std::string library = FGhostScriptPath + FGhostScriptDll;
+  if (!FileExists(library)) return Fail("Could not find Ghostscript's library " + library);
+
+  const std::string target = FPDFFileName;
+  const std::string targetFolder = FolderOf(target);
+  const std::string tempFolder = platform::TempFolder();
+  // Leftovers of runs that died (killed, or crashed inside Ghostscript).
+  platform::RemoveOrphans(tempFolder, kJobPrefix);
+  platform::RemoveOrphans(targetFolder, kPartPrefix);
+
+  // Everything Ghostscript may touch besides its output lives in a folder of its own.
+  std::string jobFolder;
+  try {
+    jobFolder = platform::NewOwnedFolder(tempFolder, kJobPrefix);
+  } catch (const std::system_error& e) {
+    return Fail("Could not create a temporary folder in " + tempFolder + ": " + Reason(e.code().value()));
+  }
+  TRemoveOnExit removeJob(jobFolder);
+  platform::TSignalCleanupPath signalJob(jobFolder);
+
+  std::string prologue;
+  if (FOptimizeFor == TOptimizeFor::ofCustom) {
+    prologue = jobFolder + "/options.ps";
+    WriteLinesFile(prologue, DistillerParamsLines());
+  }
+  // The new PDF grows beside the target under a short name, so that one rename
+  // puts it in place whatever the length of the target's name.
+  std::string part;
+  try {
+    part = platform::NewOwnedFile(targetFolder, kPartPrefix);
+  } catch (const std::system_error& e) {
+    return Fail("Could not write the PDF-file " + target + ": " + Reason(e.code().value()));
+  }
+  TRemoveOnExit removePart(part);
+  platform::TSignalCleanupPath signalPart(part);
+
+  const std::string copy = jobFolder + "/input.ps";
+  if (std::string why = CopyInput(input.Get(), FPostScriptFileName, copy); !why.empty())
+    return Fail(why);
+  input.Close();
+
   std::vector<std::string> args = {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
-                                   "-sOutputFile=" + Quoted(OutputFileName(tempPdf))};
+                                   "-sOutputFile=" + Quoted(OutputFileName(part))};
   switch (FOptimizeFor) {
     case TOptimizeFor::ofCustom: WriteSwitches(args); break;
     case TOptimizeFor::ofAllRound: args.emplace_back("-dPDFSETTINGS=/default"); break;
@@ -576,35 +790,31 @@ bool TPostScriptToPDF::Execute() {
   args.emplace_back("-c save pop");
   args.emplace_back("-f");
   if (!prologue.empty()) args.push_back(Quoted(prologue));
-  args.push_back(Quoted(tempPs));
-  const std::string argFile = temps.Add(platform::NewTempFileName("cfg"));
+  args.push_back(Quoted(copy));
+  args.emplace_back("-c");
+  args.push_back(Quoted(kPageCheck));
+  const std::string argFile = jobFolder + "/args";
   WriteLinesFile(argFile, args);
 
-  bool result = false;
-  FCallbackFailed = false;
-  try {
-    InstallCallBacks(&TPostScriptToPDFCallbacks::StdInProc, &TPostScriptToPDFCallbacks::StdOutProc,
-                     &TPostScriptToPDFCallbacks::StdErrProc);
-    result = RunGhostscript(library, FGhostScriptExe, argFile) != 0;
-  } catch (...) {
-    result = false;
-  }
+  bool result = RunJob(library, argFile, jobFolder);
   if (FCallbackFailed) result = false;
 
-  RemoveFile(tempPs);
+  platform::RemoveFolder(jobFolder);
   if (FDeletePSFile) RemoveFile(FPostScriptFileName);
-  RemoveFile(argFile);
-  if (!prologue.empty()) RemoveFile(prologue);
 
-  // Only a successful run reaches the target name, and never over an existing file.
-  if (result && FileExists(tempPdf) && platform::MoveFileNoReplace(tempPdf, FPDFFileName))
-    temps.Forget(tempPdf);
-  else
-    result = false;
-  // temps removes the temporary PDF when it was not moved.
+  if (!result)
+    return FLastError.empty() ? Fail("Ghostscript could not convert " + FPostScriptFileName) : false;
+  if (FNoPage) return Fail(FPostScriptFileName + " draws no page");
+  if (FileSize(part) == 0) return Fail("Ghostscript wrote no PDF for " + FPostScriptFileName);
 
-  if (result && FExecuteViewer && FileExists(FPDFFileName)) platform::ShellOpen(FPDFFileName);
-  return result;
+  // The old PDF stays under its name until the complete new one takes its place.
+  const int err = platform::CommitFile(part, target, FReplaceExistingPDF);
+  if (err == EEXIST && !FReplaceExistingPDF) return Fail("The PDF-file " + target + " already exists");
+  if (err != 0) return Fail("Could not write the PDF-file " + target + ": " + Reason(err));
+  removePart.Forget();
+
+  if (FExecuteViewer && FileExists(target)) platform::ShellOpen(target);
+  return true;
 }
 
 }  // namespace pq

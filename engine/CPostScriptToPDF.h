@@ -34,9 +34,9 @@ class TPostScriptToPDF {
   TPostScriptToPDF& operator=(const TPostScriptToPDF&) = delete;
   ~TPostScriptToPDF();
 
-  // Runs one conversion; true unless a failure was detected. Throws only what
-  // creating the prologue or the argument file throws (temporary files are
-  // removed first).
+  // Runs one conversion; true unless a failure was detected (LastError says
+  // which). Throws only what writing the prologue or the argument file throws
+  // (temporary files are removed first).
   bool Execute();
 
   // Sets every job option from the current OptimizeFor (not through the setters).
@@ -78,6 +78,18 @@ class TPostScriptToPDF {
   void SetDeletePSFile(bool Value) { FDeletePSFile = Value; }
   bool ExecuteViewer() const { return FExecuteViewer; }
   void SetExecuteViewer(bool Value) { FExecuteViewer = Value; }
+  // True: a file of the name PDFFileName is replaced by the new PDF, in one rename
+  // once the new PDF is complete. False (initial): such a file makes the run fail
+  // and stays as it was.
+  bool ReplaceExistingPDF() const { return FReplaceExistingPDF; }
+  void SetReplaceExistingPDF(bool Value) { FReplaceExistingPDF = Value; }
+  // Seconds the Ghostscript job may run; 0 (initial) is no limit. A job still
+  // running then is stopped and the run fails; nothing of it is kept.
+  std::int32_t TimeLimit() const { return FTimeLimit; }
+  void SetTimeLimit(std::int32_t Seconds) { FTimeLimit = Seconds < 0 ? 0 : Seconds; }
+  // Why the last Execute failed, naming the file and the reason; empty after a
+  // success. Ghostscript's own text arrives through the events only.
+  const std::string& LastError() const { return FLastError; }
 
   // --- Job options: every setter except SetOptimizeFor puts OptimizeFor back to ofCustom ---
   TOptimizeFor OptimizeFor() const { return FOptimizeFor; }
@@ -224,8 +236,14 @@ class TPostScriptToPDF {
   }
   void UpdatePDFName();
 
+  bool Fail(std::string Reason);
+  bool RunJob(const std::string& Library, const std::string& ArgumentFile,
+              const std::string& JobFolder);
+
   friend struct TPostScriptToPDFCallbacks;
   bool FCallbackFailed = false;  // an event handler threw during the current run
+  bool FNoPage = false;          // the job ended without drawing a page
+  std::string FLastError;
 
   platform::IRegistry* FRegistry = nullptr;
 
@@ -238,6 +256,8 @@ class TPostScriptToPDF {
   bool FAutoFindGSPath = false;
   bool FDeletePSFile = false;
   bool FExecuteViewer = false;
+  bool FReplaceExistingPDF = false;
+  std::int32_t FTimeLimit = 0;
 
   TOptimizeFor FOptimizeFor = TOptimizeFor::ofAllRound;
   TCompatibility FCompatibility{};

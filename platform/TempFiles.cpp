@@ -1,11 +1,16 @@
 #include "platform/TempFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -35,6 +40,11 @@ std::string NewTempFileName(const std::string& Prefix) {
 namespace {
 
 mode_t CurrentUmask() {
+  // Read without changing it: umask(0) would open a window for other threads.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  }
   mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
@@ -98,6 +108,83 @@ bool MoveFileNoReplace(const std::string& From, const std::string& To) {
   if (!CopyToNewFile(From, To)) return false;
   ::unlink(From.c_str());
   return true;
+}
+
+namespace {
+
+std::string OwnedPattern(const std::string& Folder, const std::string& Prefix) {
+  std::string pattern = Folder;
+  if (pattern.empty() || pattern.back() != '/') pattern += '/';
+  return pattern + Prefix + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+// The owner's process id of an owned name, or 0 when Name is not one.
+pid_t OwnerOf(const std::string& Name, const std::string& Prefix) {
+  if (Name.compare(0, Prefix.size(), Prefix) != 0) return 0;
+  size_t i = Prefix.size();
+  long pid = 0;
+  while (i < Name.size() && Name[i] >= '0' && Name[i] <= '9' && pid < 100000000)
+    pid = pid * 10 + (Name[i++] - '0');
+  // digits, "-" and the six characters of mkstemp
+  if (i == Prefix.size() || i + 7 != Name.size() || Name[i] != '-') return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+std::string NewOwnedFolder(const std::string& Parent, const std::string& Prefix) {
+  std::string name = OwnedPattern(Parent, Prefix);
+  if (!::mkdtemp(name.data()))
+    throw std::system_error(errno, std::generic_category(), "cannot create a folder in " + Parent);
+  return name;
+}
+
+std::string NewOwnedFile(const std::string& Folder, const std::string& Prefix) {
+  std::string name = OwnedPattern(Folder, Prefix);
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0)
+    throw std::system_error(errno, std::generic_category(), "cannot create a file in " + Folder);
+  ::close(fd);
+  return name;
+}
+
+void RemoveOrphans(const std::string& Folder, const std::string& Prefix) {
+  DIR* dir = ::opendir(Folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> orphans;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    const pid_t owner = OwnerOf(name, Prefix);
+    if (owner > 0 && owner != ::getpid() && !ProcessRuns(owner)) orphans.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : orphans) {
+    const std::string path = Folder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode))
+      RemoveFolder(path);
+    else
+      ::unlink(path.c_str());
+  }
+}
+
+void RemoveFolder(const std::string& Folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(Folder, ec);
+}
+
+int CommitFile(const std::string& From, const std::string& To, bool Replace) {
+  if (::chmod(From.c_str(), 0666 & ~CurrentUmask()) != 0) return errno;
+  if (Replace) return ::rename(From.c_str(), To.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  // A file system without the no-replace rename: a hard link never replaces either.
+  if (::link(From.c_str(), To.c_str()) != 0) return errno;
+  ::unlink(From.c_str());
+  return 0;
 }
 
 }  // namespace pq::platform

@@ -1,5 +1,5 @@
 #pragma once
-// Temporary names and the final move of a finished file.
+// Temporary names, private job folders and the final move of a finished file.
 #include <string>
 
 namespace pq::platform {
@@ -16,5 +16,29 @@ std::string NewTempFileName(const std::string& Prefix);
 // systems). False when To exists or the move fails; From is then left in place
 // and no partial To remains.
 bool MoveFileNoReplace(const std::string& From, const std::string& To);
+
+// --- Owned temporaries: names carry the owner's process id, so that a later run
+// can tell the leftovers of a process that died from those of one still running.
+
+// A new folder (mode 0700) inside Parent named Prefix + pid + "-" + six random
+// characters. Throws std::system_error with the system's reason.
+std::string NewOwnedFolder(const std::string& Parent, const std::string& Prefix);
+
+// A new empty file (mode 0600) inside Folder named like NewOwnedFolder's folders.
+// Throws std::system_error with the system's reason.
+std::string NewOwnedFile(const std::string& Folder, const std::string& Prefix);
+
+// Removes the entries of Folder that NewOwnedFolder or NewOwnedFile made with
+// Prefix for a process that no longer runs. Errors are ignored.
+void RemoveOrphans(const std::string& Folder, const std::string& Prefix);
+
+// Removes a folder with the files in it; nothing when it does not exist.
+void RemoveFolder(const std::string& Folder);
+
+// Puts From under the name To in one step; both must be in the same folder.
+// With Replace an existing To is replaced atomically, otherwise it is kept.
+// Returns 0, or the errno value of the failure (EEXIST: To exists, not replaced).
+// The file gets the usual rights of a new file (0666 less the umask).
+int CommitFile(const std::string& From, const std::string& To, bool Replace);
 
 }  // namespace pq::platform

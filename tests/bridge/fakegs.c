@@ -5,7 +5,8 @@
      in=N       ask for N bytes of input and echo "got[<count>]:<bytes>" to standard output
      empty      write 0 bytes to standard output and error
      code=N     gsapi_init_with_args returns N    run=N     gsapi_run_string returns N
-     @FILE      copy FILE to $FAKEGS_ARGCOPY
+     @FILE      copy FILE to $FAKEGS_ARGCOPY; a line -sOutputFile="NAME" in it makes
+                the job write a small PDF there, unless the order nooutput is given
    Every call is appended to the file named by $FAKEGS_LOG. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,6 +55,28 @@ int gsapi_set_stdio(void* instance, in_fn in, out_fn out, out_fn err) {
 #endif
 
 static int g_code;
+static int g_nooutput;
+static char g_outfile[4096];
+
+/* The name of a line -sOutputFile="NAME" (\" for a quote, %% for a percent sign). */
+static void find_output(const char* args) {
+  FILE* in = fopen(args, "rb");
+  if (!in) return;
+  char line[4096];
+  while (fgets(line, sizeof line, in)) {
+    const char* head = "-sOutputFile=\"";
+    if (strncmp(line, head, strlen(head)) != 0) continue;
+    size_t n = 0;
+    for (const char* p = line + strlen(head); *p && *p != '\r' && n + 1 < sizeof g_outfile; ++p) {
+      if (*p == '\\' && p[1] == '"') ++p;
+      else if (*p == '"') break;
+      else if (*p == '%' && p[1] == '%') ++p;
+      g_outfile[n++] = *p;
+    }
+    g_outfile[n] = '\0';
+  }
+  fclose(in);
+}
 
 static void copy_file(const char* from, const char* to) {
   FILE* in = fopen(from, "rb");
@@ -96,9 +119,12 @@ __attribute__((unused)) static void run_order(const char* a) {
     g_code = atoi(a + 5);
   } else if (strncmp(a, "run=", 4) == 0) {
     g_run_code = atoi(a + 4);
-  } else if (a[0] == '@' && getenv("FAKEGS_ARGCOPY")) {
+  } else if (strcmp(a, "nooutput") == 0) {
+    g_nooutput = 1;
+  } else if (a[0] == '@') {
+    find_output(a + 1);
     /* Keeps the argument file, which its writer deletes after the job. */
-    copy_file(a + 1, getenv("FAKEGS_ARGCOPY"));
+    if (getenv("FAKEGS_ARGCOPY")) copy_file(a + 1, getenv("FAKEGS_ARGCOPY"));
   }
 }
 
@@ -111,6 +137,8 @@ int gsapi_init_with_args(void* instance, int argc, char** argv) {
   log_call(line);
   g_code = 0;
   g_run_code = 0;
+  g_nooutput = 0;
+  g_outfile[0] = '\0';
   for (int i = 1; i < argc; ++i) run_order(argv[i]);
   const char* env = getenv("FAKEGS_ORDERS");
   if (env) {
@@ -119,6 +147,13 @@ int gsapi_init_with_args(void* instance, int argc, char** argv) {
     for (char* tok = strtok_r(copy, "\n", &save); tok; tok = strtok_r(NULL, "\n", &save))
       run_order(tok);
     free(copy);
+  }
+  if (g_outfile[0] && !g_nooutput) {
+    FILE* out = fopen(g_outfile, "wb");
+    if (out) {
+      fputs("%PDF-1.4 stand-in\n", out);
+      fclose(out);
+    }
   }
   return g_code;
 }

@@ -85,13 +85,28 @@ class ConverterRun : public ::testing::Test {
     return lines;
   }
 
-  // A quoted name drawn in the temporary folder with the given three-letter start.
-  ::testing::AssertionResult IsTempName(const std::string& line, const std::string& head,
-                                        const std::string& prefix) const {
-    const std::string want = head + "\"" + tmp_.string() + "/" + prefix;
-    if (line.rfind(want, 0) != 0 || line.back() != '"' || line.size() != want.size() + 7)
-      return ::testing::AssertionFailure() << line << " is not " << want << "XXXXXX\"";
-    return ::testing::AssertionSuccess();
+  // -sOutputFile= with the unfinished PDF beside the target: a short name of this process.
+  ::testing::AssertionResult IsPartName(const std::string& line) const {
+    return Matches(line, "-sOutputFile=\"" + work_.string() + "/.pqpart" + std::to_string(::getpid()) +
+                             "-XXXXXX\"");
+  }
+  // A quoted file in this run's private folder inside the temporary folder.
+  ::testing::AssertionResult IsJobFile(const std::string& line, const std::string& name) const {
+    return Matches(line, "\"" + tmp_.string() + "/pqjob" + std::to_string(::getpid()) + "-XXXXXX/" +
+                             name + "\"");
+  }
+  static ::testing::AssertionResult Matches(const std::string& line, const std::string& pattern) {
+    const size_t x = pattern.find("XXXXXX");
+    if (line.size() == pattern.size() && line.compare(0, x, pattern, 0, x) == 0 &&
+        line.compare(x + 6, std::string::npos, pattern, x + 6, std::string::npos) == 0)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << line << " is not " << pattern;
+  }
+  // The two lines after the document: the check that it drew a page.
+  static void ExpectPageCheck(const Lines& l) {
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ("-c", l[l.size() - 2]);
+    EXPECT_EQ(0u, l.back().find("\"systemdict begin currentpagedevice /PageCount get 0 eq")) << l.back();
   }
 
   fs::path tmp_, work_, ps_;
@@ -110,43 +125,48 @@ TEST_F(ConverterRun, PresetArgumentFiles) {
     fs::remove(c_.PDFFileName());
     ASSERT_TRUE(c_.Execute());
     const Lines l = ArgumentLines();
-    ASSERT_EQ(9u, l.size());
+    ASSERT_EQ(11u, l.size());
     EXPECT_EQ("-q", l[0]);
     EXPECT_EQ("-dNOPAUSE", l[1]);
     EXPECT_EQ("-dBATCH", l[2]);
     EXPECT_EQ("-sDEVICE=pdfwrite", l[3]);
-    EXPECT_TRUE(IsTempName(l[4], "-sOutputFile=", "pdf"));
+    EXPECT_TRUE(IsPartName(l[4]));
     EXPECT_EQ(line, l[5]);
     EXPECT_EQ("-c save pop", l[6]);
     EXPECT_EQ("-f", l[7]);
-    EXPECT_TRUE(IsTempName(l[8], "", "ps"));
+    EXPECT_TRUE(IsJobFile(l[8], "input.ps"));
+    ExpectPageCheck(l);
     EXPECT_EQ(0u, TempCount());
   }
 }
 
 TEST_F(ConverterRun, CustomArgumentFileNamesThePrologueBeforeTheDocument) {
   c_.SetOptimizeFor(O::ofCustom);
-  ASSERT_TRUE(c_.Execute());
+  ASSERT_TRUE(c_.Execute()) << c_.LastError();
   const Lines l = ArgumentLines();
   Lines switches;
   c_.WriteSwitches(switches);
-  ASSERT_EQ(5 + switches.size() + 4, l.size());
+  ASSERT_EQ(5 + switches.size() + 6, l.size());
   EXPECT_EQ((Lines{"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite"}), Lines(l.begin(), l.begin() + 4));
-  EXPECT_TRUE(IsTempName(l[4], "-sOutputFile=", "pdf"));
+  EXPECT_TRUE(IsPartName(l[4]));
   EXPECT_EQ(switches, Lines(l.begin() + 5, l.begin() + 5 + static_cast<long>(switches.size())));
   EXPECT_EQ("-dASCII85EncodePages=false", l[5]);
-  EXPECT_EQ("-dParseDSCCommentsForDocInfo=true", l[l.size() - 5]);
-  EXPECT_EQ("-c save pop", l[l.size() - 4]);
-  EXPECT_EQ("-f", l[l.size() - 3]);
-  EXPECT_TRUE(IsTempName(l[l.size() - 2], "", "Opt"));
-  EXPECT_TRUE(IsTempName(l.back(), "", "ps"));
-  EXPECT_EQ(0u, TempCount());  // prologue, copy, argument file and PDF are all gone
+  EXPECT_EQ("-dParseDSCCommentsForDocInfo=true", l[l.size() - 7]);
+  EXPECT_EQ("-c save pop", l[l.size() - 6]);
+  EXPECT_EQ("-f", l[l.size() - 5]);
+  EXPECT_TRUE(IsJobFile(l[l.size() - 4], "options.ps"));
+  EXPECT_TRUE(IsJobFile(l[l.size() - 3], "input.ps"));
+  ExpectPageCheck(l);
+  EXPECT_EQ(0u, TempCount());  // the job's folder with prologue, copy and argument file is gone
+  EXPECT_TRUE(fs::exists(c_.PDFFileName()));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(work_), fs::directory_iterator()) - 2)
+      << "only in.ps, args.copy and the PDF";
 }
 
 TEST_F(ConverterRun, SuccessMovesTheResultToTheTargetName) {
   c_.SetAutoPDFName(false);
   c_.SetPDFFileName((work_ / "out.pdf").string());
-  ASSERT_TRUE(c_.Execute());
+  ASSERT_TRUE(c_.Execute()) << c_.LastError();
   EXPECT_TRUE(fs::exists(work_ / "out.pdf"));
   EXPECT_TRUE(fs::exists(ps_));
   EXPECT_EQ(0u, TempCount());
@@ -248,12 +268,18 @@ TEST_F(ConverterRun, NamesWithQuotesAndPercentSignsAreEscaped) {
   const fs::path odd = tmp_ / "a \"q\" 100%";
   fs::create_directory(odd);
   ::setenv("TMPDIR", odd.c_str(), 1);
-  ASSERT_TRUE(c_.Execute());
+  const fs::path oddWork = work_ / "b \"r\" 5%";
+  fs::create_directory(oddWork);
+  fs::copy_file(ps_, oddWork / "in.ps");
+  c_.SetPostScriptFileName((oddWork / "in.ps").string());
+  ASSERT_TRUE(c_.Execute()) << c_.LastError();
   const Lines l = ArgumentLines();
-  const std::string esc = tmp_.string() + "/a \\\"q\\\" 100%";
-  EXPECT_EQ(0u, l[4].rfind("-sOutputFile=\"" + esc + "%/pdf", 0)) << l[4];
-  EXPECT_EQ(0u, l[8].rfind("\"" + esc + "/ps", 0)) << l[8];
+  const std::string tmpEsc = tmp_.string() + "/a \\\"q\\\" 100%";
+  const std::string workEsc = work_.string() + "/b \\\"r\\\" 5%";
+  EXPECT_EQ(0u, l[4].rfind("-sOutputFile=\"" + workEsc + "%/.pqpart", 0)) << l[4];
+  EXPECT_EQ(0u, l[8].rfind("\"" + tmpEsc + "/pqjob", 0)) << l[8];
   EXPECT_TRUE(fs::is_empty(odd));
+  EXPECT_EQ("%PDF-1.4 stand-in\n", ReadAll(oddWork / "in.pdf"));
 }
 
 // Writing beyond a size limit fails (EFBIG) instead of killing the process.

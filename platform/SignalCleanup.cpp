@@ -1,0 +1,91 @@
+#include "platform/SignalCleanup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+namespace pq::platform {
+
+namespace {
+
+// Fixed storage: the handler may neither allocate nor lock.
+constexpr int kSlots = 32;
+enum : int { kFree = 0, kBusy = 1, kReady = 2 };
+std::atomic<int> gState[kSlots];
+char gPath[kSlots][PATH_MAX];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Removes the files of a folder (one level: Ghostscript makes no subfolders), then
+// the folder. Only system calls, so it may run inside the handler.
+void RemoveFolderNow(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    alignas(8) char buf[4096];
+    for (int pass = 0; pass < 64; ++pass) {
+      bool removed = false;
+      ::lseek(fd, 0, SEEK_SET);
+      for (;;) {
+        const ssize_t n = ::getdents64(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        for (ssize_t off = 0; off < n;) {
+          const auto* e = reinterpret_cast<const dirent64*>(buf + off);
+          off += e->d_reclen;
+          const char* name = e->d_name;
+          if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+          if (::unlinkat(fd, name, 0) == 0) removed = true;
+        }
+      }
+      if (!removed) break;
+    }
+    ::close(fd);
+  }
+  ::rmdir(path);
+}
+
+void RemoveNow(const char* path) {
+  if (::unlink(path) == 0 || errno == ENOENT) return;
+  if (errno == EISDIR || errno == EPERM) RemoveFolderNow(path);
+}
+
+void OnSignal(int sig) {
+  for (int i = 0; i < kSlots; ++i)
+    if (gState[i].load() == kReady) RemoveNow(gPath[i]);
+  ::_exit(128 + sig);
+}
+
+}  // namespace
+
+void InstallSignalCleanup() {
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+TSignalCleanupPath::TSignalCleanupPath(const std::string& Path) {
+  if (Path.empty() || Path.size() >= PATH_MAX) return;
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = kFree;
+    if (!gState[i].compare_exchange_strong(expected, kBusy)) continue;
+    std::memcpy(gPath[i], Path.c_str(), Path.size() + 1);
+    gState[i].store(kReady);
+    FSlot = i;
+    return;
+  }
+}
+
+TSignalCleanupPath::~TSignalCleanupPath() {
+  if (FSlot < 0) return;
+  gState[FSlot].store(kBusy);
+  gState[FSlot].store(kFree);
+}
+
+}  // namespace pq::platform
