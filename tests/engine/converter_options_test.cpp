@@ -646,6 +646,18 @@ TEST(DistillerParams, Cases) {
          c.SetNeverEmbed("Arial,");
        },
        {"<<", "  /NeverEmbed [", "    /Arial", "    /", "  ]", ">> setdistillerparams"}},
+      {"names that would end the list are strings made names",
+       [](auto& c) {
+         c.SetEncodeColor(false);
+         c.SetEncodeGray(false);
+         c.SetEncodeMono(false);
+         c.SetAlwaysEmbed("\"A] >> setdistillerparams (x) print [ /B\",\"Times New Roman\",Caf\xc3\xa9");
+         c.SetNeverEmbed("\"a(b)\\c\",\"%x\",\"t\tab\x7f\",x/y,{z},<w>");
+       },
+       {"<<", "  /AlwaysEmbed [", "    (A] >> setdistillerparams \\(x\\) print [ /B) cvn",
+        "    (Times New Roman) cvn", "    /Caf\xc3\xa9", "  ]", "  /NeverEmbed [",
+        "    (a\\(b\\)\\\\c) cvn", "    (%x) cvn", "    (t\\011ab\\177) cvn", "    (x/y) cvn",
+        "    ({z}) cvn", "    (<w>) cvn", "  ]", ">> setdistillerparams"}},
   };
   for (const Case& k : cases) {
     TPostScriptToPDF c;
