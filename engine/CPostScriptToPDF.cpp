@@ -1,6 +1,7 @@
 #include "engine/CPostScriptToPDF.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "platform/Shell.h"
 #include "platform/SignalCleanup.h"
 #include "platform/TempFiles.h"
+#include "platform/Worker.h"
 
 namespace fs = std::filesystem;
 
@@ -717,8 +720,102 @@ bool TPostScriptToPDF::Fail(std::string Reason) {
   return false;
 }
 
+namespace {
+
+// ---- A job in a child process, so that a time limit can end it at any moment ----
+// The child sends Ghostscript's text back as frames: a kind byte, a 32-bit length,
+// the bytes. 'o' standard output, 'm' the bridge's own message, 'e' standard error,
+// 'r' the job's result (4 bytes).
+
+int gWorkerOutput = -1;
+
+void SendFrame(char kind, const char* data, std::int32_t len) {
+  char head[5] = {kind};
+  std::memcpy(head + 1, &len, 4);
+  auto all = [](const char* p, size_t n) {
+    while (n > 0) {
+      const ssize_t w = ::write(gWorkerOutput, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ::_exit(1);  // the parent is gone
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+  };
+  all(head, sizeof head);
+  all(data, static_cast<size_t>(len));
+}
+
+std::int32_t WorkerStdIn(char*, std::int32_t) { return 0; }
+void WorkerStdOut(const char* text, std::int32_t len) {
+  if (len > 0)
+    SendFrame('o', text, len);
+  else if (text)
+    SendFrame('m', text, static_cast<std::int32_t>(std::strlen(text)));
+}
+void WorkerStdErr(const char* text, std::int32_t len) {
+  if (len > 0) SendFrame('e', text, len);
+}
+
+}  // namespace
+
+bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::string& ArgumentFile,
+                                      const std::string& JobFolder) {
+  const std::string exe = FGhostScriptExe;
+  platform::TWorker worker = platform::StartWorker([&](int output) {
+    gWorkerOutput = output;
+    ::setenv("TMPDIR", JobFolder.c_str(), 1);
+    InstallCallBacks(WorkerStdIn, WorkerStdOut, WorkerStdErr);
+    const std::int32_t code = RunGhostscript(Library, exe, ArgumentFile);
+    SendFrame('r', reinterpret_cast<const char*>(&code), 4);
+    return 0;
+  });
+  if (worker.Pid <= 0) return Fail("Could not start Ghostscript for " + FPostScriptFileName);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(FTimeLimit);
+  std::string pending;
+  std::vector<char> buf(1 << 16);
+  bool converted = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{worker.Output, POLLIN, 0};
+    const int ready = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      platform::StopWorker(worker);
+      return Fail("Ghostscript did not finish " + FPostScriptFileName + " within " +
+                  std::to_string(FTimeLimit) + " seconds");
+    }
+    const ssize_t n = ::read(worker.Output, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    pending.append(buf.data(), static_cast<size_t>(n));
+    while (pending.size() >= 5) {
+      std::int32_t len = 0;
+      std::memcpy(&len, pending.data() + 1, 4);
+      if (len < 0 || pending.size() < 5 + static_cast<size_t>(len)) break;
+      const std::string data = pending.substr(5, static_cast<size_t>(len));
+      switch (pending[0]) {
+        case 'o': TPostScriptToPDFCallbacks::StdOutProc(data.data(), len); break;
+        case 'm': TPostScriptToPDFCallbacks::StdOutProc(data.c_str(), 0); break;
+        case 'e': TPostScriptToPDFCallbacks::StdErrProc(data.data(), len); break;
+        case 'r':
+          if (len == 4) {
+            std::int32_t code = 0;
+            std::memcpy(&code, data.data(), 4);
+            converted = code != 0;
+          }
+          break;
+      }
+      pending.erase(0, 5 + static_cast<size_t>(len));
+    }
+  }
+  return platform::WaitWorker(worker) == 0 && converted;
+}
+
 bool TPostScriptToPDF::RunJob(const std::string& Library, const std::string& ArgumentFile,
                               const std::string& JobFolder) {
+  if (FTimeLimit > 0) return RunJobInWorker(Library, ArgumentFile, JobFolder);
   TJobTempFolder tmp(JobFolder);
   try {
     InstallCallBacks(&TPostScriptToPDFCallbacks::StdInProc, &TPostScriptToPDFCallbacks::StdOutProc,

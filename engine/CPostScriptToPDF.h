@@ -239,6 +239,8 @@ class TPostScriptToPDF {
   bool Fail(std::string Reason);
   bool RunJob(const std::string& Library, const std::string& ArgumentFile,
               const std::string& JobFolder);
+  bool RunJobInWorker(const std::string& Library, const std::string& ArgumentFile,
+                      const std::string& JobFolder);
 
   friend struct TPostScriptToPDFCallbacks;
   bool FCallbackFailed = false;  // an event handler threw during the current run

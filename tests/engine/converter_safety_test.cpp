@@ -131,19 +131,26 @@ TEST_F(Safety, AHostileJobReachesNothingOutsideItsOwnFolder) {
            "72 72 moveto 100 100 lineto stroke showpage\n");
   c_.SetPostScriptFileName(hostile.string());
   c_.SetPDFFileName((work_ / "hostile.pdf").string());
-  ASSERT_TRUE(c_.Execute()) << c_.LastError() << text_;
+  c_.SetReplaceExistingPDF(true);
+  for (int limit : {0, 60}) {  // in this process, and in a child that a time limit can stop
+    SCOPED_TRACE(limit);
+    c_.SetTimeLimit(limit);
+    text_.clear();
+    ASSERT_TRUE(c_.Execute()) << c_.LastError() << text_;
 
-  EXPECT_EQ(std::string::npos, text_.find("LEAK")) << text_;
-  // It may list its own folder only.
-  const std::string own = "listed " + t + "/pqjob" + std::to_string(::getpid()) + "-";
-  for (size_t at = text_.find("listed "); at != std::string::npos; at = text_.find("listed ", at + 1))
-    EXPECT_EQ(0, text_.compare(at, own.size(), own)) << text_.substr(at, text_.find('\n', at) - at);
-  for (const char* attempt : {"read secret", "read other job", "delete secret", "delete other job",
-                              "write beside them"})
-    EXPECT_NE(std::string::npos, text_.find(std::string("denied ") + attempt)) << text_;
-  EXPECT_EQ("the user's secret", ReadAll(secret));
-  EXPECT_FALSE(fs::exists(tmp_ / "planted"));
-  EXPECT_TRUE(IsPdf(work_ / "hostile.pdf", 1));
+    EXPECT_EQ(std::string::npos, text_.find("LEAK")) << text_;
+    // It may list its own folder only.
+    const std::string own = "listed " + t + "/pqjob" + std::to_string(::getpid()) + "-";
+    for (size_t at = text_.find("listed "); at != std::string::npos; at = text_.find("listed ", at + 1))
+      EXPECT_EQ(0, text_.compare(at, own.size(), own)) << text_.substr(at, text_.find('\n', at) - at);
+    for (const char* attempt : {"read secret", "read other job", "delete secret", "delete other job",
+                                "write beside them"})
+      EXPECT_NE(std::string::npos, text_.find(std::string("denied ") + attempt)) << text_;
+    EXPECT_EQ("the user's secret", ReadAll(secret));
+    EXPECT_FALSE(fs::exists(tmp_ / "planted"));
+    EXPECT_TRUE(IsPdf(work_ / "hostile.pdf", 1));
+  }
+  ASSERT_TRUE(fs::exists(otherInput)) << "the other job ended too early to show anything";
 
   // The other job was still running all along, and finishes unaffected.
   EXPECT_EQ(otherBytes, ReadAll(otherInput));
@@ -248,6 +255,59 @@ TEST_F(Safety, InputsAndTargets) {
   }
 }
 
+// With a time limit the job runs where it can be stopped: an endless job ends as a
+// failure at the limit, losing nothing; other jobs behave as without a limit.
+TEST_F(Safety, TimeLimit) {
+  const fs::path pdf = work_ / "doc.pdf";
+  const fs::path ps = work_ / "doc.ps";
+  c_.SetPostScriptFileName(ps.string());
+  c_.SetPDFFileName(pdf.string());
+  c_.SetReplaceExistingPDF(true);
+  c_.SetTimeLimit(2);
+
+  WriteAll(pdf, kOldPdf);
+  WriteAll(ps, "%!PS\n{} loop\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(c_.Execute());
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::seconds(2));
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ("Ghostscript did not finish " + ps.string() + " within 2 seconds", c_.LastError());
+  EXPECT_EQ(kOldPdf, ReadAll(pdf));
+  EXPECT_TRUE(Temporaries(work_).empty());
+  EXPECT_TRUE(fs::is_empty(tmp_));
+
+  struct Case {
+    const char* name;
+    const char* ps;
+    const char* error;  // "" for success
+    const char* text;   // in Ghostscript's output
+  };
+  const Case cases[] = {
+      {"prints and draws", "%!PS\n(hello from the job) = flush\n72 72 moveto 9 9 rlineto stroke showpage\n", "",
+       "hello from the job"},
+      {"draws no page", "%!PS\n(nothing to draw) = flush\n", " draws no page", "nothing to draw"},
+      {"PostScript error", "%!PS\nnosuchoperator\n", "Ghostscript could not convert ", "nosuchoperator"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    WriteAll(pdf, kOldPdf);
+    WriteAll(ps, k.ps);
+    text_.clear();
+    const bool ok = c_.Execute();
+    EXPECT_EQ(*k.error == 0, ok) << c_.LastError();
+    EXPECT_NE(std::string::npos, c_.LastError().find(k.error)) << c_.LastError();
+    EXPECT_NE(std::string::npos, text_.find(k.text)) << text_;
+    EXPECT_EQ(std::string::npos, text_.find("Pelquin: no page")) << text_;
+    if (ok)
+      EXPECT_TRUE(IsPdf(pdf, 1));
+    else
+      EXPECT_EQ(kOldPdf, ReadAll(pdf));
+    EXPECT_TRUE(Temporaries(work_).empty());
+    EXPECT_TRUE(fs::is_empty(tmp_));
+  }
+}
+
 // Leftovers of a run that died are removed by the next run; those of a living one stay.
 TEST_F(Safety, TheNextRunRemovesWhatADeadRunLeft) {
   const pid_t dead = ::fork();
@@ -288,11 +348,16 @@ TEST_F(Safety, ARunEndedBySignalsKeepsTheOldPdf) {
   std::mt19937 gen(seed);
   std::uniform_int_distribution<int> waitMs(20, 1500);
   const int signals[] = {SIGKILL, SIGTERM, SIGKILL, SIGTERM, SIGKILL, SIGTERM, SIGINT, SIGHUP};
+  int round = 0;
   for (int sig : signals) {
     const int ms = waitMs(gen);
+    // Every other run with a time limit, which runs the job in a child process.
+    const bool limited = round++ % 2 == 1;
     SCOPED_TRACE("seed " + std::to_string(seed) + ", signal " + std::to_string(sig) + " after " +
-                 std::to_string(ms) + " ms");
-    const pid_t pid = test::StartProbe({(work_ / "long.ps").string(), pdf.string(), "replace"}, work_ / "err");
+                 std::to_string(ms) + " ms" + (limited ? ", time limit" : ""));
+    std::vector<std::string> args = {(work_ / "long.ps").string(), pdf.string(), "replace"};
+    if (limited) args.emplace_back("limit=60");
+    const pid_t pid = test::StartProbe(args, work_ / "err");
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     ::kill(pid, sig);
