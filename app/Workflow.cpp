@@ -1,6 +1,6 @@
 // The conversion run of the main window: Create PDF, its end step, the copy of
 // the settings pages into the converter, progress and the converter's events.
-#include "app/Workflow.h"
+#include "workflow/Workflow.h"
 
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -19,6 +19,8 @@
 
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "app/SettingsBinding.h"
+#include "workflow/ConverterSettings.h"
 #include "engine/CPostScriptToPDF.h"
 #include "install/WinInfo.h"
 #include "platform/Shell.h"
@@ -29,11 +31,6 @@ namespace pq {
 namespace {
 
 std::string Text(const QLineEdit* Edit) { return Edit->text().toStdString(); }
-
-template <class E>
-E Ordinal(const QComboBox* List) {
-  return static_cast<E>(std::max(0, List->currentIndex()));
-}
 
 }  // namespace
 
@@ -177,90 +174,8 @@ void TFMain::FinishRun() {
 }
 
 void TFMain::CopySettingsToConverter() {
-  TPostScriptToPDF& c = *PostScriptToPDF;
-  const char sep = platform::UserDecimalSeparator();
-  c.SetOptimizeFor(Ordinal<TOptimizeFor>(CBConfiguration));
-  c.SetASCII85Encode(CBASCII85Encode->isChecked());
-  c.SetResolution(EditResolution->value());
-  c.SetAutoRotation(Ordinal<TAutoRotation>(CBAutoRotation));
-  c.SetCompatibility(Ordinal<TCompatibility>(CBCompatibility));
-  c.SetBinding(Ordinal<TBinding>(CBBinding));
-  c.SetRenderingIntent(Ordinal<TRenderingIntent>(CBRenderingIntent));
-  c.SetStartPage(EditStartPage->value());
-  c.SetEndPage(EditEndPage->value());
-  c.SetOverPrintMode(Ordinal<TOverPrintMode>(CBOPM));
-  c.SetDetectBlends(CBDetectBlends->isChecked());
-  c.SetCreateThumbNails(CBDoThumbNails->isChecked());
-  c.SetCompressPages(CBCompressPages->isChecked());
-  c.SetUseFlateCompression(CBUseFlateCompression->isChecked());
-  c.SetOptimize(CBOptimize->isChecked());
-
-  c.SetConvertToIndexed(CBConvertToIndexed->isChecked());
-  c.SetEncodeColor(CBEncodeColor->isChecked());
-  c.SetImageFilterColor(Ordinal<TImageFilter>(CBColorImageFilter));
-  if (CBColorImageFilter->currentIndex() == 2)
-    c.SetZIPQualityColor(Ordinal<TZIPQuality>(CBJPEGQualityColor));
-  else
-    c.SetJPEGQualityColor(Ordinal<TJPEGQuality>(CBJPEGQualityColor));
-  c.SetDownsampleColor(CBDownsampleColor->isChecked());
-  c.SetDownsampleTypeColor(Ordinal<TDownsampleType>(CBColorDownType));
-  c.SetImageResolutionColor(EditResolutionColor->value());
-  c.SetDownsampleTresholdColor(ParseUserFloat(Text(EditColorImageDT), sep));
-
-  c.SetEncodeGray(CBEncodeGray->isChecked());
-  c.SetImageFilterGray(Ordinal<TImageFilter>(CBGrayImageFilter));
-  if (CBGrayImageFilter->currentIndex() == 2)
-    c.SetZIPQualityGray(Ordinal<TZIPQuality>(CBJPEGQualityGray));
-  else
-    c.SetJPEGQualityGray(Ordinal<TJPEGQuality>(CBJPEGQualityGray));
-  c.SetDownsampleGray(CBDownsampleGray->isChecked());
-  c.SetDownsampleTypeGray(Ordinal<TDownsampleType>(CBGrayDownType));
-  c.SetImageResolutionGray(EditResolutionGray->value());
-  c.SetDownsampleTresholdGray(ParseUserFloat(Text(EditGrayImageDT), sep));
-
-  c.SetEncodeMono(CBEncodeMono->isChecked());
-  c.SetImageFilterMono(Ordinal<TImageFilterMono>(CBMonoImageFilter));
-  c.SetDownsampleMono(CBDownsampleMono->isChecked());
-  c.SetDownsampleTypeMono(Ordinal<TDownsampleType>(CBMonoDownType));
-  c.SetImageResolutionMono(EditResolutionMono->value());
-  c.SetDownsampleTresholdMono(ParseUserFloat(Text(EditMonoImageDT), sep));
-
-  c.SetEmbedAllFonts(CBEmbedAll->isChecked());
-  c.SetEmbedFail(Ordinal<TEmbedFail>(CBEmbedFail));
-  c.SetSubsetFonts(CBSubset->isChecked());
-  c.SetMaxSubsetPct(EditMaxSubset->value());
-  c.SetAlwaysEmbed(Text(EditAlwaysEmbed));
-  c.SetNeverEmbed(Text(EditNeverEmbed));
-
-  c.SetColorModel(Ordinal<TColorModel>(CBColorModel));
-  c.SetConvertCMYKToRGB(CBCMYKToRGB->isChecked());
-  if (RBUnchanged->isChecked())
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsLeaveColorUnchanged);
-  else if (RBDIB->isChecked())
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColor);
-  else if (RBImageDIB->isChecked())
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColorForImages);
-  else if (RBRGB->isChecked())
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsSRGB);
-  c.SetPreserveOverprintSettings(CBOverprint->isChecked());
-  c.SetPreserveUCRandBGInfo(CBRandBG->isChecked());
-  c.SetPreserveTransferFunc(CBTransferFunc->isChecked());
-  c.SetPreserveHalftoneInfo(CBHalfTone->isChecked());
-
-  c.SetLockDistillerParams(!CBAllowOverride->isChecked());
-  c.SetPreserveCopyPage(CBCopyPage->isChecked());
-  c.SetCreateJobTicket(CBJobTicket->isChecked());
-  c.SetParseDSCComments(CBDSCComments->isChecked());
-  c.SetEmitDSCWarnings(!CBLogDSCComments->isChecked());
-  c.SetAutoPositionEPSFiles(CBAutoEPS->isChecked());
-  c.SetPreserveEPSInfo(CBEPSInfo->isChecked());
-  c.SetPreserveOPIComments(CBOPIInfo->isChecked());
-  c.SetParseDSCCommentsForDocInfo(CBDocInfo->isChecked());
-
-  c.SetGhostScriptPath(GhostscriptFolder);
-  c.SetExecuteViewer(CBExecute->isChecked());
-  c.SetDeletePSFile(CBDeletePS->isChecked() && DocumentMode != TDocumentMode::dmPostScript);
-  c.SetPDFFileName(Text(EditPDFFile));
+  pq::CopySettingsToConverter(SettingsFromWindow(*this), DocumentMode, Text(EditPDFFile),
+                              *PostScriptToPDF);
 }
 
 void TFMain::ShowProgress(const std::string& Text, std::int32_t Maximum) {
