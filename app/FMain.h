@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "app/LazyObject.h"
-#include "app/WindowTypes.h"
-#include "app/CommandLine.h"
-#include "app/Workflow.h"
+#include "office/DocumentMode.h"
+#include "settings/Settings.h"
+#include "settings/StyleList.h"
+#include "workflow/CommandLine.h"
+#include "workflow/Workflow.h"
 #include "office/ProgressEvents.h"
 
 #include <cstdint>
@@ -355,6 +357,9 @@ class TFMain : public QMainWindow {
   void DefaultFontsBtnClick();
   void DefaultColorBtnClick();
   void DefaultAdvancedBtnClick();
+  // One page's "Default values" on the settings value; the change rule runs when
+  // a tracked setting changed, or always.
+  void ApplyPageDefaults(void (*Apply)(TSettings&), bool AlwaysChanged);
 
   // Enabling rules without a change rule (loading applies these after its keys).
   void ApplyCompressionRules();
@@ -448,7 +453,6 @@ class TFMain : public QMainWindow {
   std::function<std::string(QFileDialog* Dialog)> RunSettingsDialog;
 
  private:
-  QWidget* SettingsControl(const char* Name) const;
   std::string ChooseSettingsFile(QFileDialog* Dialog);
 
  public:

@@ -17,9 +17,9 @@
 #include <iostream>
 
 #include "app/FMain.h"
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 #include "app/MessageBox.h"
-#include "app/SettingsFile.h"
+#include "settings/SettingKeys.h"
 #include "install/Folders.h"
 #include "platform/PrintSpooler.h"
 

@@ -24,7 +24,7 @@
 #include "app/ApplicationEvents.h"
 #include "app/FMain.h"
 #include "app/MessageBox.h"
-#include "platform/UserLocale.h"
+#include "app/SettingsBinding.h"
 
 namespace pq {
 
@@ -48,42 +48,8 @@ void ReplaceItems(QComboBox* List, const QStringList& Items, int Index) {
   List->setCurrentIndex(Index);
 }
 
-// 1.5 written in the user's number format.
-QString DefaultThreshold() {
-  return QStringLiteral("1") + QLatin1Char(platform::UserDecimalSeparator()) +
-         QStringLiteral("5");
-}
-
 void SetEnabled(std::initializer_list<QWidget*> Widgets, bool Enabled) {
   for (QWidget* Widget : Widgets) Widget->setEnabled(Enabled);
-}
-
-// Restores ApplyingDefaults on every way out.
-class TApplyingDefaultsScope {
- public:
-  explicit TApplyingDefaultsScope(bool& Flag) : FFlag(Flag), FPrevious(Flag) { FFlag = true; }
-  ~TApplyingDefaultsScope() { FFlag = FPrevious; }
-  TApplyingDefaultsScope(const TApplyingDefaultsScope&) = delete;
-  TApplyingDefaultsScope& operator=(const TApplyingDefaultsScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FPrevious;
-};
-
-// The defaults tables' columns: Custom and All-round share one; -1 when the preset
-// list has no choice.
-enum class TColumn { None, AllRound, Screen, Printer, Press };
-
-TColumn ColumnOf(int PresetIndex) {
-  switch (PresetIndex) {
-    case 0:
-    case 1: return TColumn::AllRound;
-    case 2: return TColumn::Screen;
-    case 3: return TColumn::Printer;
-    case 4: return TColumn::Press;
-    default: return TColumn::None;
-  }
 }
 
 }  // namespace
@@ -108,186 +74,34 @@ void TFMain::CBConfigurationChange() {
 }
 
 void TFMain::ApplyDefaults() {
-  TApplyingDefaultsScope Scope(ApplyingDefaults);
-  DefaultGeneralBtnClick();
-  DefaultCompressionBtnClick();
-  DefaultFontsBtnClick();
-  DefaultColorBtnClick();
-  DefaultAdvancedBtnClick();
+  TSettings Settings = SettingsFromWindow(*this);
+  pq::ApplyDefaults(Settings);
+  ShowSettings(*this, Settings);
 }
 
 // ---------------------------------------------------------------------------
 // "Default values" of each sub-page
 // ---------------------------------------------------------------------------
 
-void TFMain::DefaultGeneralBtnClick() {
-  const TColumn Column = ColumnOf(CBConfiguration->currentIndex());
-  switch (Column) {
-    case TColumn::AllRound:
-      CBAutoRotation->setCurrentIndex(0);
-      CBDoThumbNails->setChecked(false);
-      CBOptimize->setChecked(false);
-      EditResolution->setValue(1200);
-      break;
-    case TColumn::Screen:
-      CBAutoRotation->setCurrentIndex(0);
-      CBDoThumbNails->setChecked(false);
-      CBOptimize->setChecked(true);
-      EditResolution->setValue(600);
-      break;
-    case TColumn::Printer:
-      CBAutoRotation->setCurrentIndex(2);
-      CBDoThumbNails->setChecked(false);
-      CBOptimize->setChecked(true);
-      EditResolution->setValue(1200);
-      break;
-    case TColumn::Press:
-      CBAutoRotation->setCurrentIndex(2);
-      CBDoThumbNails->setChecked(true);
-      CBOptimize->setChecked(true);
-      EditResolution->setValue(2400);
-      break;
-    case TColumn::None:
-      break;
-  }
-  CBASCII85Encode->setChecked(false);
-  CBCompatibility->setCurrentIndex(2);
-  CBBinding->setCurrentIndex(0);
-  CBRenderingIntent->setCurrentIndex(0);
-  CBDetectBlends->setChecked(true);
-  CBCompressPages->setChecked(true);
-  CBUseFlateCompression->setChecked(true);
+void TFMain::ApplyPageDefaults(void (*Apply)(TSettings&), bool AlwaysChanged) {
+  const TSettings Before = SettingsFromWindow(*this);
+  TSettings After = Before;
+  Apply(After);
+  ShowSettings(*this, After);
+  if (AlwaysChanged || PresetFreeChange(Before, After)) SettingsChanged();
 }
 
-void TFMain::DefaultCompressionBtnClick() {
-  const TColumn Column = ColumnOf(CBConfiguration->currentIndex());
-  if (Column != TColumn::None) {
-    // The filters become "Automatic" below, so the quality indexes are JPEG
-    // qualities: the lists show the JPEG items before the indexes are set.
-    for (QComboBox* Quality : {CBJPEGQualityColor, CBJPEGQualityGray})
-      if (!HoldsItems(Quality, kJPEGItems)) ReplaceItems(Quality, kJPEGItems, 2);
+void TFMain::DefaultGeneralBtnClick() { ApplyPageDefaults(&ApplyGeneralDefaults, false); }
 
-    struct TRow {
-      int DownType, ResolutionColor, QualityColor, ResolutionGray, QualityGray, ResolutionMono;
-      bool Downsample;
-    };
-    TRow Row{};
-    switch (Column) {
-      case TColumn::AllRound: Row = {0, 72, 2, 72, 2, 300, false}; break;
-      case TColumn::Screen: Row = {1, 72, 2, 72, 2, 300, true}; break;
-      case TColumn::Printer: Row = {2, 300, 3, 300, 3, 1200, false}; break;
-      case TColumn::Press: Row = {2, 300, 4, 300, 2, 1200, false}; break;
-      case TColumn::None: break;
-    }
-    CBColorDownType->setCurrentIndex(Row.DownType);
-    EditResolutionColor->setValue(Row.ResolutionColor);
-    CBDownsampleColor->setChecked(Row.Downsample);
-    CBJPEGQualityColor->setCurrentIndex(Row.QualityColor);
-    CBGrayDownType->setCurrentIndex(Row.DownType);
-    EditResolutionGray->setValue(Row.ResolutionGray);
-    CBDownsampleGray->setChecked(Row.Downsample);
-    CBJPEGQualityGray->setCurrentIndex(Row.QualityGray);
-    CBMonoDownType->setCurrentIndex(Row.DownType);
-    EditResolutionMono->setValue(Row.ResolutionMono);
-    CBDownsampleMono->setChecked(Row.Downsample);
-  }
-  CBDownsampleColorClick();
-  CBDownsampleGrayClick();
-  CBDownsampleMonoClick();
+// The downsampling rules run as their boxes' handlers, so these two pages always
+// count as changed.
+void TFMain::DefaultCompressionBtnClick() { ApplyPageDefaults(&ApplyCompressionDefaults, true); }
 
-  const QString Threshold = DefaultThreshold();
-  CBConvertToIndexed->setChecked(true);
-  CBEncodeColor->setChecked(true);
-  CBColorImageFilter->setCurrentIndex(0);
-  EditColorImageDT->setText(Threshold);
-  CBEncodeGray->setChecked(true);
-  CBGrayImageFilter->setCurrentIndex(0);
-  EditGrayImageDT->setText(Threshold);
-  CBEncodeMono->setChecked(true);
-  CBMonoImageFilter->setCurrentIndex(1);
-  EditMonoImageDT->setText(Threshold);
-}
+void TFMain::DefaultFontsBtnClick() { ApplyPageDefaults(&ApplyFontsDefaults, false); }
 
-void TFMain::DefaultFontsBtnClick() {
-  switch (ColumnOf(CBConfiguration->currentIndex())) {
-    case TColumn::AllRound:
-    case TColumn::Printer:
-      CBEmbedAll->setChecked(true);
-      CBEmbedFail->setCurrentIndex(1);
-      break;
-    case TColumn::Screen:
-      CBEmbedAll->setChecked(false);
-      CBEmbedFail->setCurrentIndex(1);
-      break;
-    case TColumn::Press:
-      CBEmbedAll->setChecked(true);
-      CBEmbedFail->setCurrentIndex(2);
-      break;
-    case TColumn::None:
-      break;
-  }
-  CBSubset->setChecked(true);
-  EditMaxSubset->setValue(100);
-  EditAlwaysEmbed->clear();
-  EditNeverEmbed->clear();
-}
+void TFMain::DefaultColorBtnClick() { ApplyPageDefaults(&ApplyColorDefaults, false); }
 
-void TFMain::DefaultColorBtnClick() {
-  struct TRow {
-    bool Unchanged, DIB, ImageDIB, RGB, Overprint, RandBG;
-  };
-  bool Known = true;
-  TRow Row{};
-  switch (ColumnOf(CBConfiguration->currentIndex())) {
-    case TColumn::AllRound: Row = {true, false, false, false, false, false}; break;
-    case TColumn::Screen: Row = {false, false, false, true, false, false}; break;
-    case TColumn::Printer: Row = {false, true, false, false, true, true}; break;
-    case TColumn::Press: Row = {true, false, false, false, true, true}; break;
-    case TColumn::None: Known = false; break;
-  }
-  if (Known) {
-    SetRadioChecked(RBUnchanged, Row.Unchanged);
-    SetRadioChecked(RBDIB, Row.DIB);
-    SetRadioChecked(RBImageDIB, Row.ImageDIB);
-    SetRadioChecked(RBRGB, Row.RGB);
-    CBOverprint->setChecked(Row.Overprint);
-    CBRandBG->setChecked(Row.RandBG);
-  }
-  CBColorModel->setCurrentIndex(1);
-  CBCMYKToRGB->setChecked(true);
-  CBTransferFunc->setChecked(true);
-  CBHalfTone->setChecked(false);
-}
-
-void TFMain::DefaultAdvancedBtnClick() {
-  switch (ColumnOf(CBConfiguration->currentIndex())) {
-    case TColumn::AllRound:
-      CBJobTicket->setChecked(false);
-      CBOPIInfo->setChecked(false);
-      CBDocInfo->setChecked(true);
-      break;
-    case TColumn::Screen:
-      CBJobTicket->setChecked(false);
-      CBOPIInfo->setChecked(false);
-      CBDocInfo->setChecked(false);
-      break;
-    case TColumn::Printer:
-    case TColumn::Press:
-      CBJobTicket->setChecked(true);
-      CBOPIInfo->setChecked(true);
-      CBDocInfo->setChecked(true);
-      break;
-    case TColumn::None:
-      break;
-  }
-  CBAllowOverride->setChecked(true);
-  CBCopyPage->setChecked(true);
-  CBDSCComments->setChecked(true);
-  CBDSCCommentsClick();
-  CBLogDSCComments->setChecked(false);
-  CBAutoEPS->setChecked(true);
-  CBEPSInfo->setChecked(true);
-}
+void TFMain::DefaultAdvancedBtnClick() { ApplyPageDefaults(&ApplyAdvancedDefaults, true); }
 
 // ---------------------------------------------------------------------------
 // Enabling rules

@@ -1,6 +1,6 @@
 // The conversion run of the main window: Create PDF, its end step, the copy of
 // the settings pages into the converter, progress and the converter's events.
-#include "app/Workflow.h"
+#include "workflow/Workflow.h"
 
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -13,15 +13,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
 
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "app/SettingsBinding.h"
+#include "workflow/Conversion.h"
+#include "workflow/ConverterSettings.h"
 #include "engine/CPostScriptToPDF.h"
-#include "install/WinInfo.h"
-#include "platform/Shell.h"
 #include "platform/UserLocale.h"
 
 namespace pq {
@@ -29,11 +27,6 @@ namespace pq {
 namespace {
 
 std::string Text(const QLineEdit* Edit) { return Edit->text().toStdString(); }
-
-template <class E>
-E Ordinal(const QComboBox* List) {
-  return static_cast<E>(std::max(0, List->currentIndex()));
-}
 
 }  // namespace
 
@@ -76,6 +69,31 @@ void TFMain::ConvertBtnClick() {
   CreatePDF(Text(EditFileToConvert), true);
 }
 
+namespace {
+
+// The run's feedback on this window.
+class TWindowFeedback final : public IRunFeedback {
+ public:
+  explicit TWindowFeedback(TFMain& Form) : F(Form) {}
+  void ShowError(const std::string& Text) override {
+    ShowErrorBox(&F, QString::fromStdString(Text));
+  }
+  bool AskYesNo(const std::string& Text) override {
+    return pq::AskYesNo(&F, QString::fromStdString(Text)) == TMsgAnswer::maYes;
+  }
+  void ShowStatus(const std::string& Text) override {
+    F.LblStatus->setText(QString::fromStdString(Text));
+  }
+  void ShowProgress(const std::string& Text, int Maximum) override { F.ShowProgress(Text, Maximum); }
+  void ProcessMessages() override { QCoreApplication::processEvents(); }
+  void ClearMessages() override { F.MemoMessages->clear(); }
+
+ private:
+  TFMain& F;
+};
+
+}  // namespace
+
 bool TFMain::CreatePDF(const std::string& Name, bool Interactive) {
   if (!FileExistsAt(Name)) {
     ShowErrorBox(this, QStringLiteral("Could not find file to convert:\n\r") +
@@ -84,76 +102,18 @@ bool TFMain::CreatePDF(const std::string& Name, bool Interactive) {
   }
   if (!CheckActiveDocument(Name)) return false;
   ConvertBtn->setEnabled(false);
-  // Remembering Word's selection and window state belongs to the Word mode; it
-  // arrives with the Office connection.
   GhostscriptFolder = Text(EditConverterPath);
   CheckGhostscript();
   setCursor(Qt::WaitCursor);
 
   try {
-    const std::string pdf = Text(EditPDFFile);
-    bool replace = true;
-    if (Interactive) {
-      LblStatus->setText(QStringLiteral("Checking for existing files..."));
-      QCoreApplication::processEvents();
-      std::error_code ec;
-      if (std::filesystem::exists(pdf, ec)) {
-        const QString question = QStringLiteral("The PDF-file:\n\r") + EditPDFFile->text() +
-                                 QStringLiteral("\n\r") + QStringLiteral("already exists.") +
-                                 QStringLiteral("\n\r") +
-                                 QStringLiteral("Do you want to overwrite it?");
-        replace = AskYesNo(this, question) == TMsgAnswer::maYes;
-      }
-    }
-    if (!replace) {
-      FinishRun();
-      return false;
-    }
-    // The old PDF is only set aside here; it is put back unless a new one appears.
-    TPdfReplacement replacement(pdf);
-    MemoMessages->clear();
-
-    // Printing an Office document to PostScript arrives with the Office modes; in
-    // the PostScript mode the file itself is converted.
-    if (DocumentMode != TDocumentMode::dmPostScript) {
-      FinishRun();
-      return false;
-    }
-    const std::string postScriptFile = Name;
-
-    const int code = SystemFacts ? GetWindowsVersionCode(*SystemFacts) : GetWindowsVersionCode();
-    bool produced = false;
-    switch (RouteForVersionCode(code)) {
-      case TConversionRoute::crBatchScript: {
-        ShowProgress("Creating PDF...", 20);
-        platform::IProcessStarter& starter =
-            ProcessStarter ? *ProcessStarter : platform::SystemProcessStarter();
-        const TBatchResult result = RunBatchScript(
-            postScriptFile, pdf, starter, [] { QCoreApplication::processEvents(); }, BatchWaits);
-        produced = replacement.Commit(result == TBatchResult::brFinished);
-        if (result != TBatchResult::brFinished)
-          ShowErrorBox(this, QString::fromStdString(BatchFailureMessage(result, pdf, BatchWaits)));
-        if (produced) {
-          if (CBDeletePS->isChecked() && DocumentMode != TDocumentMode::dmPostScript)
-            std::remove(postScriptFile.c_str());
-          if (CBExecute->isChecked()) platform::ShellOpen(pdf);
-        }
-        break;
-      }
-      case TConversionRoute::crNone:
-        replacement.Commit(false);
-        break;
-      case TConversionRoute::crConverter: {
-        PostScriptToPDF->SetPostScriptFileName(postScriptFile);
-        CopySettingsToConverter();
-        ShowProgress("Creating PDF...", 20);
-        const bool ok = PostScriptToPDF->Execute();
-        produced = replacement.Commit(ok);
-        break;
-      }
-    }
+    TWindowFeedback Feedback(*this);
+    const bool Produced =
+        RunConversion(SettingsFromWindow(*this), DocumentMode, Name, Text(EditPDFFile),
+                      Interactive, *PostScriptToPDF, Feedback,
+                      {SystemFacts, ProcessStarter, BatchWaits});
     FinishRun();
-    return produced;
+    return Produced;
   } catch (...) {
     // A threshold that is no number, or an error from a step of the run: give the
     // window back before the error is shown.
@@ -177,90 +137,8 @@ void TFMain::FinishRun() {
 }
 
 void TFMain::CopySettingsToConverter() {
-  TPostScriptToPDF& c = *PostScriptToPDF;
-  const char sep = platform::UserDecimalSeparator();
-  c.SetOptimizeFor(Ordinal<TOptimizeFor>(CBConfiguration));
-  c.SetASCII85Encode(CBASCII85Encode->isChecked());
-  c.SetResolution(EditResolution->value());
-  c.SetAutoRotation(Ordinal<TAutoRotation>(CBAutoRotation));
-  c.SetCompatibility(Ordinal<TCompatibility>(CBCompatibility));
-  c.SetBinding(Ordinal<TBinding>(CBBinding));
-  c.SetRenderingIntent(Ordinal<TRenderingIntent>(CBRenderingIntent));
-  c.SetStartPage(EditStartPage->value());
-  c.SetEndPage(EditEndPage->value());
-  c.SetOverPrintMode(Ordinal<TOverPrintMode>(CBOPM));
-  c.SetDetectBlends(CBDetectBlends->isChecked());
-  c.SetCreateThumbNails(CBDoThumbNails->isChecked());
-  c.SetCompressPages(CBCompressPages->isChecked());
-  c.SetUseFlateCompression(CBUseFlateCompression->isChecked());
-  c.SetOptimize(CBOptimize->isChecked());
-
-  c.SetConvertToIndexed(CBConvertToIndexed->isChecked());
-  c.SetEncodeColor(CBEncodeColor->isChecked());
-  c.SetImageFilterColor(Ordinal<TImageFilter>(CBColorImageFilter));
-  if (CBColorImageFilter->currentIndex() == 2)
-    c.SetZIPQualityColor(Ordinal<TZIPQuality>(CBJPEGQualityColor));
-  else
-    c.SetJPEGQualityColor(Ordinal<TJPEGQuality>(CBJPEGQualityColor));
-  c.SetDownsampleColor(CBDownsampleColor->isChecked());
-  c.SetDownsampleTypeColor(Ordinal<TDownsampleType>(CBColorDownType));
-  c.SetImageResolutionColor(EditResolutionColor->value());
-  c.SetDownsampleTresholdColor(ParseUserFloat(Text(EditColorImageDT), sep));
-
-  c.SetEncodeGray(CBEncodeGray->isChecked());
-  c.SetImageFilterGray(Ordinal<TImageFilter>(CBGrayImageFilter));
-  if (CBGrayImageFilter->currentIndex() == 2)
-    c.SetZIPQualityGray(Ordinal<TZIPQuality>(CBJPEGQualityGray));
-  else
-    c.SetJPEGQualityGray(Ordinal<TJPEGQuality>(CBJPEGQualityGray));
-  c.SetDownsampleGray(CBDownsampleGray->isChecked());
-  c.SetDownsampleTypeGray(Ordinal<TDownsampleType>(CBGrayDownType));
-  c.SetImageResolutionGray(EditResolutionGray->value());
-  c.SetDownsampleTresholdGray(ParseUserFloat(Text(EditGrayImageDT), sep));
-
-  c.SetEncodeMono(CBEncodeMono->isChecked());
-  c.SetImageFilterMono(Ordinal<TImageFilterMono>(CBMonoImageFilter));
-  c.SetDownsampleMono(CBDownsampleMono->isChecked());
-  c.SetDownsampleTypeMono(Ordinal<TDownsampleType>(CBMonoDownType));
-  c.SetImageResolutionMono(EditResolutionMono->value());
-  c.SetDownsampleTresholdMono(ParseUserFloat(Text(EditMonoImageDT), sep));
-
-  c.SetEmbedAllFonts(CBEmbedAll->isChecked());
-  c.SetEmbedFail(Ordinal<TEmbedFail>(CBEmbedFail));
-  c.SetSubsetFonts(CBSubset->isChecked());
-  c.SetMaxSubsetPct(EditMaxSubset->value());
-  c.SetAlwaysEmbed(Text(EditAlwaysEmbed));
-  c.SetNeverEmbed(Text(EditNeverEmbed));
-
-  c.SetColorModel(Ordinal<TColorModel>(CBColorModel));
-  c.SetConvertCMYKToRGB(CBCMYKToRGB->isChecked());
-  if (RBUnchanged->isChecked())
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsLeaveColorUnchanged);
-  else if (RBDIB->isChecked())
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColor);
-  else if (RBImageDIB->isChecked())
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColorForImages);
-  else if (RBRGB->isChecked())
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsSRGB);
-  c.SetPreserveOverprintSettings(CBOverprint->isChecked());
-  c.SetPreserveUCRandBGInfo(CBRandBG->isChecked());
-  c.SetPreserveTransferFunc(CBTransferFunc->isChecked());
-  c.SetPreserveHalftoneInfo(CBHalfTone->isChecked());
-
-  c.SetLockDistillerParams(!CBAllowOverride->isChecked());
-  c.SetPreserveCopyPage(CBCopyPage->isChecked());
-  c.SetCreateJobTicket(CBJobTicket->isChecked());
-  c.SetParseDSCComments(CBDSCComments->isChecked());
-  c.SetEmitDSCWarnings(!CBLogDSCComments->isChecked());
-  c.SetAutoPositionEPSFiles(CBAutoEPS->isChecked());
-  c.SetPreserveEPSInfo(CBEPSInfo->isChecked());
-  c.SetPreserveOPIComments(CBOPIInfo->isChecked());
-  c.SetParseDSCCommentsForDocInfo(CBDocInfo->isChecked());
-
-  c.SetGhostScriptPath(GhostscriptFolder);
-  c.SetExecuteViewer(CBExecute->isChecked());
-  c.SetDeletePSFile(CBDeletePS->isChecked() && DocumentMode != TDocumentMode::dmPostScript);
-  c.SetPDFFileName(Text(EditPDFFile));
+  pq::CopySettingsToConverter(SettingsFromWindow(*this), DocumentMode, Text(EditPDFFile),
+                              *PostScriptToPDF);
 }
 
 void TFMain::ShowProgress(const std::string& Text, std::int32_t Maximum) {
@@ -286,12 +164,7 @@ std::int32_t TFMain::PostScriptToPDFInputNeeded(TPostScriptToPDF*, std::string&,
 }
 
 void TFMain::PostScriptToPDFMessage(TPostScriptToPDF*, const std::string& Buffer, std::int32_t) {
-  std::string entry = NormalizeLineBreaks(Buffer);
-  // The memo keeps lines; the entry's own last line break would add an empty one.
-  if (entry.size() >= 2 && entry.compare(entry.size() - 2, 2, "\r\n") == 0)
-    entry.resize(entry.size() - 2);
-  MemoMessages->appendPlainText(
-      QString::fromStdString(entry).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  MemoMessages->appendPlainText(QString::fromStdString(MessageEntry(Buffer)));
   StepProgress();
 }
 

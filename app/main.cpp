@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "workflow/CommandLine.h"
 #include "app/FMain.h"
 #include "app/MessageBox.h"
 

@@ -18,6 +18,7 @@
 
 #include "bridge/pqbridge.h"
 #include "engine/GhostscriptLocation.h"
+#include "engine/Presets.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/SignalCleanup.h"
@@ -217,86 +218,72 @@ void TPostScriptToPDF::SetOptimizeFor(TOptimizeFor Value) {
 }
 
 void TPostScriptToPDF::ApplyPreset() {
-  using O = TOptimizeFor;
-  if (FOptimizeFor == O::ofCustom) return;
-  const int i = static_cast<int>(FOptimizeFor) - 1;  // column: all-round, screen, printer, press
-  if (i < 0 || i > 3) return;
-  auto pick = [i](auto a, auto s, auto p, auto r) {
-    decltype(a) v[] = {a, s, p, r};
-    return v[i];
-  };
-  using A = TAutoRotation;
-  using D = TDownsampleType;
-  using J = TJPEGQuality;
-  using C = TColorConversionStrategy;
+  const TJobPreset* p = JobPreset(FOptimizeFor);
+  if (p == nullptr) return;
 
   // General
-  FASCII85Encode = false;
-  FCompatibility = TCompatibility::cbPDF14;
-  FAutoRotation = pick(A::arPageByPage, A::arPageByPage, A::arNone, A::arNone);
-  FBinding = TBinding::biLeft;
-  FRenderingIntent = TRenderingIntent::riDefault;
-  FResolution = pick(1200, 600, 1200, 2400);
-  FDetectBlends = true;
-  FCompressPages = true;
-  FUseFlateCompression = true;
-  FCreateThumbNails = pick(false, false, false, true);
-  FOptimize = pick(false, true, true, true);
+  FASCII85Encode = p->ASCII85Encode;
+  FCompatibility = p->Compatibility;
+  FAutoRotation = p->AutoRotation;
+  FBinding = p->Binding;
+  FRenderingIntent = p->RenderingIntent;
+  FResolution = p->Resolution;
+  FDetectBlends = p->DetectBlends;
+  FCompressPages = p->CompressPages;
+  FUseFlateCompression = p->UseFlateCompression;
+  FCreateThumbNails = p->CreateThumbNails;
+  FOptimize = p->Optimize;
 
   // Images
-  const D type = pick(D::dtAverage, D::dtBicubic, D::dtSubsample, D::dtSubsample);
-  const bool down = pick(false, true, false, false);
-  FConvertToIndexed = true;
-  FEncodeColor = true;
-  FImageFilterColor = TImageFilter::ifAuto;
-  FJPEGQualityColor = pick(J::jqMedium, J::jqMedium, J::jqHigh, J::jqMaximum);
-  FDownsampleColor = down;
-  FDownsampleTypeColor = type;
-  FImageResolutionColor = pick(72, 72, 300, 300);
-  FDownsampleTresholdColor = 1.5f;
-  FEncodeGray = true;
-  FImageFilterGray = TImageFilter::ifAuto;
-  FJPEGQualityGray = pick(J::jqMedium, J::jqMedium, J::jqHigh, J::jqMedium);
-  FDownsampleGray = down;
-  FDownsampleTypeGray = type;
-  FImageResolutionGray = pick(72, 72, 300, 300);
-  FDownsampleTresholdGray = 1.5f;
-  FEncodeMono = true;
-  FImageFilterMono = TImageFilterMono::ifmCCITTGroup4;
-  FDownsampleMono = down;
-  FDownsampleTypeMono = type;
-  FImageResolutionMono = pick(300, 300, 1200, 1200);
-  FDownsampleTresholdMono = 1.5f;
+  FConvertToIndexed = p->ConvertToIndexed;
+  FEncodeColor = p->Encode;
+  FImageFilterColor = p->ImageFilter;
+  FJPEGQualityColor = p->JPEGQualityColor;
+  FDownsampleColor = p->Downsample;
+  FDownsampleTypeColor = p->DownsampleType;
+  FImageResolutionColor = p->ImageResolutionColor;
+  FDownsampleTresholdColor = p->DownsampleTreshold;
+  FEncodeGray = p->Encode;
+  FImageFilterGray = p->ImageFilter;
+  FJPEGQualityGray = p->JPEGQualityGray;
+  FDownsampleGray = p->Downsample;
+  FDownsampleTypeGray = p->DownsampleType;
+  FImageResolutionGray = p->ImageResolutionGray;
+  FDownsampleTresholdGray = p->DownsampleTreshold;
+  FEncodeMono = p->Encode;
+  FImageFilterMono = p->ImageFilterMono;
+  FDownsampleMono = p->Downsample;
+  FDownsampleTypeMono = p->DownsampleType;
+  FImageResolutionMono = p->ImageResolutionMono;
+  FDownsampleTresholdMono = p->DownsampleTreshold;
 
   // Fonts
-  FEmbedAllFonts = pick(true, false, true, true);
-  FSubsetFonts = true;
-  FMaxSubsetPct = 100;
-  FEmbedFail = pick(TEmbedFail::efWarning, TEmbedFail::efWarning, TEmbedFail::efWarning,
-                    TEmbedFail::efError);
+  FEmbedAllFonts = p->EmbedAllFonts;
+  FSubsetFonts = p->SubsetFonts;
+  FMaxSubsetPct = p->MaxSubsetPct;
+  FEmbedFail = p->EmbedFail;
   FAlwaysEmbed.clear();
   FNeverEmbed.clear();
 
   // Colour
-  FColorModel = TColorModel::cmDeviceRGB;
-  FConvertCMYKToRGB = true;
-  FColorConversionStrategy = pick(C::ccsLeaveColorUnchanged, C::ccsSRGB,
-                                  C::ccsUseDeviceIndependentColor, C::ccsLeaveColorUnchanged);
-  FPreserveOverprintSettings = pick(false, false, true, true);
-  FPreserveUCRandBGInfo = FPreserveOverprintSettings;
-  FPreserveTransferFunc = true;
-  FPreserveHalftoneInfo = false;
+  FColorModel = p->ColorModel;
+  FConvertCMYKToRGB = p->ConvertCMYKToRGB;
+  FColorConversionStrategy = p->ColorConversionStrategy;
+  FPreserveOverprintSettings = p->PreserveOverprintSettings;
+  FPreserveUCRandBGInfo = p->PreserveUCRandBGInfo;
+  FPreserveTransferFunc = p->PreserveTransferFunc;
+  FPreserveHalftoneInfo = p->PreserveHalftoneInfo;
 
   // Advanced
-  FLockDistillerParams = false;
-  FPreserveCopyPage = true;
-  FCreateJobTicket = pick(false, false, true, true);
-  FPreserveOPIComments = FCreateJobTicket;
-  FParseDSCComments = true;
-  FEmitDSCWarnings = true;
-  FAutoPositionEPSFiles = true;
-  FPreserveEPSInfo = true;
-  FParseDSCCommentsForDocInfo = pick(true, false, true, true);
+  FLockDistillerParams = p->LockDistillerParams;
+  FPreserveCopyPage = p->PreserveCopyPage;
+  FCreateJobTicket = p->CreateJobTicket;
+  FPreserveOPIComments = p->PreserveOPIComments;
+  FParseDSCComments = p->ParseDSCComments;
+  FEmitDSCWarnings = p->EmitDSCWarnings;
+  FAutoPositionEPSFiles = p->AutoPositionEPSFiles;
+  FPreserveEPSInfo = p->PreserveEPSInfo;
+  FParseDSCCommentsForDocInfo = p->ParseDSCCommentsForDocInfo;
 }
 
 namespace {

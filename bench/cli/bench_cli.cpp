@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     const double p = Median(tp), g = Median(tg);
     std::printf("%-10s %12.1f %12.1f %12.1f %7.3fx\n", label, p, g, p - g, p / g);
   }
-  std::printf("goal: at most +80 ms on 1 page, at most 1.020x on 200 pages (median of %d)\n", reps);
+  std::printf("goal: at most +15 ms on 1 page, at most 1.020x on 200 pages (median of %d)\n", reps);
   // Other work on the machine stretches both columns; the figures need it beside them.
   double load[3] = {0, 0, 0};
   if (getloadavg(load, 3) == 3)

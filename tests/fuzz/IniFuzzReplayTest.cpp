@@ -1,8 +1,8 @@
 // Runs the settings-file fuzz target over the stored corpus and over a corpus
 // generated here by mutating typical files, so every build exercises it without
 // libFuzzer.
-#include "app/IniFile.h"
-#include "app/SettingsFile.h"
+#include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
 
 #include <gtest/gtest.h>
 

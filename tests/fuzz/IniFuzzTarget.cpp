@@ -1,8 +1,8 @@
 // Fuzz target for settings files: whatever the bytes, reading every key as the
 // main window does, then saving, must neither crash nor lose a line we do not own,
 // and the saved file must read back what was written.
-#include "app/IniFile.h"
-#include "app/SettingsFile.h"
+#include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "app/FMain.h"
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 #include "app/MessageBox.h"
-#include "app/SettingsFile.h"
+#include "settings/SettingKeys.h"
 #include "engine/GhostscriptLocation.h"
 #include "platform/UserLocale.h"
 

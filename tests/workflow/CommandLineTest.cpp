@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/CommandLine.h"
+#include "workflow/CommandLine.h"
 
 namespace fs = std::filesystem;
 using pq::TCommandLineSwitch;

@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/Workflow.h"
+#include "workflow/Workflow.h"
 #include "tests/FileText.h"
 
 namespace fs = std::filesystem;

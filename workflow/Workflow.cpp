@@ -10,8 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/Workflow.h"
-#include "app/IniFile.h"
+#include "workflow/Workflow.h"
+#include "settings/IniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "app/WindowTypes.h"
+#include "settings/StyleList.h"
 
 #include <algorithm>
 #include <cctype>

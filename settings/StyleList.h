@@ -1,12 +1,9 @@
 #pragma once
-// Plain types the main window shares with the printing and mark-writing steps.
-// No Qt here, so code below app/ may take them as they are.
+// The Word styles offered for bookmarks, with the choice made for each.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "office/DocumentMode.h"
 
 namespace pq {
 
@@ -14,6 +11,7 @@ namespace pq {
 struct TStyleInfo {
   std::int32_t Level = 1;  // outline level 1 to 9
   bool Checked = false;    // used for bookmarks
+  bool operator==(const TStyleInfo&) const = default;
 };
 
 // Style name and choice, in the order the entries were added; names may repeat

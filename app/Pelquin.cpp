@@ -1,0 +1,52 @@
+// pelquin: the converter application. With files named it converts them without
+// any window or question and exits with a status for scripts; it loads no part of
+// the window for that. Otherwise the window program (pelquin-window) takes over.
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ProgramExec.h"
+#include "workflow/CommandLine.h"
+#include "workflow/UnattendedRun.h"
+
+namespace {
+
+// Whether the window program would get a display a user can see: its platform
+// is named, or an X or Wayland display is set (it runs offscreen otherwise).
+bool DisplayPresent() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (set("QT_QPA_PLATFORM")) {
+    const std::string_view platform = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view name = platform.substr(0, platform.find(':'));
+    return name != "offscreen" && name != "minimal";
+  }
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto status = pq::HandleInfoOption(args, std::cout)) return *status;
+
+  if (!args.empty()) {
+    try {
+      pq::TUnattendedServices services;
+      services.HasDisplay = DisplayPresent();
+      pq::TUnattendedRun run(services, std::cerr);
+      if (const auto status = run.Run(args)) return *status;
+    } catch (const std::exception& e) {
+      std::cerr << "pelquin: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  pq::platform::ReplaceWithSibling("pelquin-window", argv);
+  std::cerr << "pelquin: cannot start pelquin-window\n";
+  return 1;
+}

@@ -1,0 +1,317 @@
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/Presets.h"
+#include "platform/UserLocale.h"
+#include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
+
+namespace pq {
+
+namespace {
+
+constexpr int kZIPFilter = 2;
+
+// 1.5 written in the user's number format.
+std::string DefaultThreshold(char Separator) { return std::string("1") + Separator + "5"; }
+
+template <class T>
+T& FieldOf(TSettings& S, const TSettingKey& Key) {
+  return S.*std::get<T TSettings::*>(Key.Field);
+}
+template <class T>
+const T& FieldOf(const TSettings& S, const TSettingKey& Key) {
+  return S.*std::get<T TSettings::*>(Key.Field);
+}
+
+// A radio button chosen clears the others of its group; cleared, it clears only itself.
+void SetRadio(TSettings& S, const TSettingKey& Key, bool Value) {
+  if (Value)
+    for (const TSettingKey& Other : kSettingKeys)
+      if (Other.Group == Key.Group && &Other != &Key) FieldOf<bool>(S, Other) = false;
+  FieldOf<bool>(S, Key) = Value;
+}
+
+int ItemCount(const TSettings& S, const TSettingKey& Key) {
+  if (Key.High > 0) return Key.High;
+  // A quality list: its filter is the key before it.
+  const TSettingKey& Filter = (&Key)[-1];
+  return QualityItemCount(FieldOf<int>(S, Filter));
+}
+
+// The preset's column, or null when the list has no choice. Custom uses All-round's.
+const TJobPreset* Column(const TSettings& S) {
+  if (S.Configuration < 0 || S.Configuration > 4) return nullptr;
+  return JobPreset(S.Configuration == 0 ? TOptimizeFor::ofAllRound
+                                        : static_cast<TOptimizeFor>(S.Configuration));
+}
+
+// What every column shares.
+const TJobPreset& Shared() { return *JobPreset(TOptimizeFor::ofAllRound); }
+
+template <class E>
+int Index(E Value) {
+  return static_cast<int>(Value);
+}
+
+}  // namespace
+
+int QualityItemCount(int Filter) { return Filter == kZIPFilter ? 2 : 5; }
+
+void SetImageFilter(int& Filter, int& Quality, int Value) {
+  const bool WasZIP = Filter == kZIPFilter;
+  Filter = Value;
+  if (WasZIP != (Value == kZIPFilter)) Quality = Value == kZIPFilter ? 1 : 2;
+}
+
+TSettings DefaultSettings() {
+  TSettings S;
+  LoadSettings(IniFile(), S, platform::UserDecimalSeparator(), false);
+  return S;
+}
+
+void LoadSettings(const IniFile& Ini, TSettings& S, char Separator, bool TrackChanges) {
+  for (const TSettingKey& Key : kSettingKeys) {
+    bool Chosen = false;  // a tracked value changed (a radio button became chosen)
+    switch (Key.Kind) {
+      case TSettingKind::skVersion:
+        S.Version = Ini.ReadString(Key.Section, Key.Key, "");
+        break;
+      case TSettingKind::skGhostDir:
+        S.GhostDir = Ini.ReadString(Key.Section, Key.Key, S.GhostDir);
+        break;
+      case TSettingKind::skPrinter: {
+        const std::string Current =
+            S.PSPrinter >= 0 && S.PSPrinter < static_cast<int>(S.PrinterNames.size())
+                ? S.PrinterNames[static_cast<std::size_t>(S.PSPrinter)]
+                : std::string();
+        const std::string Name = Ini.ReadString(Key.Section, Key.Key, Current);
+        const auto Found = std::find(S.PrinterNames.begin(), S.PrinterNames.end(), Name);
+        S.PSPrinter = Found == S.PrinterNames.end()
+                          ? -1
+                          : static_cast<int>(Found - S.PrinterNames.begin());
+        break;
+      }
+      case TSettingKind::skStyles:
+        for (auto& Entry : ReadStoredStyles(Ini)) S.Styles.push_back(std::move(Entry));
+        break;
+      case TSettingKind::skBool: {
+        const bool Value = Ini.ReadBool(Key.Section, Key.Key, Key.Default != 0);
+        bool& Field = FieldOf<bool>(S, Key);
+        Chosen = Key.Group != 0 ? !Field && Value : Field != Value;
+        if (Key.Group != 0)
+          SetRadio(S, Key, Value);
+        else
+          Field = Value;
+        break;
+      }
+      case TSettingKind::skInteger: {
+        const int Value = std::clamp(
+            Ini.ReadInteger(Key.Section, Key.Key, static_cast<int>(Key.Default)), Key.Low, Key.High);
+        int& Field = FieldOf<int>(S, Key);
+        Chosen = Field != Value;
+        Field = Value;
+        break;
+      }
+      case TSettingKind::skIndex: {
+        const int Index = Ini.ReadInteger(Key.Section, Key.Key, static_cast<int>(Key.Default));
+        const int Value = Index >= 0 && Index < ItemCount(S, Key) ? Index : -1;
+        if (std::string_view(Key.Key) == "ColorImageFilter")
+          SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Value);
+        else if (std::string_view(Key.Key) == "GrayImageFilter")
+          SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Value);
+        else
+          FieldOf<int>(S, Key) = Value;
+        break;
+      }
+      case TSettingKind::skReal:
+        FieldOf<std::string>(S, Key) = FormatRegionalReal(
+            Ini.ReadFloat(Key.Section, Key.Key, Key.Default, Separator), Separator);
+        break;
+      case TSettingKind::skText:
+        FieldOf<std::string>(S, Key) = Ini.ReadString(Key.Section, Key.Key, "");
+        break;
+    }
+    if (TrackChanges && Key.Tracked && Chosen) S.Configuration = 0;
+
+    // Effects at fixed points of the load.
+    const std::string_view Name = Key.Key;
+    if (Name == "FullScreen") {
+      S.DisplayPage = 1;
+    } else if (Name == "Configuration") {
+      // As if chosen by the user: a preset replaces every page, including what
+      // the keys before it set; the keys after it then overwrite the preset.
+      if (S.Configuration > 0) ApplyDefaults(S);
+    }
+  }
+}
+
+void LoadSettings(const std::string& FileName, TSettings& S, bool TrackChanges) {
+  LoadSettings(IniFile::Load(FileName), S, platform::UserDecimalSeparator(), TrackChanges);
+}
+
+void CheckThresholds(const TSettings& S, char Separator) {
+  for (const TSettingKey& Key : kSettingKeys) {
+    if (Key.Kind != TSettingKind::skReal) continue;
+    const std::string& Text = FieldOf<std::string>(S, Key);
+    if (!ParseRegionalReal(Text, Separator))
+      throw SettingsError("'" + Text + "' is not a valid floating point value");
+  }
+}
+
+void SaveSettings(IniFile& Ini, const TSettings& S, char Separator) {
+  CheckThresholds(S, Separator);
+  for (const TSettingKey& Key : kSettingKeys) {
+    switch (Key.Kind) {
+      case TSettingKind::skVersion:
+        Ini.WriteString(Key.Section, Key.Key, kSettingsVersion);
+        break;
+      case TSettingKind::skGhostDir:
+        Ini.WriteString(Key.Section, Key.Key, S.GhostDir);
+        break;
+      case TSettingKind::skPrinter:
+        Ini.WriteString(Key.Section, Key.Key,
+                        S.PSPrinter >= 0 && S.PSPrinter < static_cast<int>(S.PrinterNames.size())
+                            ? S.PrinterNames[static_cast<std::size_t>(S.PSPrinter)]
+                            : std::string());
+        break;
+      case TSettingKind::skStyles:
+        WriteStoredStyles(Ini, S.Styles);
+        break;
+      case TSettingKind::skBool:
+        Ini.WriteBool(Key.Section, Key.Key, FieldOf<bool>(S, Key));
+        break;
+      case TSettingKind::skInteger:
+      case TSettingKind::skIndex:
+        Ini.WriteInteger(Key.Section, Key.Key, FieldOf<int>(S, Key));
+        break;
+      case TSettingKind::skReal:
+        Ini.WriteFloat(Key.Section, Key.Key,
+                       *ParseRegionalReal(FieldOf<std::string>(S, Key), Separator), Separator);
+        break;
+      case TSettingKind::skText:
+        Ini.WriteString(Key.Section, Key.Key, FieldOf<std::string>(S, Key));
+        break;
+    }
+  }
+}
+
+void SaveSettings(const std::string& FileName, const TSettings& S) {
+  const char Separator = platform::UserDecimalSeparator();
+  CheckThresholds(S, Separator);
+  IniFile Ini = IniFile::Load(FileName);
+  SaveSettings(Ini, S, Separator);
+  Ini.Save(FileName);
+}
+
+void ApplyGeneralDefaults(TSettings& S) {
+  if (const TJobPreset* P = Column(S)) {
+    S.AutoRotation = Index(P->AutoRotation);
+    S.DoThumbNails = P->CreateThumbNails;
+    S.Optimize = P->Optimize;
+    S.Resolution = P->Resolution;
+  }
+  const TJobPreset& All = Shared();
+  S.ASCII85Encode = All.ASCII85Encode;
+  S.Compatibility = Index(All.Compatibility);
+  S.Binding = Index(All.Binding);
+  S.RenderingIntent = Index(All.RenderingIntent);
+  S.DetectBlends = All.DetectBlends;
+  S.CompressPages = All.CompressPages;
+  S.UseFlateCompression = All.UseFlateCompression;
+}
+
+void ApplyCompressionDefaults(TSettings& S) {
+  const TJobPreset& All = Shared();
+  if (const TJobPreset* P = Column(S)) {
+    // The filters become "Automatic" below, so the qualities are JPEG qualities.
+    SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.ImageFilter));
+    SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.ImageFilter));
+    S.ColorImageDownsampleType = S.GrayImageDownsampleType = S.MonoImageDownsampleType =
+        Index(P->DownsampleType);
+    S.DownsampleColor = S.DownsampleGray = S.DownsampleMono = P->Downsample;
+    S.ResolutionColor = P->ImageResolutionColor;
+    S.JPEGQualityColor = Index(P->JPEGQualityColor);
+    S.ResolutionGray = P->ImageResolutionGray;
+    S.JPEGQualityGray = Index(P->JPEGQualityGray);
+    S.ResolutionMono = P->ImageResolutionMono;
+  }
+  const std::string Threshold = DefaultThreshold(platform::UserDecimalSeparator());
+  S.ConvertImagesToIndexed = All.ConvertToIndexed;
+  S.EncodeColor = S.EncodeGray = S.EncodeMono = All.Encode;
+  SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.ImageFilter));
+  SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.ImageFilter));
+  S.MonoImageFilter = Index(All.ImageFilterMono);
+  S.ColorImageDownsampleTreshold = S.GrayImageDownsampleTreshold =
+      S.MonoImageDownsampleTreshold = Threshold;
+}
+
+void ApplyFontsDefaults(TSettings& S) {
+  if (const TJobPreset* P = Column(S)) {
+    S.EmbedAll = P->EmbedAllFonts;
+    S.EmbedFail = Index(P->EmbedFail);
+  }
+  const TJobPreset& All = Shared();
+  S.Subset = All.SubsetFonts;
+  S.MaxSubset = All.MaxSubsetPct;
+  S.AlwaysEmbed.clear();
+  S.NeverEmbed.clear();
+}
+
+void ApplyColorDefaults(TSettings& S) {
+  if (const TJobPreset* P = Column(S)) {
+    using C = TColorConversionStrategy;
+    S.Unchanged = P->ColorConversionStrategy == C::ccsLeaveColorUnchanged;
+    S.DIB = P->ColorConversionStrategy == C::ccsUseDeviceIndependentColor;
+    S.ImageDIB = P->ColorConversionStrategy == C::ccsUseDeviceIndependentColorForImages;
+    S.RGB = P->ColorConversionStrategy == C::ccsSRGB;
+    S.Overprint = P->PreserveOverprintSettings;
+    S.RandBG = P->PreserveUCRandBGInfo;
+  }
+  const TJobPreset& All = Shared();
+  S.ColorModel = Index(All.ColorModel);
+  S.CMYKToRGB = All.ConvertCMYKToRGB;
+  S.TransferFunc = All.PreserveTransferFunc;
+  S.HalfTone = All.PreserveHalftoneInfo;
+}
+
+void ApplyAdvancedDefaults(TSettings& S) {
+  if (const TJobPreset* P = Column(S)) {
+    S.JobTicket = P->CreateJobTicket;
+    S.OPIInfo = P->PreserveOPIComments;
+    S.DocInfo = P->ParseDSCCommentsForDocInfo;
+  }
+  const TJobPreset& All = Shared();
+  S.AllowOverride = !All.LockDistillerParams;
+  S.CopyPage = All.PreserveCopyPage;
+  S.DSCComments = All.ParseDSCComments;
+  S.LogDSCComments = !All.EmitDSCWarnings;
+  S.AutoEPS = All.AutoPositionEPSFiles;
+  S.EPSInfo = All.PreserveEPSInfo;
+}
+
+void ApplyDefaults(TSettings& S) {
+  ApplyGeneralDefaults(S);
+  ApplyCompressionDefaults(S);
+  ApplyFontsDefaults(S);
+  ApplyColorDefaults(S);
+  ApplyAdvancedDefaults(S);
+}
+
+bool PresetFreeChange(const TSettings& Before, const TSettings& After) {
+  for (const TSettingKey& Key : kSettingKeys) {
+    if (!Key.Tracked) continue;
+    if (Key.Kind == TSettingKind::skBool) {
+      const bool Was = FieldOf<bool>(Before, Key), Is = FieldOf<bool>(After, Key);
+      if (Key.Group != 0 ? !Was && Is : Was != Is) return true;
+    } else if (FieldOf<int>(Before, Key) != FieldOf<int>(After, Key)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace pq

@@ -1,0 +1,37 @@
+#pragma once
+// The steps of "Create PDF" once the file and Ghostscript are checked: the question
+// about an existing PDF, the route by version code, the run and the replacement of
+// the old PDF.
+#include <string>
+
+#include "office/DocumentMode.h"
+#include "settings/Settings.h"
+#include "workflow/RunFeedback.h"
+#include "workflow/Workflow.h"
+
+namespace pq {
+
+class TPostScriptToPDF;
+
+namespace platform {
+class ISystemInfo;
+class IProcessStarter;
+}  // namespace platform
+
+struct TConversionServices {
+  platform::ISystemInfo* SystemFacts = nullptr;       // null: the system's
+  platform::IProcessStarter* ProcessStarter = nullptr;  // null: the system's
+  TBatchWaits BatchWaits;
+};
+
+// True when a new PDF is left under PDFFile. Interactive runs ask before an
+// existing PDF is replaced. Settings.GhostDir is the Ghostscript folder.
+bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::string& FileName,
+                   const std::string& PDFFile, bool Interactive, TPostScriptToPDF& Converter,
+                   IRunFeedback& Feedback, const TConversionServices& Services);
+
+// The converter's message as one entry of the run's message list: every line
+// break as "\n", without a last one.
+std::string MessageEntry(const std::string& Buffer);
+
+}  // namespace pq

@@ -1,0 +1,219 @@
+#include "workflow/UnattendedRun.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "Product.h"
+#include "engine/GhostscriptLocation.h"
+#include "install/Folders.h"
+#include "platform/PrintSpooler.h"
+#include "platform/UserLocale.h"
+#include "platform/Registry.h"
+#include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
+
+namespace pq {
+
+bool IsFirstRun(const std::string& DefaultSettingsVersion) {
+  return DefaultSettingsVersion != kSettingsVersion;
+}
+
+// Nobody can answer: every text goes to standard error, every question takes its
+// default answer.
+class TUnattendedRun::TFeedback final : public IRunFeedback {
+ public:
+  explicit TFeedback(TUnattendedRun& Run) : R(Run) {}
+  void ShowError(const std::string& Text) override { R.Report(Text); }
+  bool AskYesNo(const std::string& Text) override {
+    R.Report(Text);
+    return true;
+  }
+  void ShowStatus(const std::string&) override {}
+  void ShowProgress(const std::string&, int) override {}
+  void ProcessMessages() override {}
+  void ClearMessages() override { R.FMessages.clear(); }
+
+ private:
+  TUnattendedRun& R;
+};
+
+TUnattendedRun::TUnattendedRun(TUnattendedServices Services, std::ostream& Errors)
+    : FServices(std::move(Services)), FErrors(Errors) {
+  // As the window sets its converter up.
+  FConverter.SetAutoPDFName(false);
+  FConverter.SetGhostScriptDll(kGhostscriptLibrary);
+  FConverter.SetGhostScriptExe("gs");
+  FConverter.SetExecuteViewer(false);
+  FConverter.SetOverPrintMode(TOverPrintMode::opmFull);
+  FConverter.SetStartPage(0);
+  FConverter.SetEndPage(0);
+  FConverter.SetZIPQualityColor(TZIPQuality::zip4Bit);
+  FConverter.SetZIPQualityGray(TZIPQuality::zip4Bit);
+  FConverter.SetDownsampleTresholdColor(1.5f);
+  FConverter.SetDownsampleTresholdGray(1.5f);
+  FConverter.SetDownsampleTresholdMono(1.5f);
+  FConverter.SetOptimizeFor(TOptimizeFor::ofCustom);
+  if (FServices.Registry) FConverter.SetRegistry(FServices.Registry);
+  auto Collect = [this](TPostScriptToPDF*, const std::string& Buffer, std::int32_t) {
+    FMessages.push_back(MessageEntry(Buffer));
+  };
+  FConverter.OnMessage = Collect;
+  FConverter.OnError = Collect;
+}
+
+void TUnattendedRun::Report(const std::string& Text) {
+  FErrors << Text;
+  if (Text.empty() || Text.back() != '\n') FErrors << '\n';
+  FErrors.flush();
+}
+
+void TUnattendedRun::Start() {
+  platform::IPrintSpooler& Spooler =
+      FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
+  FSettings.PrinterNames = Spooler.PrinterNames();
+  FSettings.PSPrinter = -1;
+
+  const std::string Folder =
+      FServices.DataFolder ? FServices.DataFolder("PDF", true) : GetDataFolder("PDF", true);
+  std::error_code Error;
+  if (!Folder.empty() && std::filesystem::is_directory(Folder, Error)) {
+    FDefaultSettingsFileName = Folder + "pelquin.ini";
+    LoadSettings(FDefaultSettingsFileName, FSettings, false);
+    FFirstRun = IsFirstRun(FSettings.Version);
+  } else {
+    Report("Write Access Deny!");
+    FDefaultSettingsFileName = "pelquin.ini";
+  }
+  FStartSettingsVersion = FSettings.Version;
+}
+
+bool TUnattendedRun::CheckGhostscript() {
+  platform::IRegistry& Registry =
+      FServices.Registry ? *FServices.Registry : platform::SystemRegistry();
+  return CheckGhostscriptFolder(FSettings.GhostDir, Registry);
+}
+
+std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
+  Start();
+  const bool GhostscriptFound = CheckGhostscript();
+  FSettings.ConverterPath = FSettings.GhostDir;
+  FMode = TDocumentMode::dmPostScript;
+
+  int Status = 0;
+  if (FFirstRun) {
+    if (FServices.InstallComponents) FServices.InstallComponents();
+    if (!Args.empty()) {
+      // The named files were not converted: a script must not take this for success.
+      Report("pelquin: first start after setup; the settings were written and no file was "
+             "converted. Run the command again.");
+      Status = 1;
+    }
+  } else if (RunCommandLine(Args, *this)) {
+    Status = CommandLineExitStatus(true, FOutcome, FServices.HasDisplay);
+  } else if (FServices.HasDisplay) {
+    return std::nullopt;
+  } else {
+    Report(Args.empty() ? "pelquin: no display and no file named; see pelquin --help"
+                        : "pelquin: no named file exists");
+    Status = CommandLineExitStatus(false, FOutcome, false);
+  }
+  if (!GhostscriptFound) Report("Incomplete installation, please install the software again.");
+
+  // The settings written at exit do not change what the conversions achieved.
+  try {
+    Finish();
+  } catch (const std::exception& E) {
+    Report(std::string("pelquin: ") + E.what());
+  }
+  return Status;
+}
+
+void TUnattendedRun::Finish() {
+  // The defaults are written with the version only when the default settings file
+  // itself had no current version.
+  if (IsFirstRun(FStartSettingsVersion)) {
+    FSettings.Configuration = 1;
+    ApplyDefaults(FSettings);
+    CheckThresholds(FSettings, platform::UserDecimalSeparator());
+    FSettings.GhostDir = FSettings.ConverterPath;
+    CheckGhostscript();
+    SaveSettings(FDefaultSettingsFileName, FSettings);
+  }
+  const std::string Printer =
+      FSettings.PSPrinter >= 0 && FSettings.PSPrinter < static_cast<int>(FSettings.PrinterNames.size())
+          ? FSettings.PrinterNames[static_cast<std::size_t>(FSettings.PSPrinter)]
+          : std::string(kProductName);
+  IniFile Ini = IniFile::Load(FDefaultSettingsFileName);
+  // A file that already says so is left as it is (no rewrite on every run).
+  std::error_code Error;
+  if (!std::filesystem::exists(FDefaultSettingsFileName, Error) ||
+      Ini.ReadString("General", "PSPrinter") != Printer) {
+    Ini.WriteString("General", "PSPrinter", Printer);
+    Ini.Save(FDefaultSettingsFileName);
+  }
+}
+
+// No Office program can be attached here: every mode is the PostScript mode.
+void TUnattendedRun::SetPostScriptMode() { FMode = TDocumentMode::dmPostScript; }
+bool TUnattendedRun::SetWordMode() {
+  SetPostScriptMode();
+  return false;
+}
+bool TUnattendedRun::SetExcelMode() {
+  SetPostScriptMode();
+  return false;
+}
+bool TUnattendedRun::SetPowerPointMode() {
+  SetPostScriptMode();
+  return false;
+}
+
+void TUnattendedRun::LoadSettingsFile(const std::string& FileName) {
+  try {
+    LoadSettings(FileName, FSettings, false);
+  } catch (const std::exception& E) {
+    Report(E.what());
+  }
+}
+
+void TUnattendedRun::ApplySwitch(TCommandLineSwitch Option) {
+  switch (Option) {
+    case TCommandLineSwitch::clBookmarks: FSettings.BookmarksFromHeadings = true; break;
+    case TCommandLineSwitch::clNoBookmarks: FSettings.BookmarksFromHeadings = false; break;
+    case TCommandLineSwitch::clLinks: FSettings.ProcessLinks = true; break;
+    case TCommandLineSwitch::clNoLinks: FSettings.ProcessLinks = false; break;
+    case TCommandLineSwitch::clDocInfo: FSettings.IncludeDocInfo = true; break;
+    case TCommandLineSwitch::clNoDocInfo: FSettings.IncludeDocInfo = false; break;
+    case TCommandLineSwitch::clCfg: break;
+  }
+}
+
+void TUnattendedRun::ConvertFile(const std::string& FileName) {
+  bool Produced = false;
+  try {
+    FSettings.Execute = false;
+    FMode = TDocumentMode::dmPostScript;
+    const std::string PDFFile = std::filesystem::path(FileName).replace_extension(".pdf").string();
+    FSettings.GhostDir = FSettings.ConverterPath;
+    CheckGhostscript();
+    TFeedback Feedback(*this);
+    Produced = RunConversion(FSettings, FMode, FileName, PDFFile, false, FConverter, Feedback,
+                             FServices.Conversion);
+  } catch (const std::exception& E) {
+    Report(E.what());
+  } catch (...) {
+    Report("Unknown error");
+  }
+  if (Produced) {
+    ++FOutcome.Converted;
+  } else {
+    ++FOutcome.Failed;
+    FErrors << "pelquin: no PDF was made from " << FileName << "\n";
+    std::string All;
+    for (std::size_t I = 0; I < FMessages.size(); ++I) All += (I ? "\n" : "") + FMessages[I];
+    if (!All.empty()) FErrors << All << "\n";
+    FErrors.flush();
+  }
+}
+
+}  // namespace pq

@@ -1,0 +1,81 @@
+#pragma once
+// A run of the program with files named, without any window: the start-up (data
+// folder, default settings, first-run decision, Ghostscript check), the command
+// line, the conversions and the end (the default settings written back), as the
+// window does them, on the settings value.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/CPostScriptToPDF.h"
+#include "office/DocumentMode.h"
+#include "settings/Settings.h"
+#include "workflow/CommandLine.h"
+#include "workflow/Conversion.h"
+
+namespace pq {
+
+namespace platform {
+class IPrintSpooler;
+class IRegistry;
+}  // namespace platform
+
+struct TUnattendedServices {
+  // The data folder lookup; empty: GetDataFolder.
+  std::function<std::string(const std::string& Name, bool Create)> DataFolder;
+  // The first-run installation; empty: none.
+  std::function<void()> InstallComponents;
+  platform::IPrintSpooler* PrintSpooler = nullptr;  // null: the system's
+  platform::IRegistry* Registry = nullptr;          // null: the system's
+  TConversionServices Conversion;
+  bool HasDisplay = false;
+};
+
+// True when the default settings file's Version asks for the first start's setup.
+bool IsFirstRun(const std::string& DefaultSettingsVersion);
+
+class TUnattendedRun final : private ICommandLineHost {
+ public:
+  // Messages, and the texts of boxes nobody can answer, go to Errors.
+  TUnattendedRun(TUnattendedServices Services, std::ostream& Errors);
+
+  // The exit status; none when nothing named exists and a window can be shown,
+  // so the window should take over (nothing has been changed then).
+  std::optional<int> Run(const std::vector<std::string>& Args);
+
+  const TSettings& Settings() const { return FSettings; }
+
+ private:
+  class TFeedback;
+
+  void Start();
+  void Finish();
+  bool CheckGhostscript();
+  void Report(const std::string& Text);
+  void SetPostScriptMode() override;
+  bool SetWordMode() override;
+  bool SetExcelMode() override;
+  bool SetPowerPointMode() override;
+  void SetCommandLineMode(std::uint8_t Mode) override { FCommandLineMode = Mode; }
+  void LoadSettingsFile(const std::string& FileName) override;
+  void ConvertFile(const std::string& FileName) override;
+  void ApplySwitch(TCommandLineSwitch Option) override;
+  void QuitOfficeApplication() override {}
+
+  TUnattendedServices FServices;
+  std::ostream& FErrors;
+  TSettings FSettings;
+  TPostScriptToPDF FConverter;
+  TDocumentMode FMode = TDocumentMode::dmPostScript;
+  std::uint8_t FCommandLineMode = 0;
+  std::string FDefaultSettingsFileName;
+  std::string FStartSettingsVersion;
+  bool FFirstRun = false;
+  std::vector<std::string> FMessages;  // Ghostscript's messages of the current run
+  TCommandLineOutcome FOutcome;
+};
+
+}  // namespace pq
