@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/JobOptions.h"
+#include "Product.h"
 
 namespace pq {
 
@@ -233,7 +234,7 @@ class TPostScriptToPDF {
   std::string FPDFFileName;
   bool FAutoPDFName = true;
   std::string FGhostScriptPath;
-  std::string FGhostScriptDll = "libgs.so.10";
+  std::string FGhostScriptDll = kGhostscriptLibrary;
   std::string FGhostScriptExe = "gs";
   bool FAutoFindGSPath = false;
   bool FDeletePSFile = false;
