@@ -22,6 +22,7 @@
 #include "app/ApplicationEvents.h"
 #include "app/FindPs2PdfDlg.h"
 #include "engine/CPostScriptToPDF.h"
+#include "Product.h"
 
 namespace pq {
 
@@ -189,7 +190,7 @@ QAction* NewAction(QActionGroup* Group, const char* Name, const QString& Caption
 
 TFMain::TFMain(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("FMain"));
-  setWindowTitle(QStringLiteral("Pelquin Writer"));
+  setWindowTitle(QString::fromUtf8(kProductName));
 
   CreateActions();
 
@@ -341,7 +342,6 @@ void TFMain::CloseCmdExecute() { close(); }
 
 void TFMain::PageControlChange() {
   if (ApplyingDefaults || DocumentMode != TDocumentMode::dmWord) return;
-  // The Word connection check arrives with the Office attachment.
 }
 
 }  // namespace pq

@@ -429,13 +429,8 @@ class TFMain : public QMainWindow {
   void CloseCmdExecute();
 
   // ========================================================================
-  // Settings file (SettingsFile.cpp, owned by the settings file work).
-  // Declarations for LoadSettings, SaveSettings, SaveCurrentSettings,
-  // SaveSettingsAs, OpenCmdExecute, SaveCmdExecute, SaveAsCmdExecute,
-  // SaveAsDefaultExecute go here. Connect the four actions in ConnectCommands
-  // (Connections.cpp).
+  // Settings file (SettingsFile.cpp); the commands are wired in ConnectCommands.
   // ------------------------------------------------------------------------
-  // (settings file declarations)
   // Applies every key of the file to the window, in the file format's order.
   void LoadSettings(const std::string& FileName);
   // Writes every key from the window. Throws SettingsError, leaving the file as it
@@ -458,17 +453,9 @@ class TFMain : public QMainWindow {
  public:
 
   // ========================================================================
-  // Workflow, program start, document modes (Workflow.cpp, owned by the workflow
-  // work). Declarations for CreatePDF, CheckActiveDocument, FinishRun,
-  // CopySettingsToConverter, ShowProgress, StepProgress, FileIsLocked,
-  // ConvertBtnClick, FormCreate, FormShow, FormCloseQuery, FormDestroy,
-  // ProcessCommandLine, SetPostScriptMode, SetWordMode, SetExcelMode,
-  // SetPowerPointMode, OpenDocument, RefreshFromOffice, BrowseWordBtnClick,
-  // BrowsePDFBtnClick and the converter's event handlers go here, as do
-  // overrides of showEvent/closeEvent when the start-up needs them. Connect the
-  // buttons and converter events in ConnectCommands (Connections.cpp).
+  // Workflow, program start, document modes; the buttons and the converter's
+  // events are wired in ConnectCommands.
   // ------------------------------------------------------------------------
-  // (workflow declarations)
   // Conversion run (Workflow.cpp).
   void ConvertBtnClick();
   // True when the run left a new PDF under the name in EditPDFFile.

@@ -52,7 +52,7 @@ void TFMain::BrowseBtnClick() {
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::AnyFile);
   OpenDialog->setNameFilters(
-      QtNameFilters(QStringLiteral("Ghostscript executable (libgs.so.10)|libgs.so.10")));
+      QtNameFilters(QStringLiteral("Ghostscript executable (%1)|%1").arg(QString::fromUtf8(kGhostscriptLibrary))));
   OpenDialog->setDefaultSuffix(QString());
   OpenDialog->selectFile(QString::fromLatin1(kGhostscriptCheckFile));
   if (OpenDialog->exec() != QDialog::Accepted) return;

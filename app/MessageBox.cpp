@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include "Product.h"
 
 namespace pq {
 
@@ -66,7 +67,7 @@ TMsgAnswer Run(QWidget* Parent, TMsgKind Kind, const QString& Text, TMsgAnswer D
 
   QMessageBox Box(Parent);
   Box.setWindowTitle(QApplication::applicationName().isEmpty()
-                         ? QStringLiteral("Pelquin Writer")
+                         ? QString::fromUtf8(kProductName)
                          : QApplication::applicationName());
   Box.setText(Text);
   switch (Kind) {

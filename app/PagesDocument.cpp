@@ -7,6 +7,7 @@
 
 #include "app/FMain.h"
 #include "app/PageHelpers.h"
+#include "Product.h"
 
 namespace pq {
 
@@ -53,7 +54,7 @@ void TFMain::CreateDocumentPage() {
   CBLinks = NewCheck("CBLinks", QStringLiteral("Process hyperlinks"), true);
   CBIncDocInfo = NewCheck("CBIncDocInfo", QStringLiteral("Include document info"), true);
   CBBookmarks = NewCheck("CBBookmarks", QStringLiteral("Create bookmarks from headings"), true);
-  CheckBox1 = NewCheck("CheckBox1", QStringLiteral("Close Pelquin Writer when done"), true);
+  CheckBox1 = NewCheck("CheckBox1", QStringLiteral("Close ") + QString::fromUtf8(kProductName) + QStringLiteral(" when done"), true);
   auto* Options = NewGrid();
   Options->addWidget(CBLinks, 0, 0);
   Options->addWidget(CBIncDocInfo, 1, 0);

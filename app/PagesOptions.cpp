@@ -8,6 +8,7 @@
 
 #include "app/FMain.h"
 #include "app/PageHelpers.h"
+#include "Product.h"
 
 namespace pq {
 
@@ -85,9 +86,9 @@ void TFMain::CreateAboutPage() {
     Label->setAutoFillBackground(false);
     Label->setAlignment(Qt::AlignCenter);
   };
-  LblProduct = NewLabel(QStringLiteral("Pelquin Writer"), nullptr, "LblProduct");
+  LblProduct = NewLabel(QString::fromUtf8(kProductName), nullptr, "LblProduct");
   StyleAbout(LblProduct, 32);
-  LblVersion = NewLabel(QStringLiteral("Version 3.02"), nullptr, "LblVersion");
+  LblVersion = NewLabel(QStringLiteral("Version ") + QString::fromUtf8(kProductVersion), nullptr, "LblVersion");
   StyleAbout(LblVersion, 13);
 
   Page->addStretch(2);

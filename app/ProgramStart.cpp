@@ -22,6 +22,7 @@
 #include "settings/SettingKeys.h"
 #include "install/Folders.h"
 #include "platform/PrintSpooler.h"
+#include "Product.h"
 
 namespace pq {
 
@@ -87,7 +88,7 @@ void TFMain::FormCreate() {
     FirstRun = false;
     LoadSettings(DefaultSettingsFileName);
     if (SettingsVersion != kSettingsVersion) FirstRun = true;
-    setWindowTitle(QStringLiteral("Pelquin Writer"));
+    setWindowTitle(QString::fromUtf8(kProductName));
   } else {
     ShowErrorBox(this, QStringLiteral("Write Access Deny!"));
     DefaultSettingsFileName = "pelquin.ini";
@@ -96,7 +97,7 @@ void TFMain::FormCreate() {
 }
 
 void TFMain::FormShow() {
-  LblVersion->setText(QStringLiteral("Version 3.02"));
+  LblVersion->setText(QStringLiteral("Version ") + QString::fromUtf8(kProductVersion));
   GhostscriptFound = CheckGhostscript();
   EditConverterPath->setText(QString::fromStdString(GhostscriptFolder));
   DocumentMode = TDocumentMode::dmPostScript;
@@ -156,7 +157,7 @@ void TFMain::FormDestroy() {
   }
   const std::string printer = CBPrinters->currentIndex() >= 0
                                   ? CBPrinters->currentText().toStdString()
-                                  : std::string("Pelquin Writer");
+                                  : std::string(kProductName);
   IniFile ini = IniFile::Load(DefaultSettingsFileName);
   // A file that already says so is left as it is (no rewrite on every run).
   std::error_code ec;
@@ -243,8 +244,7 @@ bool TFMain::ProcessCommandLine() {
 }
 
 void TFMain::QuitOfficeApplication() {
-  // Modes 1 to 3 quit the Office program through its application link, which
-  // arrives with the Office modes; the PostScript mode has nothing to quit.
+  // No Office program is attached, so there is nothing to quit.
 }
 
 }  // namespace pq

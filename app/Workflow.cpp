@@ -21,6 +21,7 @@
 #include "workflow/ConverterSettings.h"
 #include "engine/CPostScriptToPDF.h"
 #include "platform/UserLocale.h"
+#include "Product.h"
 
 namespace pq {
 
@@ -34,7 +35,7 @@ void TFMain::SetUpConverter() {
   if (!PostScriptToPDF) PostScriptToPDF = std::make_unique<TPostScriptToPDF>();
   TPostScriptToPDF& c = *PostScriptToPDF;
   c.SetAutoPDFName(false);
-  c.SetGhostScriptDll("libgs.so.10");
+  c.SetGhostScriptDll(kGhostscriptLibrary);
   c.SetGhostScriptExe("gs");
   c.SetExecuteViewer(false);
   c.SetOverPrintMode(TOverPrintMode::opmFull);

@@ -13,6 +13,7 @@
 #include "workflow/CommandLine.h"
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "Product.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   } removeAtEnd{runtimeDir};
 
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Pelquin Writer"));
+  QApplication::setApplicationName(QString::fromUtf8(pq::kProductName));
   // Named files mean a script is waiting: no box may block it.
   if (!args.empty()) pq::SetUnattended(true);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/JobOptions.h"
+#include "Product.h"
 
 namespace pq {
 
@@ -253,7 +254,7 @@ class TPostScriptToPDF {
   std::string FPDFFileName;
   bool FAutoPDFName = true;
   std::string FGhostScriptPath;
-  std::string FGhostScriptDll = "libgs.so.10";
+  std::string FGhostScriptDll = kGhostscriptLibrary;
   std::string FGhostScriptExe = "gs";
   bool FAutoFindGSPath = false;
   bool FDeletePSFile = false;

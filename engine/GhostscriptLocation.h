@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Registry.h"
+#include "Product.h"
 
 namespace pq {
 
@@ -31,7 +32,7 @@ std::optional<std::string> SearchGhostscriptDll(platform::IRegistry& registry,
                                                 char userDecimalSeparator);
 
 // The file whose presence in a folder means Ghostscript is there.
-inline constexpr const char* kGhostscriptCheckFile = "libgs.so.10";
+inline constexpr const char* kGhostscriptCheckFile = kGhostscriptLibrary;
 
 // The main window's check: when folder holds kGhostscriptCheckFile, true without
 // touching the registry. Otherwise folder is emptied and the search runs between

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include "Product.h"
 
 namespace pq {
 
@@ -132,7 +133,7 @@ std::optional<int> HandleInfoOption(const std::vector<std::string>& args, std::o
     return 0;
   }
   if (args[0] == "--version") {
-    out << "Pelquin Writer 3.02\n";
+    out << kProductName << " " << kProductVersion << "\n";
     return 0;
   }
   return std::nullopt;

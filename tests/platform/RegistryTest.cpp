@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "platform/GhostscriptView.h"
 #include "platform/MemoryRegistry.h"
 #include "tests/FileText.h"
+#include "tests/TempFolder.h"
 
 namespace pq::platform {
 namespace {
@@ -22,17 +24,15 @@ constexpr auto kHKLM = RegRoot::LocalMachine;
 class TempDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("pq-reg-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    folder_ = std::make_unique<test::TTempFolder>();
+    dir_ = folder_->Path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { folder_.reset(); }
   void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
   }
+  std::unique_ptr<test::TTempFolder> folder_;
   fs::path dir_;
 };
 
