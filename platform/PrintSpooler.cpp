@@ -31,9 +31,10 @@ bool MemoryPrintSpooler::Fail(const std::string& Why) {
 
 bool MemoryPrintSpooler::AddPrinterDriver(const DriverInfo& Driver) {
   if (Refuse) return Fail("Forbidden");
-  // A driver added again replaces the one of that name and environment.
+  // A driver added again replaces the one of that name, environment and version.
   auto same = std::find_if(Drivers.begin(), Drivers.end(), [&](const DriverInfo& d) {
-    return d.Name == Driver.Name && d.Environment == Driver.Environment;
+    return d.Name == Driver.Name && d.Environment == Driver.Environment &&
+           d.cVersion == Driver.cVersion;
   });
   if (same != Drivers.end())
     *same = Driver;
