@@ -17,10 +17,12 @@
 #include <iostream>
 
 #include "app/FMain.h"
+#include "app/FinishInstallDlg.h"
 #include "app/IniFile.h"
 #include "app/MessageBox.h"
 #include "app/SettingsFile.h"
 #include "install/Folders.h"
+#include "install/WinInfo.h"
 #include "platform/PrintSpooler.h"
 
 namespace pq {
@@ -103,7 +105,13 @@ void TFMain::FormShow() {
 
   const std::vector<std::string> args = Arguments(CommandLineArguments);
   if (FirstRun) {
-    if (InstallComponentsStep) InstallComponentsStep();
+    if (InstallComponentsStep)
+      InstallComponentsStep();
+    else
+      RunFirstInstallation(PrintSpooler ? *PrintSpooler : platform::SystemPrintSpooler(),
+                           Registry ? *Registry : platform::SystemRegistry(),
+                           SystemFacts ? GetWindowsVersionCode(*SystemFacts) : GetWindowsVersionCode(),
+                           Unattended() || !HasDisplay());
     if (!args.empty()) {
       // The named files were not converted: a script must not take this for success.
       std::cerr << "pelquin: first start after setup; the settings were written and no file "

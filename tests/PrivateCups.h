@@ -43,7 +43,9 @@ class PrivateCups {
     const group* gr = ::getgrgid(pw->pw_gid);
     const std::string user = pw->pw_name, grp = gr ? gr->gr_name : user;
     const group* self = ::getgrgid(::getegid());
-    const std::string systemGroup = root ? "root" : (self ? self->gr_name : grp);
+    // Administration is for the system group: this user's, or one nobody here is in.
+    const std::string systemGroup =
+        !AllowAdmin ? "nogroup" : root ? "root" : (self ? self->gr_name : grp);
     for (const char* d : {"conf", "spool", "cache", "state", "log", "tmp", "home"}) {
       fs::create_directories(root_ / d);
       if (root && std::string(d) != "conf" && std::string(d) != "home" &&
@@ -65,8 +67,7 @@ class PrivateCups {
         << "<Policy default>\n"
         << "  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class "
            "CUPS-Delete-Class CUPS-Set-Default>\n"
-        << (AllowAdmin ? "    AuthType Default\n    Require user @SYSTEM\n    Order deny,allow\n"
-                       : "    Order allow,deny\n")
+        << "    AuthType Default\n    Require user @SYSTEM\n    Order deny,allow\n"
         << "  </Limit>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
     Start();
   }
