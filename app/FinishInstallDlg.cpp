@@ -1,6 +1,8 @@
 #include "app/FinishInstallDlg.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -20,7 +22,16 @@ TFinishInstallDlg::TFinishInstallDlg(QWidget* Parent) : QDialog(Parent) {
   // A fixed dialog frame: no resizing, no help button.
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
   setFixedSize(313, 35);
-  Label1 = new QLabel(QStringLiteral("Finishing installation:"), this);
+  // The layout is drawn for an 8-point dialog font (11 pixels). A wider font
+  // than that is made smaller until the caption ends before the step's name.
+  const QString caption = QStringLiteral("Finishing installation:");
+  QFont small = font();
+  for (int px = 11; px >= 8; --px) {
+    small.setPixelSize(px);
+    if (QFontMetrics(small).horizontalAdvance(caption) < 120 - 15 - 2) break;
+  }
+  setFont(small);
+  Label1 = new QLabel(caption, this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(15, 10);
   Label1->adjustSize();
