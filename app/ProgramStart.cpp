@@ -108,10 +108,16 @@ void TFMain::FormShow() {
     if (InstallComponentsStep)
       InstallComponentsStep();
     else
-      RunFirstInstallation(PrintSpooler ? *PrintSpooler : platform::SystemPrintSpooler(),
-                           Registry ? *Registry : platform::SystemRegistry(),
-                           SystemFacts ? GetWindowsVersionCode(*SystemFacts) : GetWindowsVersionCode(),
-                           Unattended() || !HasDisplay());
+      // A failed installation is reported like any error, and the first start
+      // still ends: an unattended one must not wait for a window nobody sees.
+      Guarded(this, [this] {
+        ExitStatus = 1;
+        RunFirstInstallation(PrintSpooler ? *PrintSpooler : platform::SystemPrintSpooler(),
+                             Registry ? *Registry : platform::SystemRegistry(),
+                             SystemFacts ? GetWindowsVersionCode(*SystemFacts) : GetWindowsVersionCode(),
+                             Unattended() || !HasDisplay());
+        ExitStatus = 0;
+      })();
     if (!args.empty()) {
       // The named files were not converted: a script must not take this for success.
       std::cerr << "pelquin: first start after setup; the settings were written and no file "

@@ -101,6 +101,16 @@ TEST_F(FirstRun, InstallsThePrinterOnceAndPqremoveTakesItAway) {
   EXPECT_EQ(PqRemove({"256"}).status, 0);
 }
 
+// A registry store that cannot be written ends the installation with its error,
+// and the unattended start still ends, with status 1.
+TEST_F(FirstRun, AFailedInstallationIsReportedAndTheStartEnds) {
+  fs::create_directories(gCups->Home() / "config" / "PDF" / "registry.ini");
+  const RunResult r = Pelquin();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("App Paths\\Pelquin.exe cannot be written"), std::string::npos) << r.err;
+  EXPECT_EQ(Listed("Pelquin Writer"), 0) << "the steps after it did not run";
+}
+
 TEST_F(FirstRun, AStoppedServerListsNoPrinterAndConversionsRunAsBefore) {
   gCups->Stop();
   RunResult first = Pelquin();
