@@ -1,5 +1,5 @@
-// Document modes of the main window: the PostScript mode, choosing the mode for a
-// file, the browse buttons and the refresh from the attached Office program.
+#include "app/DocumentModes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "app/FMain.h"
+#include "app/FileFilters.h"
 
 namespace pq {
 
@@ -24,50 +25,51 @@ bool SameNameIgnoringCase(const QString& A, const QString& B) {
 
 }  // namespace
 
-std::string TFMain::PDFNameFor(const std::string& FileName) {
+TDocumentModes::TDocumentModes(TFMain& Form) : F(Form) {}
+
+std::string TDocumentModes::PDFNameFor(const std::string& FileName) {
   return std::filesystem::path(FileName).replace_extension(".pdf").string();
 }
 
-void TFMain::SetPostScriptMode() {
-  DocumentMode = TDocumentMode::dmPostScript;
-  EditFileToConvert->clear();
-  EditPDFFile->clear();
-  LblFileToConvert->setText(QStringLiteral("PostScript file to convert:"));
-  PageControl->setTabVisible(PageControl->indexOf(TSDisplay), false);
-  PageControl->setTabVisible(PageControl->indexOf(TSBookmarks), false);
-  CBBookmarks->setEnabled(false);
-  CBLinks->setEnabled(false);
-  CBIncDocInfo->setEnabled(false);
+void TDocumentModes::SetPostScriptMode() {
+  F.DocumentMode = TDocumentMode::dmPostScript;
+  F.EditFileToConvert->clear();
+  F.EditPDFFile->clear();
+  F.LblFileToConvert->setText(QStringLiteral("PostScript file to convert:"));
+  F.PageControl->setTabVisible(F.PageControl->indexOf(F.TSDisplay), false);
+  F.PageControl->setTabVisible(F.PageControl->indexOf(F.TSBookmarks), false);
+  F.CBBookmarks->setEnabled(false);
+  F.CBLinks->setEnabled(false);
+  F.CBIncDocInfo->setEnabled(false);
   // A disabled tab shows its text in grey.
-  PageControl->setTabEnabled(PageControl->indexOf(TSPrinting), false);
-  CBDeletePS->setEnabled(false);
-  LblFrom->setVisible(false);
-  EditFrom->setVisible(false);
-  LblTo->setVisible(false);
-  EditTo->setVisible(false);
-  EditPages->setVisible(true);
+  F.PageControl->setTabEnabled(F.PageControl->indexOf(F.TSPrinting), false);
+  F.CBDeletePS->setEnabled(false);
+  F.LblFrom->setVisible(false);
+  F.EditFrom->setVisible(false);
+  F.LblTo->setVisible(false);
+  F.EditTo->setVisible(false);
+  F.EditPages->setVisible(true);
 }
 
-// The Office programs are reached through application links that arrive with the
-// Office modes. Until then no program can be attached, and each mode falls back to
-// the PostScript mode without a message, as for an Office program not installed.
-bool TFMain::SetWordMode() {
+// No Office program can be attached yet: each mode falls back to the PostScript
+// mode without a message, as for an Office program not installed.
+bool TDocumentModes::SetWordMode() {
   SetPostScriptMode();
   return false;
 }
 
-bool TFMain::SetExcelMode() {
+bool TDocumentModes::SetExcelMode() {
   SetPostScriptMode();
   return false;
 }
 
-bool TFMain::SetPowerPointMode() {
+bool TDocumentModes::SetPowerPointMode() {
   SetPostScriptMode();
   return false;
 }
 
-bool TFMain::OpenDocument(const std::string& FileName) {
-  DocumentMode = TDocumentMode::dmPostScript;
+bool TDocumentModes::OpenDocument(const std::string& FileName) {
+  F.DocumentMode = TDocumentMode::dmPostScript;
   std::string ext = std::filesystem::path(FileName).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -78,14 +80,16 @@ bool TFMain::OpenDocument(const std::string& FileName) {
     kind = 2;
   else if (ext == ".ppt")
     kind = 3;
-  if (CommandLineMode != 0) kind = CommandLineMode;
+  if (FCommandLineMode != 0) kind = FCommandLineMode;
 
   if (kind == 0) {
     SetPostScriptMode();
-    EditFileToConvert->setText(QString::fromStdString(FileName));
+    F.EditFileToConvert->setText(QString::fromStdString(FileName));
     return true;
   }
-  const bool attached = kind == 1 ? SetWordMode() : kind == 2 ? SetExcelMode() : SetPowerPointMode();
+  const bool attached = kind == 1   ? SetWordMode()
+                        : kind == 2 ? SetExcelMode()
+                                    : SetPowerPointMode();
   if (!attached) {
     SetPostScriptMode();
     return false;
@@ -93,36 +97,36 @@ bool TFMain::OpenDocument(const std::string& FileName) {
   return true;
 }
 
-void TFMain::RefreshFromOffice() {
-  ConvertBtn->setEnabled(false);
+void TDocumentModes::RefreshFromOffice() {
+  F.ConvertBtn->setEnabled(false);
   struct EnableAtEnd {
-    TFMain* F;
-    ~EnableAtEnd() { F->ConvertBtn->setEnabled(F->GhostscriptFound); }
-  } enableAtEnd{this};
+    TFMain& Form;
+    ~EnableAtEnd() { Form.ConvertBtn->setEnabled(Form.GhostscriptFound); }
+  } enableAtEnd{F};
   // In the PostScript mode there is no Office program to read from; the Office
   // modes read the active document and printer here.
   std::string notedPrinter;
-  const QString file = EditFileToConvert->text();
+  const QString file = F.EditFileToConvert->text();
   if (!file.trimmed().isEmpty()) {
     const QString pdf = QString::fromStdString(PDFNameFor(file.toStdString()));
-    if (!SameNameIgnoringCase(EditPDFFile->text(), pdf)) EditPDFFile->setText(pdf);
+    if (!SameNameIgnoringCase(F.EditPDFFile->text(), pdf)) F.EditPDFFile->setText(pdf);
   }
-  if (!notedPrinter.empty() && CBPrinters->currentIndex() < 0) {
-    const int i = CBPrinters->findText(QString::fromStdString(notedPrinter));
-    if (i >= 0) CBPrinters->setCurrentIndex(i);
+  if (!notedPrinter.empty() && F.CBPrinters->currentIndex() < 0) {
+    const int i = F.CBPrinters->findText(QString::fromStdString(notedPrinter));
+    if (i >= 0) F.CBPrinters->setCurrentIndex(i);
   }
 }
 
-void TFMain::BrowseWordBtnClick() {
+void TDocumentModes::BrowseWordBtnClick() {
   static const QString kAll = QStringLiteral("|All files - i.e. postscript files (*.*)|*.*");
   static const QString kPs = QStringLiteral("Postscript files (*.ps)|*.ps");
-  static const QString kDoc = QStringLiteral(
-      "Word Documents (*.doc;*.dot;*.rtf;*.txt)|*.doc;*.dot;*.rtf;*.txt");
+  static const QString kDoc =
+      QStringLiteral("Word Documents (*.doc;*.dot;*.rtf;*.txt)|*.doc;*.dot;*.rtf;*.txt");
   static const QString kXls = QStringLiteral("Excel Workbooks (*.xls)|*.xls");
   static const QString kPpt = QStringLiteral("PowerPoint Presentations (*.ppt)|*.ppt");
   QString filter;
   QString extension;
-  switch (DocumentMode) {
+  switch (F.DocumentMode) {
     case TDocumentMode::dmPostScript:
       filter = kPs + '|' + kDoc + '|' + kXls + '|' + kPpt;
       extension = QStringLiteral("ps");
@@ -141,33 +145,33 @@ void TFMain::BrowseWordBtnClick() {
       break;
   }
   const QStringList filters = QtNameFilters(filter + kAll);
-  OpenDialog->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog->setNameFilters(filters);
-  OpenDialog->selectNameFilter(filters.front());
-  OpenDialog->setDefaultSuffix(extension);
-  OpenDialog->selectFile(EditFileToConvert->text());
-  if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
-    OpenDocument(OpenDialog->selectedFiles().front().toStdString());
-    ConvertBtn->setEnabled(GhostscriptFound);
-    OpenedByProgram = true;
+  F.OpenDialog->setFileMode(QFileDialog::ExistingFile);
+  F.OpenDialog->setNameFilters(filters);
+  F.OpenDialog->selectNameFilter(filters.front());
+  F.OpenDialog->setDefaultSuffix(extension);
+  F.OpenDialog->selectFile(F.EditFileToConvert->text());
+  if (F.OpenDialog->exec() == QDialog::Accepted && !F.OpenDialog->selectedFiles().isEmpty()) {
+    OpenDocument(F.OpenDialog->selectedFiles().front().toStdString());
+    F.ConvertBtn->setEnabled(F.GhostscriptFound);
+    F.OpenedByProgram = true;
   }
-  const QString file = EditFileToConvert->text();
+  const QString file = F.EditFileToConvert->text();
   if (!file.trimmed().isEmpty()) {
     const QString pdf = QString::fromStdString(PDFNameFor(file.toStdString()));
-    if (!SameNameIgnoringCase(EditPDFFile->text(), pdf)) EditPDFFile->setText(pdf);
+    if (!SameNameIgnoringCase(F.EditPDFFile->text(), pdf)) F.EditPDFFile->setText(pdf);
   }
 }
 
-void TFMain::BrowsePDFBtnClick() {
+void TDocumentModes::BrowsePDFBtnClick() {
   const QStringList filters =
       QtNameFilters(QStringLiteral("Portable Document Files (*.pdf)|*.pdf"));
-  OpenDialog->setFileMode(QFileDialog::AnyFile);
-  OpenDialog->setNameFilters(filters);
-  OpenDialog->selectNameFilter(filters.front());
-  OpenDialog->setDefaultSuffix(QStringLiteral("pdf"));
-  OpenDialog->selectFile(EditPDFFile->text());
-  if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty())
-    EditPDFFile->setText(OpenDialog->selectedFiles().front());
+  F.OpenDialog->setFileMode(QFileDialog::AnyFile);
+  F.OpenDialog->setNameFilters(filters);
+  F.OpenDialog->selectNameFilter(filters.front());
+  F.OpenDialog->setDefaultSuffix(QStringLiteral("pdf"));
+  F.OpenDialog->selectFile(F.EditPDFFile->text());
+  if (F.OpenDialog->exec() == QDialog::Accepted && !F.OpenDialog->selectedFiles().isEmpty())
+    F.EditPDFFile->setText(F.OpenDialog->selectedFiles().front());
 }
 
 }  // namespace pq

@@ -1,26 +1,36 @@
 #include "app/FMain.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QApplication>
-#include <QEvent>
+#include <QCloseEvent>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QIconEngine>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QToolBar>
+#include <QToolButton>
 
+#include "app/AboutPage.h"
 #include "app/ApplicationEvents.h"
+#include "app/BookmarksPage.h"
+#include "app/ConversionRun.h"
+#include "app/DisplayPage.h"
+#include "app/DocumentModes.h"
+#include "app/DocumentPage.h"
+#include "app/FileFilters.h"
 #include "app/FindPs2PdfDlg.h"
+#include "app/GhostscriptCheck.h"
+#include "app/MessageBox.h"
+#include "app/OptionsPage.h"
+#include "app/PrintingPage.h"
+#include "app/ProgramStart.h"
+#include "app/SettingsFileCommands.h"
+#include "app/SettingsPage.h"
+#include "app/SettingsRules.h"
+#include "app/StyleListEditor.h"
+#include "app/Toolbar.h"
 #include "engine/CPostScriptToPDF.h"
 #include "Product.h"
 
@@ -31,210 +41,47 @@ namespace {
 constexpr int kWindowWidth = 469;
 constexpr int kWindowHeight = 414;
 
-// Toolbar pictures, drawn here so that they look the same on every desktop.
-enum class TGlyph { Close, Open, Save, SaveAs, SaveDefault, Word, Excel, PowerPoint };
-
-void DrawDisk(QPainter& P, const QRectF& R) {
-  P.setPen(QPen(QColor(30, 60, 120), 1.2));
-  P.setBrush(QColor(60, 110, 190));
-  P.drawRoundedRect(R, 1.5, 1.5);
-  P.setBrush(QColor(240, 244, 250));
-  P.setPen(Qt::NoPen);
-  P.drawRect(QRectF(R.left() + R.width() * 0.22, R.top() + 1.5, R.width() * 0.56,
-                    R.height() * 0.36));
-  P.setBrush(QColor(200, 210, 225));
-  P.drawRect(QRectF(R.left() + R.width() * 0.25, R.bottom() - R.height() * 0.38,
-                    R.width() * 0.5, R.height() * 0.38 - 1.5));
-}
-
-void DrawLetterBadge(QPainter& P, const QColor& Colour, QChar Letter) {
-  P.setPen(Qt::NoPen);
-  P.setBrush(Colour);
-  P.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 3.5, 3.5);
-  QFont Font = P.font();
-  Font.setBold(true);
-  Font.setPixelSize(14);
-  P.setFont(Font);
-  P.setPen(Qt::white);
-  P.drawText(QRectF(2.5, 2.5, 19, 19), Qt::AlignCenter, QString(Letter));
-}
-
-QIcon DrawIcon(TGlyph Glyph) {
-  QPixmap Pixmap(24, 24);
-  Pixmap.fill(Qt::transparent);
-  QPainter P(&Pixmap);
-  P.setRenderHint(QPainter::Antialiasing);
-  switch (Glyph) {
-    case TGlyph::Close: {
-      P.setPen(Qt::NoPen);
-      P.setBrush(QColor(196, 48, 43));
-      P.drawEllipse(QRectF(3, 3, 18, 18));
-      P.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
-      P.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
-      P.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
-      break;
-    }
-    case TGlyph::Open: {
-      QPainterPath Back;
-      Back.moveTo(2.5, 6);
-      Back.lineTo(9, 6);
-      Back.lineTo(11, 8);
-      Back.lineTo(20.5, 8);
-      Back.lineTo(20.5, 19.5);
-      Back.lineTo(2.5, 19.5);
-      Back.closeSubpath();
-      P.setPen(QPen(QColor(160, 110, 20), 1));
-      P.setBrush(QColor(230, 180, 60));
-      P.drawPath(Back);
-      QPainterPath Front;
-      Front.moveTo(2.5, 19.5);
-      Front.lineTo(6, 11);
-      Front.lineTo(22.5, 11);
-      Front.lineTo(20.5, 19.5);
-      Front.closeSubpath();
-      P.setBrush(QColor(248, 208, 100));
-      P.drawPath(Front);
-      break;
-    }
-    case TGlyph::Save:
-      DrawDisk(P, QRectF(3.5, 3.5, 17, 17));
-      break;
-    case TGlyph::SaveAs:
-      DrawDisk(P, QRectF(2.5, 2.5, 15, 15));
-      P.setPen(QPen(QColor(90, 60, 20), 1));
-      P.setBrush(QColor(245, 200, 80));
-      {
-        QPainterPath Pencil;
-        Pencil.moveTo(12, 21);
-        Pencil.lineTo(13, 17.5);
-        Pencil.lineTo(20, 10.5);
-        Pencil.lineTo(22.5, 13);
-        Pencil.lineTo(15.5, 20);
-        Pencil.closeSubpath();
-        P.drawPath(Pencil);
-      }
-      break;
-    case TGlyph::SaveDefault: {
-      DrawDisk(P, QRectF(2.5, 2.5, 15, 15));
-      QPainterPath Star;
-      const QPointF C(17.5, 17.5);
-      for (int I = 0; I < 10; ++I) {
-        const double Angle = -M_PI / 2 + I * M_PI / 5;
-        const double Radius = (I % 2 == 0) ? 6.0 : 2.6;
-        const QPointF Pt(C.x() + Radius * std::cos(Angle), C.y() + Radius * std::sin(Angle));
-        if (I == 0) Star.moveTo(Pt);
-        else Star.lineTo(Pt);
-      }
-      Star.closeSubpath();
-      P.setPen(QPen(QColor(150, 100, 0), 0.8));
-      P.setBrush(QColor(255, 200, 0));
-      P.drawPath(Star);
-      break;
-    }
-    case TGlyph::Word:
-      DrawLetterBadge(P, QColor(43, 87, 154), QLatin1Char('W'));
-      break;
-    case TGlyph::Excel:
-      DrawLetterBadge(P, QColor(33, 115, 70), QLatin1Char('X'));
-      break;
-    case TGlyph::PowerPoint:
-      DrawLetterBadge(P, QColor(200, 70, 40), QLatin1Char('P'));
-      break;
-  }
-  return QIcon(Pixmap);
-}
-
-// A toolbar picture drawn the first time anybody asks for it. Drawing the letter
-// badges loads a bold font; a run from the command line whose window is never
-// painted has no use for that.
-class TGlyphIconEngine final : public QIconEngine {
- public:
-  explicit TGlyphIconEngine(TGlyph Glyph) : FGlyph(Glyph) {}
-  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
-    Icon().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
-  }
-  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
-    return Icon().pixmap(Size, Mode, State);
-  }
-  QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
-    return Icon().actualSize(Size, Mode, State);
-  }
-  QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
-    return Icon().availableSizes(Mode, State);
-  }
-  QIconEngine* clone() const override { return new TGlyphIconEngine(*this); }
-
- private:
-  const QIcon& Icon() {
-    if (FIcon.isNull()) FIcon = DrawIcon(FGlyph);
-    return FIcon;
-  }
-  TGlyph FGlyph;
-  QIcon FIcon;
-};
-
-QIcon MakeIcon(TGlyph Glyph) { return QIcon(new TGlyphIconEngine(Glyph)); }
-
-// A hint "short|long": the short part is the tooltip, the long one the status tip.
-QAction* NewAction(QActionGroup* Group, const char* Name, const QString& Caption,
-                   const QString& Hint, TGlyph Glyph) {
-  auto* Action = new QAction(MakeIcon(Glyph), Caption, Group);
-  Action->setObjectName(QLatin1String(Name));
-  const int Bar = Hint.indexOf(QLatin1Char('|'));
-  Action->setToolTip(Bar < 0 ? Hint : Hint.left(Bar));
-  Action->setStatusTip(Bar < 0 ? Hint : Hint.mid(Bar + 1));
-  return Action;
-}
-
 }  // namespace
 
-TFMain::TFMain(QWidget* Parent) : QMainWindow(Parent) {
+TFMain::TFMain(TWindowServices Services, QWidget* Parent)
+    : QMainWindow(Parent), FServices(std::move(Services)) {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QString::fromUtf8(kProductName));
 
-  CreateActions();
+  BuildToolbar(*this);
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setDocumentMode(false);
   setCentralWidget(PageControl);
-  CreateDocumentPage();
-  CreateDisplayPage();
-  CreateBookmarksPage();
-  CreatePrintingPage();
-  CreateSettingsPage();
-  CreateOptionsPage();
-  CreateAboutPage();
+  BuildDocumentPage(*this);
+  BuildDisplayPage(*this);
+  BuildBookmarksPage(*this);
+  BuildPrintingPage(*this);
+  BuildSettingsPage(*this);
+  BuildOptionsPage(*this);
+  BuildAboutPage(*this);
 
-  StatusBar = new QStatusBar(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  LblStatus = new QLabel(QStringLiteral("Ready."));
-  LblStatus->setObjectName(QStringLiteral("LblStatus"));
-  ProgressBar = new QProgressBar;
-  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-  ProgressBar->setRange(0, 100);
-  ProgressBar->setValue(0);
-  ProgressBar->setTextVisible(false);
-  ProgressBar->setMaximumWidth(180);
-  StatusBar->addWidget(LblStatus, 1);
-  StatusBar->addPermanentWidget(ProgressBar);
-  setStatusBar(StatusBar);
-
+  CreateStatusBar();
   CreateDialogs();
   ApplicationEvents1 = new TApplicationEvents(this);
 
-  // The converter; its settings and events are set by SetUpConverter (workflow),
-  // run from ConnectCommands.
+  // The converter; its settings and events are set by TConversionRun.
   PostScriptToPDF = std::make_unique<TPostScriptToPDF>();
 
-  // The enabling rules hold from the start.
-  ApplyCompressionRules();
-  ApplyDownsampleRules();
-  ApplySubsetRule();
-  ApplyDSCRule();
-  ApplyLineStyleRule();
+  FRules = std::make_unique<TSettingsRules>(*this);
+  FStyles = std::make_unique<TStyleListEditor>(*this);
+  FGhostscript = std::make_unique<TGhostscriptCheck>(*this);
+  FSettingsFile = std::make_unique<TSettingsFileCommands>(*this);
+  FRun = std::make_unique<TConversionRun>(*this);
+  FModes = std::make_unique<TDocumentModes>(*this);
+  FStart = std::make_unique<TProgramStart>(*this, *FRun, *FModes);
 
-  ConnectRules();
+  // The enabling rules hold from the start.
+  FRules->ApplyEnablingRules();
+
+  FRules->Connect();
+  FStyles->Connect();
   ConnectCommands();
 
   // The window's size: 469 by 414 and never smaller, centred on the screen. The
@@ -252,59 +99,25 @@ TFMain::TFMain(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TFMain::~TFMain() {
-  // Children die after this body; what they signal while going must not reach the
-  // handlers of a window that is half gone.
-  PageControl->disconnect(this);
-  PageControlConverter->disconnect(this);
+  // Children die after this body, and the parts before them; what the children
+  // signal while going must reach no handler.
+  for (QObject* Child : findChildren<QObject*>()) Child->disconnect(this);
 }
 
-void TFMain::CreateActions() {
-  ActionList = new QActionGroup(this);
-  ActionList->setObjectName(QStringLiteral("ActionList"));
-  ActionList->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-
-  CloseCmd = NewAction(ActionList, "CloseCmd", QStringLiteral("Close"),
-                       QStringLiteral("Close|Close"), TGlyph::Close);
-  OpenCmd = NewAction(ActionList, "OpenCmd", QStringLiteral("Open"),
-                      QStringLiteral("Open settings|Open settings"), TGlyph::Open);
-  SaveCmd = NewAction(ActionList, "SaveCmd", QStringLiteral("Save"),
-                      QStringLiteral("Save settings|Save settings"), TGlyph::Save);
-  SaveAsCmd = NewAction(ActionList, "SaveAsCmd", QStringLiteral("Save as"),
-                        QStringLiteral("Save settings as|Save settings as"), TGlyph::SaveAs);
-  SaveAsDefault = NewAction(
-      ActionList, "SaveAsDefault", QStringLiteral("Save as default"),
-      QStringLiteral(
-          "Save settings as default settings and automatically loads when starts up"),
-      TGlyph::SaveDefault);
-  WordCmd = NewAction(ActionList, "WordCmd", QStringLiteral("Word"),
-                      QStringLiteral("Convert Word to PDF|Attach to Word"), TGlyph::Word);
-  ExcelCmd = NewAction(ActionList, "ExcelCmd", QStringLiteral("Excel"),
-                       QStringLiteral("Convert Excel to PDF|Attach to Excel"), TGlyph::Excel);
-  PowerPointCmd =
-      NewAction(ActionList, "PowerPointCmd", QStringLiteral("PowerPoint"),
-                QStringLiteral("Convert PowerPoint to PDF|Attach to PowerPoint"),
-                TGlyph::PowerPoint);
-
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->setWindowTitle(QStringLiteral("Toolbar"));
-  ToolBar1->setMovable(false);
-  ToolBar1->setFloatable(false);
-  ToolBar1->setIconSize(QSize(24, 24));
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-  ToolBar1->addAction(CloseCmd);
-  ToolBar1->addSeparator();
-  ToolBar1->addAction(OpenCmd);
-  ToolBar1->addAction(SaveCmd);
-  ToolBar1->addAction(SaveAsCmd);
-  ToolBar1->addSeparator();
-  ToolBar1->addAction(SaveAsDefault);
-  ToolBar1->addSeparator();
-  ToolBar1->addAction(WordCmd);
-  ToolBar1->addAction(ExcelCmd);
-  ToolBar1->addAction(PowerPointCmd);
-  addToolBar(Qt::TopToolBarArea, ToolBar1);
+void TFMain::CreateStatusBar() {
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  LblStatus = new QLabel(QStringLiteral("Ready."));
+  LblStatus->setObjectName(QStringLiteral("LblStatus"));
+  ProgressBar = new QProgressBar;
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+  ProgressBar->setTextVisible(false);
+  ProgressBar->setMaximumWidth(180);
+  StatusBar->addWidget(LblStatus, 1);
+  StatusBar->addPermanentWidget(ProgressBar);
+  setStatusBar(StatusBar);
 }
 
 void TFMain::CreateDialogs() {
@@ -325,12 +138,45 @@ void TFMain::CreateDialogs() {
     Dialog->setSizeGripEnabled(true);
     return Dialog;
   });
-  FontDialog.SetFactory([this] {
-    auto* Dialog = new QFontDialog(this);
-    Dialog->setObjectName(QStringLiteral("FontDialog"));
-    return Dialog;
-  });
   FindPs2PdfDlg = new TFindPs2PdfDlg(this);
+}
+
+void TFMain::ConnectCommands() {
+  auto On = [this](auto* Sender, auto Signal, auto Handler) {
+    connect(Sender, Signal, this, Guarded(this, Handler));
+  };
+  On(CloseCmd, &QAction::triggered, [this] { CloseCmdExecute(); });
+  On(OpenCmd, &QAction::triggered, [this] { FSettingsFile->OpenCmdExecute(); });
+  On(SaveCmd, &QAction::triggered, [this] { FSettingsFile->SaveCmdExecute(); });
+  On(SaveAsCmd, &QAction::triggered, [this] { FSettingsFile->SaveAsCmdExecute(); });
+  On(SaveAsDefault, &QAction::triggered, [this] { FSettingsFile->SaveAsDefaultExecute(); });
+
+  On(ConvertBtn, &QPushButton::clicked, [this] { FRun->ConvertBtnClick(); });
+  On(BrowseWordBtn, &QToolButton::clicked, [this] { FModes->BrowseWordBtnClick(); });
+  On(BrowsePDFBtn, &QToolButton::clicked, [this] { FModes->BrowsePDFBtnClick(); });
+  FRun->SetUpConverter();  // the converter's events
+
+  On(FindBtn, &QPushButton::clicked, [this] { FGhostscript->FindBtnClick(); });
+  On(BrowseBtn, &QToolButton::clicked, [this] { FGhostscript->BrowseBtnClick(); });
+
+  // Page change, window activation and application activation.
+  On(PageControl, &QTabWidget::currentChanged, [this] { PageControlChange(); });
+  On(this, &TFMain::Activated, [this] { PageControlChange(); });
+  On(ApplicationEvents1, &TApplicationEvents::OnActivate, [this] { PageControlChange(); });
+}
+
+void TFMain::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  FStart->FirstShowing();
+}
+
+void TFMain::closeEvent(QCloseEvent* Event) {
+  bool Allowed = false;  // a failing question keeps the window
+  Guarded(this, [&] { Allowed = FormCloseQuery(); })();
+  if (Allowed)
+    Event->accept();
+  else
+    Event->ignore();
 }
 
 void TFMain::changeEvent(QEvent* Event) {
@@ -343,5 +189,98 @@ void TFMain::CloseCmdExecute() { close(); }
 void TFMain::PageControlChange() {
   if (ApplyingDefaults || DocumentMode != TDocumentMode::dmWord) return;
 }
+
+// ---------------------------------------------------------------------------
+// Handed over to the parts
+// ---------------------------------------------------------------------------
+
+void TFMain::SettingsChanged() { FRules->SettingsChanged(); }
+void TFMain::DisplayChanged() { FRules->DisplayChanged(); }
+void TFMain::CBConfigurationChange() { FRules->CBConfigurationChange(); }
+void TFMain::ApplyDefaults() { FRules->ApplyDefaults(); }
+void TFMain::DefaultGeneralBtnClick() { FRules->DefaultGeneralBtnClick(); }
+void TFMain::DefaultCompressionBtnClick() { FRules->DefaultCompressionBtnClick(); }
+void TFMain::DefaultFontsBtnClick() { FRules->DefaultFontsBtnClick(); }
+void TFMain::DefaultColorBtnClick() { FRules->DefaultColorBtnClick(); }
+void TFMain::DefaultAdvancedBtnClick() { FRules->DefaultAdvancedBtnClick(); }
+void TFMain::CBEncodeColorClick() { FRules->CBEncodeColorClick(); }
+void TFMain::UpdateQualityList(QComboBox* Filter, QComboBox* Quality) {
+  FRules->UpdateQualityList(Filter, Quality);
+}
+void TFMain::AddFontName(const QString& FontName, QLineEdit* Field) {
+  FRules->AddFontName(FontName, Field);
+}
+void TFMain::BrowseAlwaysBtnClick() { FRules->BrowseAlwaysBtnClick(); }
+void TFMain::BrowseNeverBtnClick() { FRules->BrowseNeverBtnClick(); }
+void TFMain::CBPrintWhatChange() { FRules->CBPrintWhatChange(); }
+void TFMain::CBSlidesPerPageChange() { FRules->CBSlidesPerPageChange(); }
+void TFMain::EditFromChange() { FRules->EditFromChange(); }
+void TFMain::RBPagesClick() { FRules->RBPagesClick(); }
+void TFMain::ApplyEnablingRules() { FRules->ApplyEnablingRules(); }
+
+void TFMain::ShowStyles(const std::vector<std::string>& HeadingNames,
+                        const std::vector<std::string>& AllStyleNames) {
+  FStyles->ShowStyles(HeadingNames, AllStyleNames);
+}
+void TFMain::SyncStyleList() { FStyles->SyncStyleList(); }
+
+bool TFMain::CheckGhostscript() { return FGhostscript->CheckGhostscript(); }
+void TFMain::FindBtnClick() { FGhostscript->FindBtnClick(); }
+void TFMain::BrowseBtnClick() { FGhostscript->BrowseBtnClick(); }
+
+void TFMain::LoadSettings(const std::string& FileName) { FSettingsFile->LoadSettings(FileName); }
+void TFMain::SaveSettings(const std::string& FileName) { FSettingsFile->SaveSettings(FileName); }
+bool TFMain::SaveCurrentSettings() { return FSettingsFile->SaveCurrentSettings(); }
+bool TFMain::SaveSettingsAs() { return FSettingsFile->SaveSettingsAs(); }
+void TFMain::OpenCmdExecute() { FSettingsFile->OpenCmdExecute(); }
+void TFMain::SaveCmdExecute() { FSettingsFile->SaveCmdExecute(); }
+void TFMain::SaveAsCmdExecute() { FSettingsFile->SaveAsCmdExecute(); }
+void TFMain::SaveAsDefaultExecute() { FSettingsFile->SaveAsDefaultExecute(); }
+
+void TFMain::ConvertBtnClick() { FRun->ConvertBtnClick(); }
+bool TFMain::CreatePDF(const std::string& Name, bool Interactive) {
+  return FRun->CreatePDF(Name, Interactive);
+}
+bool TFMain::CheckActiveDocument(const std::string& Name) {
+  return FRun->CheckActiveDocument(Name);
+}
+void TFMain::FinishRun() { FRun->FinishRun(); }
+void TFMain::CopySettingsToConverter() { FRun->CopySettingsToConverter(); }
+void TFMain::ShowProgress(const std::string& Text, std::int32_t Maximum) {
+  FRun->ShowProgress(Text, Maximum);
+}
+void TFMain::StepProgress() { FRun->StepProgress(); }
+bool TFMain::FileIsLocked(const std::string& Name) { return FRun->FileIsLocked(Name); }
+std::int32_t TFMain::PostScriptToPDFInputNeeded(TPostScriptToPDF* Sender, std::string& Buffer,
+                                                std::int32_t Len) {
+  return FRun->PostScriptToPDFInputNeeded(Sender, Buffer, Len);
+}
+void TFMain::PostScriptToPDFMessage(TPostScriptToPDF* Sender, const std::string& Buffer,
+                                    std::int32_t Len) {
+  FRun->PostScriptToPDFMessage(Sender, Buffer, Len);
+}
+void TFMain::PostScriptToPDFError(TPostScriptToPDF* Sender, const std::string& Buffer,
+                                  std::int32_t Len) {
+  FRun->PostScriptToPDFError(Sender, Buffer, Len);
+}
+
+void TFMain::FormCreate() { FStart->FormCreate(); }
+void TFMain::FormShow() { FStart->FormShow(); }
+bool TFMain::FormCloseQuery() { return FStart->FormCloseQuery(); }
+void TFMain::FormDestroy() { FStart->FormDestroy(); }
+bool TFMain::ProcessCommandLine() { return FStart->ProcessCommandLine(); }
+void TFMain::QuitOfficeApplication() { FStart->QuitOfficeApplication(); }
+bool TFMain::FirstRun() const { return FStart->FirstRun(); }
+int TFMain::ExitStatus() const { return FStart->ExitStatus(); }
+bool TFMain::HasDisplay() const { return FStart->HasDisplay(); }
+
+void TFMain::SetPostScriptMode() { FModes->SetPostScriptMode(); }
+bool TFMain::SetWordMode() { return FModes->SetWordMode(); }
+bool TFMain::SetExcelMode() { return FModes->SetExcelMode(); }
+bool TFMain::SetPowerPointMode() { return FModes->SetPowerPointMode(); }
+bool TFMain::OpenDocument(const std::string& FileName) { return FModes->OpenDocument(FileName); }
+void TFMain::RefreshFromOffice() { FModes->RefreshFromOffice(); }
+void TFMain::BrowseWordBtnClick() { FModes->BrowseWordBtnClick(); }
+void TFMain::BrowsePDFBtnClick() { FModes->BrowsePDFBtnClick(); }
 
 }  // namespace pq

@@ -2,43 +2,35 @@
 // The main window: toolbar, the seven tab pages and the objects the window owns.
 // Every control is a public member whose objectName is the member's name.
 //
-// The class is split by concern, one file each:
-//   FMain.cpp          construction, toolbar, actions, window-level events
-//   Pages*.cpp         one builder per tab page (controls, captions, items, ranges)
-//   SettingsRules.cpp  change rules, defaults, enabling rules, quality lists, font
-//                      pickers, style list and level editor, Printing page rules
-//   Ghostscript.cpp    CheckGhostscript and the Options page buttons
-//   Connections.cpp    ConnectCommands: the one place where the toolbar commands
-//                      and buttons of the settings file and the workflow are wired
-//   SettingsFile.cpp   load/save and the settings commands (see block below)
-//   Workflow.cpp       the conversion run, program start, document modes (see below)
+// The window holds the controls and the state its parts share; the work is done by
+// its parts, one concern each, and the handlers here hand over to them:
+//   Toolbar, DocumentPage ... AboutPage  build the controls
+//   TSettingsRules        change rules, defaults, enabling rules, pickers, Printing page
+//   TStyleListEditor      the Bookmarks page's style list and level editor
+//   TGhostscriptCheck     finding Ghostscript, the Options page's buttons
+//   TSettingsFileCommands loading, saving and the four settings commands
+//   TConversionRun        "Create PDF", progress and the converter's events
+//   TProgramStart         creation, first showing, close question, end, command line
+//   TDocumentModes        the document modes, the browse buttons; the Office modes
+//                         come in window files of their own and are reached from here
 #include <QMainWindow>
-#include <QPoint>
 #include <QString>
-#include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/LazyObject.h"
+#include "app/WindowServices.h"
 #include "office/DocumentMode.h"
-#include "settings/Settings.h"
 #include "settings/StyleList.h"
-#include "workflow/CommandLine.h"
-#include "workflow/Workflow.h"
-#include "office/ProgressEvents.h"
-
-#include <cstdint>
-#include <functional>
-#include <optional>
 
 class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
-class QFontDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -52,7 +44,6 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 class QShowEvent;
 class QCloseEvent;
@@ -62,22 +53,25 @@ namespace pq {
 class TPostScriptToPDF;
 class TFindPs2PdfDlg;
 class TApplicationEvents;
-
-namespace platform {
-class IRegistry;
-class IPrintSpooler;
-class ISystemInfo;
-}
+class TSettingsRules;
+class TStyleListEditor;
+class TGhostscriptCheck;
+class TSettingsFileCommands;
+class TConversionRun;
+class TProgramStart;
+class TDocumentModes;
 
 class TFMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TFMain(QWidget* Parent = nullptr);
+  explicit TFMain(TWindowServices Services = {}, QWidget* Parent = nullptr);
   ~TFMain() override;
 
+  const TWindowServices& Services() const { return FServices; }
+
   // ------------------------------------------------------------------------
-  // Shared window state
+  // State the parts share
   // ------------------------------------------------------------------------
   // While true, control changes neither reset the preset nor set Modified.
   // The start-up sets it from creation to the end of the first showing.
@@ -96,8 +90,6 @@ class TFMain : public QMainWindow {
   TStyleList StyleList;
   // The converter, owned for the window's whole life.
   std::unique_ptr<TPostScriptToPDF> PostScriptToPDF;
-  // Registry the Ghostscript search reads; null means the system's registry.
-  platform::IRegistry* Registry = nullptr;
 
   // ------------------------------------------------------------------------
   // Toolbar and actions
@@ -330,111 +322,56 @@ class TFMain : public QMainWindow {
   QLabel* LblVersion = nullptr;
 
   // ------------------------------------------------------------------------
-  // Objects without a face
+  // Dialogs
   // ------------------------------------------------------------------------
-  // The dialogs are made on first use; they are used like pointers.
-  TLazy<QFileDialog> OpenDialog;  // shared: settings made for one use stay
-  TLazy<QFileDialog> SaveDialog;  // asks before overwriting, no read-only box
-  TLazy<QFontDialog> FontDialog;
-  TFindPs2PdfDlg* FindPs2PdfDlg = nullptr;        // the Ghostscript search window
-  TApplicationEvents* ApplicationEvents1 = nullptr;  // application activation
+  // Made on first use; used like pointers.
+  TLazy<QFileDialog> OpenDialog;            // shared: settings made for one use stay
+  TLazy<QFileDialog> SaveDialog;            // asks before overwriting, no read-only box
+  TFindPs2PdfDlg* FindPs2PdfDlg = nullptr;  // the Ghostscript search window
 
   // ------------------------------------------------------------------------
-  // Settings pages (SettingsRules.cpp)
+  // Handlers and steps; each hands over to the part named.
   // ------------------------------------------------------------------------
-  // The change rules: SettingsChanged puts the preset back to "Custom" and marks the
-  // settings modified; DisplayChanged only marks them modified. Both do nothing while
-  // ApplyingDefaults is true.
+  // TSettingsRules. SettingsChanged puts the preset back to "Custom" and marks the
+  // settings modified; DisplayChanged only marks them modified. Both do nothing
+  // while ApplyingDefaults is true.
   void SettingsChanged();
   void DisplayChanged();
-
-  // Preset list choice: a preset other than "Custom" runs ApplyDefaults.
   void CBConfigurationChange();
-  // The five "Default values" routines in order, with ApplyingDefaults true.
   void ApplyDefaults();
   void DefaultGeneralBtnClick();
   void DefaultCompressionBtnClick();
   void DefaultFontsBtnClick();
   void DefaultColorBtnClick();
   void DefaultAdvancedBtnClick();
-  // One page's "Default values" on the settings value; the change rule runs when
-  // a tracked setting changed, or always.
-  void ApplyPageDefaults(void (*Apply)(TSettings&), bool AlwaysChanged);
-
-  // Enabling rules without a change rule (loading applies these after its keys).
-  void ApplyCompressionRules();
-  void ApplyDownsampleRules();
-  void ApplySubsetRule();
-  void ApplyDSCRule();
-  void ApplyLineStyleRule();
-  // Check-box handlers: the enabling rule, then SettingsChanged.
   void CBEncodeColorClick();
-  void CBEncodeGrayClick();
-  void CBEncodeMonoClick();
-  void CBDownsampleColorClick();
-  void CBDownsampleGrayClick();
-  void CBDownsampleMonoClick();
-  void CBSubsetClick();
-  void CBDSCCommentsClick();
-  // A rectangle button became chosen: line-style rule, then DisplayChanged.
-  void RBRectClick();
-
-  // Quality list switch for a colour or gray filter choice, then SettingsChanged.
   void UpdateQualityList(QComboBox* Filter, QComboBox* Quality);
-  // The same switch without a change rule; runs whenever a filter list changes so
-  // that the quality list always matches its filter.
-  static void MatchQualityList(QComboBox* Filter, QComboBox* Quality);
-
-  // Font pickers.
   void AddFontName(const QString& FontName, QLineEdit* Field);
   void BrowseAlwaysBtnClick();
   void BrowseNeverBtnClick();
-  // Name as the picker adds it: trimmed, every space removed.
-  static QString FontNameForList(const QString& Family);
-
-  // Bookmarks page. ShowStyles fills LVStyles (steps 1 to 3 of the rebuild) from
-  // the names of the built-in heading styles 1 to 9 and of every style of the
-  // document in collection order; RebuildStyleList reads those names from Word.
-  void ShowStyles(const std::vector<std::string>& HeadingNames,
-                  const std::vector<std::string>& AllStyleNames);
-  void SyncStyleList();
-  void LVStylesMouseDown(const QPoint& Pos);
-  void CBLevelChange();
-  void HideLevelEditor();
-  QTreeWidgetItem* LevelEditRow = nullptr;  // row whose level CBLevel edits
-
-  // Printing page rules.
   void CBPrintWhatChange();
   void CBSlidesPerPageChange();
   void EditFromChange();
   void RBPagesClick();
+  // Every enabling rule of the pages, as loading applies them after its keys.
+  void ApplyEnablingRules();
 
-  // Radio buttons as the settings pages set them: true chooses the button (and
-  // clears the others of its group), false clears only that button.
-  static void SetRadioChecked(QRadioButton* Button, bool Checked);
-  // A file filter written "Description|pattern;pattern|..." as Qt's name filters
-  // ("Description (pattern pattern)"), for the shared file dialogs.
-  static QStringList QtNameFilters(const QString& Filter);
+  // TStyleListEditor. ShowStyles fills LVStyles from the names of the built-in
+  // heading styles 1 to 9 and of every style of the document in collection order.
+  void ShowStyles(const std::vector<std::string>& HeadingNames,
+                  const std::vector<std::string>& AllStyleNames);
+  void SyncStyleList();
 
-  // ------------------------------------------------------------------------
-  // Ghostscript (Ghostscript.cpp)
-  // ------------------------------------------------------------------------
+  // TGhostscriptCheck.
   bool CheckGhostscript();
   void FindBtnClick();
   void BrowseBtnClick();
 
-  // Page change, page entering, window and application activation: the Word
-  // connection check (only in Word mode, outside start-up).
-  void PageControlChange();
-  void CloseCmdExecute();
-
-  // ========================================================================
-  // Settings file (SettingsFile.cpp); the commands are wired in ConnectCommands.
-  // ------------------------------------------------------------------------
-  // Applies every key of the file to the window, in the file format's order.
+  // TSettingsFileCommands. LoadSettings applies every key of the file to the
+  // window, in the file format's order. SaveSettings writes every key from the
+  // window; it throws SettingsError, leaving the file as it was, when a threshold
+  // field holds no number or the file cannot be written.
   void LoadSettings(const std::string& FileName);
-  // Writes every key from the window. Throws SettingsError, leaving the file as it
-  // was, when a threshold field holds no number or the file cannot be written.
   void SaveSettings(const std::string& FileName);
   // Both return whether the settings were saved; errors of SaveSettings pass on.
   bool SaveCurrentSettings();
@@ -443,20 +380,8 @@ class TFMain : public QMainWindow {
   void SaveCmdExecute();
   void SaveAsCmdExecute();
   void SaveAsDefaultExecute();
-  // Runs the open or save dialog of the settings commands and returns the chosen
-  // file, empty for Cancel. Tests answer here instead of a dialog.
-  std::function<std::string(QFileDialog* Dialog)> RunSettingsDialog;
 
- private:
-  std::string ChooseSettingsFile(QFileDialog* Dialog);
-
- public:
-
-  // ========================================================================
-  // Workflow, program start, document modes; the buttons and the converter's
-  // events are wired in ConnectCommands.
-  // ------------------------------------------------------------------------
-  // Conversion run (Workflow.cpp).
+  // TConversionRun.
   void ConvertBtnClick();
   // True when the run left a new PDF under the name in EditPDFFile.
   bool CreatePDF(const std::string& Name, bool Interactive);
@@ -470,46 +395,22 @@ class TFMain : public QMainWindow {
                                           std::int32_t Len);
   void PostScriptToPDFMessage(TPostScriptToPDF* Sender, const std::string& Buffer,
                               std::int32_t Len);
-  void PostScriptToPDFError(TPostScriptToPDF* Sender, const std::string& Buffer,
-                            std::int32_t Len);
-  // The converter's settings as the window creates it, and its events bound here.
-  void SetUpConverter();
-  TProgressEvents ProgressEvents;
-  // System facts the run asks for; tests put stand-ins here.
-  platform::ISystemInfo* SystemFacts = nullptr;      // null: the system's
-  platform::IProcessStarter* ProcessStarter = nullptr;  // null: the system's
-  TBatchWaits BatchWaits;
+  void PostScriptToPDFError(TPostScriptToPDF* Sender, const std::string& Buffer, std::int32_t Len);
 
-  // Program start and command line (ProgramStart.cpp, CommandLine.cpp).
+  // TProgramStart.
   void FormCreate();
   void FormShow();
   bool FormCloseQuery();
   void FormDestroy();
   bool ProcessCommandLine();
   void QuitOfficeApplication();
-  bool FirstRun = false;
-  bool CommandLineRun = false;
-  std::uint8_t CommandLineMode = 0;
-  // The Version the default settings file carried at start.
-  std::string StartSettingsVersion;
-  // Arguments after the program name; none: the process's own.
-  std::optional<std::vector<std::string>> CommandLineArguments;
-  TCommandLineOutcome CommandLineOutcome;
+  // The first start after setup: the defaults are written and the window closes.
+  bool FirstRun() const;
   // The exit status of the process, set by the start-up.
-  int ExitStatus = 0;
-  platform::IPrintSpooler* PrintSpooler = nullptr;  // null: the system's
-  // The data folder lookup; empty: GetDataFolder.
-  std::function<std::string(const std::string& Name, bool Create)> DataFolder;
-  // The first-run installation; empty: InstallComponents.
-  std::function<void()> InstallComponentsStep;
-  bool FormShown = false;
-  // Whether a user can see the window; none: ask Qt (offscreen means nobody can).
-  std::optional<bool> DisplayPresent;
+  int ExitStatus() const;
   bool HasDisplay() const;
-  void showEvent(QShowEvent* Event) override;
-  void closeEvent(QCloseEvent* Event) override;
 
-  // Document modes (DocumentModes.cpp).
+  // TDocumentModes.
   void SetPostScriptMode();
   bool SetWordMode();
   bool SetExcelMode();
@@ -518,38 +419,37 @@ class TFMain : public QMainWindow {
   void RefreshFromOffice();
   void BrowseWordBtnClick();
   void BrowsePDFBtnClick();
-  // Name of the PDF for a document: its extension replaced by ".pdf".
-  static std::string PDFNameFor(const std::string& FileName);
+
+  // The window's own.
+  void CloseCmdExecute();
+  // Page change, page entering, window and application activation: the Word
+  // connection check (only in Word mode, outside start-up).
+  void PageControlChange();
 
  signals:
   // The window became the active window (bound to PageControlChange).
   void Activated();
 
  protected:
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
   void changeEvent(QEvent* Event) override;
-  // Mouse presses and redraws of LVStyles drive the level editor.
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
-  void CreateActions();
-  void CreateDocumentPage();
-  void CreateDisplayPage();
-  void CreateBookmarksPage();
-  void CreatePrintingPage();
-  void CreateSettingsPage();
-  void CreateGeneralPage();
-  void CreateCompressionPage();
-  void CreateFontsPage();
-  void CreateColorPage();
-  void CreateAdvancedPage();
-  void CreateOptionsPage();
-  void CreateAboutPage();
+  void CreateStatusBar();
   void CreateDialogs();
-  // Wires this window's own rules and handlers (SettingsRules, Ghostscript).
-  void ConnectRules();
-  // Wires the toolbar commands and buttons whose handlers live in the settings
-  // file and workflow files (Connections.cpp).
+  // Wires the toolbar commands and buttons whose handlers are not a page's rules.
   void ConnectCommands();
+
+  TWindowServices FServices;
+  TApplicationEvents* ApplicationEvents1 = nullptr;  // application activation
+  std::unique_ptr<TSettingsRules> FRules;
+  std::unique_ptr<TStyleListEditor> FStyles;
+  std::unique_ptr<TGhostscriptCheck> FGhostscript;
+  std::unique_ptr<TSettingsFileCommands> FSettingsFile;
+  std::unique_ptr<TConversionRun> FRun;
+  std::unique_ptr<TProgramStart> FStart;
+  std::unique_ptr<TDocumentModes> FModes;
 };
 
 }  // namespace pq

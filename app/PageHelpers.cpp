@@ -81,8 +81,10 @@ void SetHint(QWidget* Widget, std::initializer_list<const char*> Lines) {
 void ShowAsIgnored(QWidget* Widget) {
   // Only the text turns grey; check marks, frames and arrows keep their enabled look.
   QPalette::ColorRole Role = QPalette::WindowText;
-  if (qobject_cast<QComboBox*>(Widget) != nullptr) Role = QPalette::ButtonText;
-  else if (qobject_cast<QAbstractSpinBox*>(Widget) != nullptr) Role = QPalette::Text;
+  if (qobject_cast<QComboBox*>(Widget) != nullptr)
+    Role = QPalette::ButtonText;
+  else if (qobject_cast<QAbstractSpinBox*>(Widget) != nullptr)
+    Role = QPalette::Text;
   QPalette Palette = Widget->palette();
   const QColor Grey = Palette.color(QPalette::Disabled, Role);
   Palette.setColor(QPalette::Active, Role, Grey);
@@ -108,16 +110,20 @@ QGridLayout* NewGrid(QWidget* Parent) {
   auto* Layout = new QGridLayout(Parent);
   Layout->setHorizontalSpacing(kSpacing + 2);
   Layout->setVerticalSpacing(kSpacing);
-  if (Parent != nullptr) Layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-  else Layout->setContentsMargins(0, 0, 0, 0);
+  if (Parent != nullptr)
+    Layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  else
+    Layout->setContentsMargins(0, 0, 0, 0);
   return Layout;
 }
 
 QHBoxLayout* RowOf(std::initializer_list<QWidget*> Widgets) {
   auto* Layout = NewRow();
   for (QWidget* Widget : Widgets) {
-    if (Widget == nullptr) Layout->addStretch(1);
-    else Layout->addWidget(Widget);
+    if (Widget == nullptr)
+      Layout->addStretch(1);
+    else
+      Layout->addWidget(Widget);
   }
   return Layout;
 }
@@ -128,6 +134,19 @@ void AddDefaultButton(QBoxLayout* PageLayout, QPushButton* Button) {
   Row->addStretch(1);
   Row->addWidget(Button);
   PageLayout->addLayout(Row);
+}
+
+void SetRadioChecked(QRadioButton* Button, bool Checked) {
+  if (Checked) {
+    Button->setChecked(true);
+    return;
+  }
+  if (!Button->isChecked()) return;
+  // Qt keeps one button of a group chosen; clearing one leaves none chosen here.
+  const bool AutoExclusive = Button->autoExclusive();
+  Button->setAutoExclusive(false);
+  Button->setChecked(false);
+  Button->setAutoExclusive(AutoExclusive);
 }
 
 }  // namespace pq::ui

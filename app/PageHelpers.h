@@ -32,6 +32,10 @@ QPushButton* NewButton(const char* Name, const QString& Caption);
 // The "..." button beside a text field.
 QToolButton* NewBrowseButton(const char* Name);
 
+// Radio buttons as the settings pages set them: true chooses the button (and
+// clears the others of its group), false clears only that button.
+void SetRadioChecked(QRadioButton* Button, bool Checked);
+
 // Tooltip made of the given lines.
 void SetHint(QWidget* Widget, std::initializer_list<const char*> Lines);
 // Grey text for an option Ghostscript ignores; the control stays enabled.

@@ -1,29 +1,29 @@
-// Program start and end of the main window: creation, first showing, the close
-// question and destruction, with the first-run decision and the exit status that
-// an unattended run reports.
+#include "app/ProgramStart.h"
+
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <filesystem>
 #include <iostream>
 
+#include "app/ConversionRun.h"
+#include "app/DocumentModes.h"
 #include "app/FMain.h"
 #include "app/FinishInstallDlg.h"
-#include "settings/IniFile.h"
 #include "app/MessageBox.h"
-#include "settings/SettingKeys.h"
 #include "install/Folders.h"
 #include "install/WinInfo.h"
 #include "platform/PrintSpooler.h"
+#include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
+#include "workflow/UnattendedRun.h"
 #include "Product.h"
 
 namespace pq {
@@ -33,8 +33,7 @@ namespace {
 // Without a real display nobody could use a window left open.
 bool QtHasDisplay() {
   const QString name = QGuiApplication::platformName();
-  return !name.isEmpty() && name != QLatin1String("offscreen") &&
-         name != QLatin1String("minimal");
+  return !name.isEmpty() && name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
 void ExitSoon(int Status) {
@@ -54,104 +53,108 @@ std::vector<std::string> Arguments(const std::optional<std::vector<std::string>>
 
 }  // namespace
 
-bool TFMain::HasDisplay() const {
-  return DisplayPresent ? *DisplayPresent : QtHasDisplay();
+TProgramStart::TProgramStart(TFMain& Form, TConversionRun& Run, TDocumentModes& Modes)
+    : F(Form), Run(Run), Modes(Modes) {}
+
+bool TProgramStart::HasDisplay() const {
+  const std::optional<bool>& Present = F.Services().DisplayPresent;
+  return Present ? *Present : QtHasDisplay();
 }
 
-void TFMain::FormCreate() {
-  // The Office application links arrive with the Office modes.
-  StyleList.clear();
-  ProgressEvents.Start = [this](const std::string& Text, std::int32_t Maximum) {
-    ShowProgress(Text, Maximum);
-  };
-  ProgressEvents.Step = [this] { StepProgress(); };
-  SetUpConverter();
+void TProgramStart::FormCreate() {
+  F.StyleList.clear();
+  Run.SetUpConverter();
 
-  ApplyingDefaults = true;
-  PageControl->setCurrentWidget(TSDocument);
-  PageControlConverter->setCurrentWidget(TSGeneral);
+  F.ApplyingDefaults = true;
+  F.PageControl->setCurrentWidget(F.TSDocument);
+  F.PageControlConverter->setCurrentWidget(F.TSGeneral);
 
-  platform::IPrintSpooler& spooler = PrintSpooler ? *PrintSpooler : platform::SystemPrintSpooler();
-  CBPrinters->clear();
+  platform::IPrintSpooler* Given = F.Services().PrintSpooler;
+  platform::IPrintSpooler& spooler = Given ? *Given : platform::SystemPrintSpooler();
+  F.CBPrinters->clear();
   for (const std::string& name : spooler.PrinterNames())
-    CBPrinters->addItem(QString::fromStdString(name));
-  CBPrinters->setCurrentIndex(-1);
+    F.CBPrinters->addItem(QString::fromStdString(name));
+  F.CBPrinters->setCurrentIndex(-1);
 
-  CBPrintWhat->setCurrentIndex(0);
-  CBPrint->setCurrentIndex(0);
-  CBSlidesPerPage->setCurrentIndex(0);
-  CBLineColor->setCurrentIndex(0);
-  CBMagnification->setCurrentIndex(13);
+  F.CBPrintWhat->setCurrentIndex(0);
+  F.CBPrint->setCurrentIndex(0);
+  F.CBSlidesPerPage->setCurrentIndex(0);
+  F.CBLineColor->setCurrentIndex(0);
+  F.CBMagnification->setCurrentIndex(13);
 
+  const auto& DataFolder = F.Services().DataFolder;
   const std::string folder = DataFolder ? DataFolder("PDF", true) : GetDataFolder("PDF", true);
   std::error_code ec;
   if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {
-    DefaultSettingsFileName = folder + "pelquin.ini";
-    FirstRun = false;
-    LoadSettings(DefaultSettingsFileName);
-    if (SettingsVersion != kSettingsVersion) FirstRun = true;
-    setWindowTitle(QString::fromUtf8(kProductName));
+    F.DefaultSettingsFileName = folder + "pelquin.ini";
+    FFirstRun = false;
+    F.LoadSettings(F.DefaultSettingsFileName);
+    FFirstRun = IsFirstRun(F.SettingsVersion);
+    F.setWindowTitle(QString::fromUtf8(kProductName));
   } else {
-    ShowErrorBox(this, QStringLiteral("Write Access Deny!"));
-    DefaultSettingsFileName = "pelquin.ini";
+    ShowErrorBox(&F, QStringLiteral("Write Access Deny!"));
+    F.DefaultSettingsFileName = "pelquin.ini";
   }
-  StartSettingsVersion = SettingsVersion;
+  FStartSettingsVersion = F.SettingsVersion;
 }
 
-void TFMain::FormShow() {
-  LblVersion->setText(QStringLiteral("Version ") + QString::fromUtf8(kProductVersion));
-  GhostscriptFound = CheckGhostscript();
-  EditConverterPath->setText(QString::fromStdString(GhostscriptFolder));
-  DocumentMode = TDocumentMode::dmPostScript;
+void TProgramStart::FormShow() {
+  F.LblVersion->setText(QStringLiteral("Version ") + QString::fromUtf8(kProductVersion));
+  F.GhostscriptFound = F.CheckGhostscript();
+  F.EditConverterPath->setText(QString::fromStdString(F.GhostscriptFolder));
+  F.DocumentMode = TDocumentMode::dmPostScript;
 
-  const std::vector<std::string> args = Arguments(CommandLineArguments);
-  if (FirstRun) {
-    if (InstallComponentsStep)
-      InstallComponentsStep();
+  const std::vector<std::string> args = Arguments(F.Services().CommandLineArguments);
+  if (FFirstRun) {
+    const TWindowServices& S = F.Services();
+    if (S.InstallComponentsStep)
+      S.InstallComponentsStep();
     else
       // A failed installation is reported like any error, and the first start
       // still ends: an unattended one must not wait for a window nobody sees.
-      Guarded(this, [this] {
-        ExitStatus = 1;
-        RunFirstInstallation(PrintSpooler ? *PrintSpooler : platform::SystemPrintSpooler(),
-                             Registry ? *Registry : platform::SystemRegistry(),
-                             SystemFacts ? GetWindowsVersionCode(*SystemFacts) : GetWindowsVersionCode(),
-                             Unattended() || !HasDisplay());
-        ExitStatus = 0;
+      Guarded(&F, [this, &S] {
+        FExitStatus = 1;
+        RunFirstInstallation(
+            S.PrintSpooler ? *S.PrintSpooler : platform::SystemPrintSpooler(),
+            S.Registry ? *S.Registry : platform::SystemRegistry(),
+            S.Conversion.SystemFacts ? GetWindowsVersionCode(*S.Conversion.SystemFacts)
+                                     : GetWindowsVersionCode(),
+            Unattended() || !HasDisplay());
+        FExitStatus = 0;
       })();
     if (!args.empty()) {
       // The named files were not converted: a script must not take this for success.
       std::cerr << "pelquin: first start after setup; the settings were written and no file "
                    "was converted. Run the command again.\n";
-      ExitStatus = 1;
+      FExitStatus = 1;
     }
   } else if (ProcessCommandLine()) {
-    ExitStatus = CommandLineExitStatus(true, CommandLineOutcome, HasDisplay());
-    ExitSoon(ExitStatus);
+    FExitStatus = CommandLineExitStatus(true, FCommandLineOutcome, HasDisplay());
+    ExitSoon(FExitStatus);
   } else if (!HasDisplay()) {
     std::cerr << (args.empty() ? "pelquin: no display and no file named; see pelquin --help\n"
                                : "pelquin: no named file exists\n");
-    ExitStatus = CommandLineExitStatus(false, CommandLineOutcome, false);
-    ExitSoon(ExitStatus);
+    FExitStatus = CommandLineExitStatus(false, FCommandLineOutcome, false);
+    ExitSoon(FExitStatus);
   } else {
     // Nothing was converted: the window is the user's now.
     SetUnattended(false);
   }
 
-  RefreshFromOffice();
-  if (!GhostscriptFound)
-    ShowInfoBox(this, QStringLiteral("Incomplete installation, please install the software again."));
-  if (FirstRun) QTimer::singleShot(0, this, [this] { close(); });
-  ApplyingDefaults = false;
+  F.RefreshFromOffice();
+  if (!F.GhostscriptFound)
+    ShowInfoBox(&F, QStringLiteral("Incomplete installation, please install the software again."));
+  if (FFirstRun) QTimer::singleShot(0, &F, [&Form = F] { Form.close(); });
+  F.ApplyingDefaults = false;
 }
 
-bool TFMain::FormCloseQuery() {
-  if (!Modified) return true;
+bool TProgramStart::FormCloseQuery() {
+  if (!F.Modified) return true;
   const QString question = QStringLiteral("Save changes to ") +
-                           QString::fromStdString(SettingsFileName) + QStringLiteral("?");
-  switch (AskYesNoCancel(this, question)) {
+                           QString::fromStdString(F.SettingsFileName) + QStringLiteral("?");
+  switch (AskYesNoCancel(&F, question)) {
     case TMsgAnswer::maYes:
-      return SaveCurrentSettings();
+      return F.SaveCurrentSettings();
     case TMsgAnswer::maNo:
       return true;
     default:
@@ -159,85 +162,89 @@ bool TFMain::FormCloseQuery() {
   }
 }
 
-void TFMain::FormDestroy() {
+void TProgramStart::FormDestroy() {
   // The defaults are written with the version only when the default settings file
   // itself had no current version. Deciding by the file loaded last would let an
   // older settings file opened during the run wipe the user's defaults at exit.
-  if (StartSettingsVersion != kSettingsVersion) {
-    CBConfiguration->setCurrentIndex(1);
-    CBConfigurationChange();
-    ApplyDefaults();
-    SaveSettings(DefaultSettingsFileName);
+  if (FStartSettingsVersion != kSettingsVersion) {
+    F.CBConfiguration->setCurrentIndex(1);
+    F.CBConfigurationChange();
+    F.ApplyDefaults();
+    F.SaveSettings(F.DefaultSettingsFileName);
   }
-  const std::string printer = CBPrinters->currentIndex() >= 0
-                                  ? CBPrinters->currentText().toStdString()
+  const std::string printer = F.CBPrinters->currentIndex() >= 0
+                                  ? F.CBPrinters->currentText().toStdString()
                                   : std::string(kProductName);
-  IniFile ini = IniFile::Load(DefaultSettingsFileName);
+  IniFile ini = IniFile::Load(F.DefaultSettingsFileName);
   // A file that already says so is left as it is (no rewrite on every run).
   std::error_code ec;
-  if (!std::filesystem::exists(DefaultSettingsFileName, ec) ||
+  if (!std::filesystem::exists(F.DefaultSettingsFileName, ec) ||
       ini.ReadString("General", "PSPrinter") != printer) {
     ini.WriteString("General", "PSPrinter", printer);
-    ini.Save(DefaultSettingsFileName);
+    ini.Save(F.DefaultSettingsFileName);
   }
-  StyleList.clear();
+  F.StyleList.clear();
 }
 
-void TFMain::showEvent(QShowEvent* Event) {
-  QMainWindow::showEvent(Event);
-  if (FormShown) return;
-  FormShown = true;
+void TProgramStart::FirstShowing() {
+  if (FFormShown) return;
+  FFormShown = true;
+  if (!F.Services().StartUpOnFirstShow) return;
   // What escapes the start-up is reported like any handler's error.
-  Guarded(this, [this] { FormShow(); })();
-}
-
-void TFMain::closeEvent(QCloseEvent* Event) {
-  bool allowed = false;  // a failing question keeps the window
-  Guarded(this, [&] { allowed = FormCloseQuery(); })();
-  if (allowed)
-    Event->accept();
-  else
-    Event->ignore();
+  Guarded(&F, [this] { FormShow(); })();
 }
 
 // The command line's effects on this window.
-class TWindowCommandLine final : public ICommandLineHost {
+class TProgramStart::TWindowCommandLine final : public ICommandLineHost {
  public:
-  explicit TWindowCommandLine(TFMain& Form) : F(Form) {}
+  explicit TWindowCommandLine(TProgramStart& Start) : S(Start), F(Start.F) {}
   void SetPostScriptMode() override { F.SetPostScriptMode(); }
   bool SetWordMode() override { return F.SetWordMode(); }
   bool SetExcelMode() override { return F.SetExcelMode(); }
   bool SetPowerPointMode() override { return F.SetPowerPointMode(); }
-  void SetCommandLineMode(std::uint8_t Mode) override { F.CommandLineMode = Mode; }
+  void SetCommandLineMode(std::uint8_t Mode) override { S.Modes.SetCommandLineMode(Mode); }
   void LoadSettingsFile(const std::string& FileName) override {
     Guarded(&F, [&] { F.LoadSettings(FileName); })();
   }
   void ApplySwitch(TCommandLineSwitch Option) override {
     switch (Option) {
-      case TCommandLineSwitch::clBookmarks: F.CBBookmarks->setChecked(true); break;
-      case TCommandLineSwitch::clNoBookmarks: F.CBBookmarks->setChecked(false); break;
-      case TCommandLineSwitch::clLinks: F.CBLinks->setChecked(true); break;
-      case TCommandLineSwitch::clNoLinks: F.CBLinks->setChecked(false); break;
-      case TCommandLineSwitch::clDocInfo: F.CBIncDocInfo->setChecked(true); break;
-      case TCommandLineSwitch::clNoDocInfo: F.CBIncDocInfo->setChecked(false); break;
-      case TCommandLineSwitch::clCfg: break;
+      case TCommandLineSwitch::clBookmarks:
+        F.CBBookmarks->setChecked(true);
+        break;
+      case TCommandLineSwitch::clNoBookmarks:
+        F.CBBookmarks->setChecked(false);
+        break;
+      case TCommandLineSwitch::clLinks:
+        F.CBLinks->setChecked(true);
+        break;
+      case TCommandLineSwitch::clNoLinks:
+        F.CBLinks->setChecked(false);
+        break;
+      case TCommandLineSwitch::clDocInfo:
+        F.CBIncDocInfo->setChecked(true);
+        break;
+      case TCommandLineSwitch::clNoDocInfo:
+        F.CBIncDocInfo->setChecked(false);
+        break;
+      case TCommandLineSwitch::clCfg:
+        break;
     }
   }
   void ConvertFile(const std::string& FileName) override {
     bool produced = false;
     Guarded(&F, [&] {
-      F.CommandLineRun = true;
+      S.FCommandLineRun = true;
       F.OpenedByProgram = true;
       F.CBExecute->setChecked(false);
       F.EditFileToConvert->setText(QString::fromStdString(FileName));
       F.OpenDocument(FileName);
-      F.EditPDFFile->setText(QString::fromStdString(TFMain::PDFNameFor(FileName)));
+      F.EditPDFFile->setText(QString::fromStdString(TDocumentModes::PDFNameFor(FileName)));
       produced = F.CreatePDF(FileName, false);
     })();
     if (produced) {
-      ++F.CommandLineOutcome.Converted;
+      ++S.FCommandLineOutcome.Converted;
     } else {
-      ++F.CommandLineOutcome.Failed;
+      ++S.FCommandLineOutcome.Failed;
       std::cerr << "pelquin: no PDF was made from " << FileName << "\n";
       const QString messages = F.MemoMessages->toPlainText();
       if (!messages.isEmpty()) std::cerr << messages.toStdString() << "\n";
@@ -249,15 +256,16 @@ class TWindowCommandLine final : public ICommandLineHost {
   }
 
  private:
+  TProgramStart& S;
   TFMain& F;
 };
 
-bool TFMain::ProcessCommandLine() {
+bool TProgramStart::ProcessCommandLine() {
   TWindowCommandLine host(*this);
-  return RunCommandLine(Arguments(CommandLineArguments), host);
+  return RunCommandLine(Arguments(F.Services().CommandLineArguments), host);
 }
 
-void TFMain::QuitOfficeApplication() {
+void TProgramStart::QuitOfficeApplication() {
   // No Office program is attached, so there is nothing to quit.
 }
 

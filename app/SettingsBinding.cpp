@@ -7,6 +7,8 @@
 #include <QSpinBox>
 
 #include "app/FMain.h"
+#include "app/PageHelpers.h"
+#include "app/SettingsRules.h"
 
 namespace pq {
 
@@ -31,18 +33,18 @@ void SetText(QLineEdit* Edit, const std::string& Value) {
 // The chosen buttons first, so that clearing the others leaves exactly them.
 void SetRadios(std::initializer_list<std::pair<QRadioButton*, bool>> Buttons) {
   for (const auto& [Button, Value] : Buttons)
-    if (Value) TFMain::SetRadioChecked(Button, true);
+    if (Value) ui::SetRadioChecked(Button, true);
   for (const auto& [Button, Value] : Buttons)
-    if (!Value) TFMain::SetRadioChecked(Button, false);
+    if (!Value) ui::SetRadioChecked(Button, false);
 }
 
 void SetRadioIndex(std::initializer_list<QRadioButton*> Buttons, int Index) {
   int I = 0;
   for (QRadioButton* Button : Buttons)
-    if (I++ == Index) TFMain::SetRadioChecked(Button, true);
+    if (I++ == Index) ui::SetRadioChecked(Button, true);
   I = 0;
   for (QRadioButton* Button : Buttons)
-    if (I++ != Index) TFMain::SetRadioChecked(Button, false);
+    if (I++ != Index) ui::SetRadioChecked(Button, false);
 }
 
 // Restores the flag on every way out.
@@ -249,7 +251,7 @@ void ShowSettings(TFMain& F, const TSettings& S) {
     F.CBConvertToIndexed->setChecked(S.ConvertImagesToIndexed);
     F.CBEncodeColor->setChecked(S.EncodeColor);
     F.CBColorImageFilter->setCurrentIndex(S.ColorImageFilter);
-    TFMain::MatchQualityList(F.CBColorImageFilter, F.CBJPEGQualityColor);
+    TSettingsRules::MatchQualityList(F.CBColorImageFilter, F.CBJPEGQualityColor);
     F.CBJPEGQualityColor->setCurrentIndex(S.JPEGQualityColor);
     F.CBDownsampleColor->setChecked(S.DownsampleColor);
     F.CBColorDownType->setCurrentIndex(S.ColorImageDownsampleType);
@@ -257,7 +259,7 @@ void ShowSettings(TFMain& F, const TSettings& S) {
     SetText(F.EditColorImageDT, S.ColorImageDownsampleTreshold);
     F.CBEncodeGray->setChecked(S.EncodeGray);
     F.CBGrayImageFilter->setCurrentIndex(S.GrayImageFilter);
-    TFMain::MatchQualityList(F.CBGrayImageFilter, F.CBJPEGQualityGray);
+    TSettingsRules::MatchQualityList(F.CBGrayImageFilter, F.CBJPEGQualityGray);
     F.CBJPEGQualityGray->setCurrentIndex(S.JPEGQualityGray);
     F.CBDownsampleGray->setChecked(S.DownsampleGray);
     F.CBGrayDownType->setCurrentIndex(S.GrayImageDownsampleType);
@@ -306,11 +308,7 @@ void ShowSettings(TFMain& F, const TSettings& S) {
     F.SettingsVersion = S.Version;
     F.GhostscriptFolder = S.GhostDir;
   }
-  F.ApplyCompressionRules();
-  F.ApplyDownsampleRules();
-  F.ApplySubsetRule();
-  F.ApplyDSCRule();
-  F.ApplyLineStyleRule();
+  F.ApplyEnablingRules();
   F.RBPagesClick();
 }
 

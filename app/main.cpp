@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     if (!args.empty() && !form.HasDisplay()) form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();  // the first showing runs the start-up and the command line
     app.exec();
-    status = form.ExitStatus;
+    status = form.ExitStatus();
     // The settings written at exit do not change what the conversions achieved.
     try {
       form.FormDestroy();

@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
   WritePages(many, 200);
 
   QApplication app(argc, argv);
-  pq::TFMain form;
-  form.CommandLineArguments = std::vector<std::string>{};
+  pq::TWindowServices services;
+  services.CommandLineArguments = std::vector<std::string>{};
+  pq::TFMain form(std::move(services));
   form.FormCreate();
   const std::string prologue = form.PostScriptToPDF->WriteDistillerParams();
 

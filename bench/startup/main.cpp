@@ -68,8 +68,9 @@ int Child(const char* Mode, int Fd) {
   char* Argv[] = {Name, nullptr};
   QApplication App(Argc, Argv);
   Phases.Application = Ms(Clock::now() - Begin);
-  pq::TFMain Main;
-  Main.FormShown = true;  // the window alone: no settings file, no Ghostscript search
+  pq::TWindowServices Services;
+  Services.StartUpOnFirstShow = false;  // the window alone: no settings file, no Ghostscript search
+  pq::TFMain Main(std::move(Services));
   Phases.Window = Ms(Clock::now() - Begin);
   TStopAt Stop(std::strcmp(Mode, "paint") == 0 ? QEvent::Paint : QEvent::Show, Fd, Phases,
                Begin);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/FileFilters.h"
 #include "app/FindPs2PdfDlg.h"
 #include "platform/MemoryRegistry.h"
 #include "tests/app/WindowTestSupport.h"
@@ -47,7 +48,6 @@ class GhostscriptWindow : public ::testing::Test {
     fs::create_directories(Dir / "gs" / "bin");
     Library = (Dir / "gs" / "bin" / "libgs.so.10").string();
     std::ofstream(Library) << "stand-in";
-    W->Registry = &Reg;
     Reg.Watched = W->FindPs2PdfDlg;
   }
   void TearDown() override { fs::remove_all(Dir); }
@@ -55,7 +55,11 @@ class GhostscriptWindow : public ::testing::Test {
   fs::path Dir;
   std::string Library;
   TWatchedRegistry Reg;
-  TWindow W;
+  TWindow W{[this] {
+    TWindowServices Services;
+    Services.Registry = &Reg;
+    return Services;
+  }()};
 };
 
 TEST_F(GhostscriptWindow, LibraryInTheFolderMeansFoundWithoutRegistryOrWindow) {
@@ -148,13 +152,13 @@ TEST(SearchWindow, IsASmallToolWindowOnTopWithItsBoldLabel) {
 }
 
 TEST(FileFilters, WrittenAsQtNameFilters) {
-  EXPECT_EQ(TFMain::QtNameFilters(QStringLiteral("Pelquin settings (*.cfg)|*.cfg")),
+  EXPECT_EQ(QtNameFilters(QStringLiteral("Pelquin settings (*.cfg)|*.cfg")),
             QStringList{QStringLiteral("Pelquin settings (*.cfg)")});
-  EXPECT_EQ(TFMain::QtNameFilters(QStringLiteral(
+  EXPECT_EQ(QtNameFilters(QStringLiteral(
                 "Word Documents (*.doc;*.dot)|*.doc;*.dot|All files (*.*)|*.*")),
             (QStringList{QStringLiteral("Word Documents (*.doc *.dot)"),
                          QStringLiteral("All files (*)")}));
-  EXPECT_EQ(TFMain::QtNameFilters(QStringLiteral("Plain|*.ps")),
+  EXPECT_EQ(QtNameFilters(QStringLiteral("Plain|*.ps")),
             QStringList{QStringLiteral("Plain (*.ps)")});
 }
 

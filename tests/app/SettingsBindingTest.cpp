@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/FMain.h"
+#include "app/PageHelpers.h"
 #include "engine/GhostscriptLocation.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
@@ -51,7 +52,7 @@ std::function<void(TFMain&)> Check(QCheckBox* TFMain::*Box, bool Value) {
   return [Box, Value](TFMain& W) { (W.*Box)->setChecked(Value); };
 }
 std::function<void(TFMain&)> Choose(QRadioButton* TFMain::*Button) {
-  return [Button](TFMain& W) { TFMain::SetRadioChecked(W.*Button, true); };
+  return [Button](TFMain& W) { ui::SetRadioChecked(W.*Button, true); };
 }
 std::function<void(TFMain&)> Pick(QComboBox* TFMain::*List, int Index) {
   return [List, Index](TFMain& W) { (W.*List)->setCurrentIndex(Index); };

@@ -385,7 +385,7 @@ TEST(FontPicker, NamesAreAddedWithoutSpacesAfterAComma) {
   TWindow W;
   for (const TCase& C : Cases) {
     W->EditAlwaysEmbed->setText(QString::fromUtf8(C.Field));
-    W->AddFontName(TFMain::FontNameForList(QString::fromUtf8(C.Family)), W->EditAlwaysEmbed);
+    W->AddFontName(TSettingsRules::FontNameForList(QString::fromUtf8(C.Family)), W->EditAlwaysEmbed);
     EXPECT_EQ(W->EditAlwaysEmbed->text(), QString::fromUtf8(C.Expected)) << C.Field;
   }
 }
@@ -413,12 +413,12 @@ TEST(FontPicker, BrowseButtonAppendsTheChosenFontAndTracksNothing) {
 TEST(RadioButtons, ClearingOneLeavesNoneChosen) {
   TWindow W;
   ASSERT_TRUE(W->RBNoRect->isChecked());
-  TFMain::SetRadioChecked(W->RBNoRect, false);
+  ui::SetRadioChecked(W->RBNoRect, false);
   EXPECT_FALSE(W->RBNoRect->isChecked());
   EXPECT_FALSE(W->RBThinRect->isChecked());
   EXPECT_FALSE(W->RBThickRect->isChecked());
-  TFMain::SetRadioChecked(W->RBThickRect, true);
-  TFMain::SetRadioChecked(W->RBThinRect, true);
+  ui::SetRadioChecked(W->RBThickRect, true);
+  ui::SetRadioChecked(W->RBThinRect, true);
   EXPECT_FALSE(W->RBThickRect->isChecked());
   EXPECT_TRUE(W->RBThinRect->isChecked());
   // The buttons are still exclusive for the user afterwards.

@@ -22,6 +22,8 @@
 
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "app/PageHelpers.h"
+#include "app/SettingsRules.h"
 
 namespace pq::test {
 
@@ -66,11 +68,12 @@ inline void TypeValue(QSpinBox* Spin, int Value) {
 
 // A window as the start-up leaves it: shown, change tracking live.
 struct TWindow {
-  std::unique_ptr<TFMain> Main = std::make_unique<TFMain>();
-  TWindow() {
+  std::unique_ptr<TFMain> Main;
+  explicit TWindow(TWindowServices Services = {}) {
     // The start-up's first showing (settings, Ghostscript, command line) is not
     // what these tests look at.
-    Main->FormShown = true;
+    Services.StartUpOnFirstShow = false;
+    Main = std::make_unique<TFMain>(std::move(Services));
     Main->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
     Main->ApplyingDefaults = false;

@@ -23,11 +23,13 @@
 
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "app/PageHelpers.h"
 #include "engine/CPostScriptToPDF.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SystemInfo.h"
 #include "tests/FileText.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 using pq::TMsgAnswer;
@@ -35,14 +37,6 @@ using pq::TMsgKind;
 using pq::test::ReadAll;
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "workflow_window";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 // A batch script that has written its PDF by the time it is started.
 class InstantBatch : public pq::platform::IProcessStarter {
@@ -57,7 +51,8 @@ class InstantBatch : public pq::platform::IProcessStarter {
 
 class WindowWorkflow : public ::testing::Test {
  protected:
-  fs::path dir;
+  pq::test::TTempFolder temp;
+  const fs::path dir = temp.Path();
   std::vector<std::pair<TMsgKind, std::string>> boxes;
   std::vector<TMsgAnswer> answers;  // taken in order; Yes when they run out
   pq::platform::MemoryRegistry registry;
@@ -66,10 +61,6 @@ class WindowWorkflow : public ::testing::Test {
   std::unique_ptr<pq::TFMain> form;
 
   void SetUp() override {
-    App();
-    char tmpl[] = "/tmp/pqwinXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
     fs::create_directories(dir / "PDF");
     std::ofstream(dir / "PDF" / "pelquin.ini") << "[Initialize]\r\nVersion=3.02\r\n";
     pq::SetMessageBoxHook([this](TMsgKind kind, const QString& text) {
@@ -87,17 +78,24 @@ class WindowWorkflow : public ::testing::Test {
   void TearDown() override {
     form.reset();
     pq::SetMessageBoxHook(nullptr);
-    fs::remove_all(dir);
+  }
+
+  // The data folder under dir, and the printers of the stand-in spooler.
+  pq::TWindowServices Services() {
+    pq::TWindowServices s;
+    s.DataFolder = [this](const std::string& name, bool) { return (dir / name).string() + "/"; };
+    s.PrintSpooler = &spooler;
+    return s;
   }
 
   // A window started as the program starts it, without a command line.
-  void Start() {
-    form = std::make_unique<pq::TFMain>();
-    form->DataFolder = [this](const std::string& name, bool) { return (dir / name).string() + "/"; };
-    form->PrintSpooler = &spooler;
-    form->SystemFacts = &facts;
-    form->CommandLineArguments = std::vector<std::string>{};
-    form->DisplayPresent = true;  // the window stays, as for a user at a desktop
+  void Start(pq::platform::IProcessStarter* starter = nullptr) {
+    pq::TWindowServices s = Services();
+    s.Conversion.SystemFacts = &facts;
+    s.Conversion.ProcessStarter = starter;
+    s.CommandLineArguments = std::vector<std::string>{};
+    s.DisplayPresent = true;  // the window stays, as for a user at a desktop
+    form = std::make_unique<pq::TFMain>(std::move(s));
     form->FormCreate();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -118,7 +116,7 @@ class WindowWorkflow : public ::testing::Test {
 
 TEST_F(WindowWorkflow, StartUpFillsTheWindow) {
   Start();
-  EXPECT_FALSE(form->FirstRun);
+  EXPECT_FALSE(form->FirstRun());
   EXPECT_EQ(form->DefaultSettingsFileName, (dir / "PDF" / "pelquin.ini").string());
   EXPECT_EQ(form->CBPrinters->count(), 2);
   EXPECT_EQ(form->CBPrinters->itemText(1), "Pelquin Writer");
@@ -135,14 +133,14 @@ TEST_F(WindowWorkflow, StartUpFillsTheWindow) {
 }
 
 TEST_F(WindowWorkflow, WithoutADataFolderTheWindowSaysWriteAccessDeny) {
-  form = std::make_unique<pq::TFMain>();
-  form->DataFolder = [](const std::string&, bool) { return std::string(); };
-  form->PrintSpooler = &spooler;
+  pq::TWindowServices s = Services();
+  s.DataFolder = [](const std::string&, bool) { return std::string(); };
+  form = std::make_unique<pq::TFMain>(std::move(s));
   form->FormCreate();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkError, std::string("Write Access Deny!")));
   EXPECT_EQ(form->DefaultSettingsFileName, "pelquin.ini");
-  EXPECT_FALSE(form->FirstRun);
+  EXPECT_FALSE(form->FirstRun());
 }
 
 TEST_F(WindowWorkflow, DeclinedOverwriteEndsReadyWithThePdfUntouched) {
@@ -217,8 +215,7 @@ TEST_F(WindowWorkflow, NT4SystemMakesNoConversionAndEndsAtOnce) {
 TEST_F(WindowWorkflow, Windows98SystemRunsTheBatchScript) {
   facts.version = pq::platform::OsVersionInfo{4, 10, (10u << 16) | 2222u, 1, " A"};
   InstantBatch batch;
-  Start();
-  form->ProcessStarter = &batch;
+  Start(&batch);
   setenv("windir", "/win", 1);
   const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
   Name(ps, pdf);
@@ -257,7 +254,7 @@ TEST_F(WindowWorkflow, SettingsReachTheConverterAsCustomOptions) {
   form->EditResolution->setValue(600);
   form->CBAllowOverride->setChecked(true);
   form->CBLogDSCComments->setChecked(true);
-  pq::TFMain::SetRadioChecked(form->RBRGB, true);
+  pq::ui::SetRadioChecked(form->RBRGB, true);
   form->EditPDFFile->setText("/x/y.pdf");
   form->CopySettingsToConverter();
   const pq::TPostScriptToPDF& c = *form->PostScriptToPDF;
@@ -300,13 +297,12 @@ TEST_F(WindowWorkflow, ClosePromptNamesTheSettingsFile) {
 TEST_F(WindowWorkflow, FirstRunClosesTheWindowAndWritesTheDefaultsWithTheVersion) {
   std::ofstream(dir / "PDF" / "pelquin.ini") << "[Initialize]\r\nVersion=3.01\r\n";
   bool installed = false;
-  form = std::make_unique<pq::TFMain>();
-  form->DataFolder = [this](const std::string& name, bool) { return (dir / name).string() + "/"; };
-  form->PrintSpooler = &spooler;
-  form->CommandLineArguments = std::vector<std::string>{};
-  form->InstallComponentsStep = [&] { installed = true; };
+  pq::TWindowServices s = Services();
+  s.CommandLineArguments = std::vector<std::string>{};
+  s.InstallComponentsStep = [&] { installed = true; };
+  form = std::make_unique<pq::TFMain>(std::move(s));
   form->FormCreate();
-  EXPECT_TRUE(form->FirstRun);
+  EXPECT_TRUE(form->FirstRun());
   form->show();
   EXPECT_TRUE(installed);
   QTRY_VERIFY(!form->isVisible());

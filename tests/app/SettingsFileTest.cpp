@@ -1,7 +1,6 @@
 // Loading and saving settings files through the main window, and the four
 // settings commands.
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -22,11 +21,13 @@
 #include <vector>
 
 #include "app/FMain.h"
+#include "app/PageHelpers.h"
 #include "settings/IniFile.h"
 #include "app/MessageBox.h"
 #include "settings/SettingKeys.h"
 #include "engine/GhostscriptLocation.h"
 #include "platform/UserLocale.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -73,39 +74,26 @@ bool IsControlKey(const TSettingKey& Key) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Arg0[] = "settings_file_test";
-    static char* Argv[] = {Arg0, nullptr};
-    if (QApplication::instance() == nullptr) new QApplication(Argc, Argv);
-  }
-
   void SetUp() override {
-    std::string Tmpl = (fs::temp_directory_path() / "pqsetXXXXXX").string();
-    ASSERT_NE(::mkdtemp(Tmpl.data()), nullptr);
-    Dir = Tmpl;
-    ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
     SetMessageBoxHook([this](TMsgKind, const QString& Text) {
       Messages.push_back(Text.toStdString());
       return TMsgAnswer::maOK;
     });
-    W = std::make_unique<TFMain>();
-    // The save checks for Ghostscript first; point it at the installed library
-    // so that no search runs.
-    W->EditConverterPath->setText(QString::fromStdString(GhostscriptLibraryFolder()));
-    W->RunSettingsDialog = [this](QFileDialog* Dialog) {
+    TWindowServices Services;
+    Services.RunSettingsDialog = [this](QFileDialog* Dialog) {
       LastDialog = Dialog;
       ++DialogRuns;
       return DialogAnswer;
     };
+    W = std::make_unique<TFMain>(std::move(Services));
+    // The save checks for Ghostscript first; point it at the installed library
+    // so that no search runs.
+    W->EditConverterPath->setText(QString::fromStdString(GhostscriptLibraryFolder()));
   }
 
   void TearDown() override {
     W.reset();
     SetMessageBoxHook(nullptr);
-    std::error_code Ec;
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ec);
-    fs::remove_all(Dir, Ec);
   }
 
   std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
@@ -129,7 +117,8 @@ class SettingsFileTest : public ::testing::Test {
     return IniFile::Load(Path(Name));
   }
 
-  fs::path Dir;
+  test::TTempFolder Temp;
+  const fs::path Dir = Temp.Path();
   std::unique_ptr<TFMain> W;
   std::vector<std::string> Messages;
   std::string DialogAnswer;  // empty: Cancel
@@ -144,7 +133,7 @@ TEST_F(SettingsFileTest, EmptyFileGivesExactlyTheDefaultsAndAllRound) {
   W->CBLineColor->setCurrentIndex(3);
   W->EditAlwaysEmbed->setText(QStringLiteral("Arial"));
   W->EditColorImageDT->setText(QStringLiteral("9"));
-  TFMain::SetRadioChecked(W->RBThickRect, true);
+  ui::SetRadioChecked(W->RBThickRect, true);
   W->EditDisplayPage->setValue(5);
   W->Modified = true;
   W->SettingsVersion = "old";
@@ -471,11 +460,12 @@ TEST_F(SettingsFileTest, OpenCancelledChangesNothing) {
 
   // Without a display nobody can answer the real dialog: it counts as Cancel
   // instead of waiting for ever.
-  W->RunSettingsDialog = nullptr;
+  TFMain Plain;
+  Plain.SettingsFileName = Path("before.cfg");
   ASSERT_TRUE(MessageBoxesSuppressed());
-  W->OpenCmdExecute();
-  EXPECT_FALSE(W->SaveSettingsAs());
-  EXPECT_EQ(W->SettingsFileName, Path("before.cfg"));
+  Plain.OpenCmdExecute();
+  EXPECT_FALSE(Plain.SaveSettingsAs());
+  EXPECT_EQ(Plain.SettingsFileName, Path("before.cfg"));
 }
 
 TEST_F(SettingsFileTest, ToolbarCommandsReportErrorsInTheErrorBox) {

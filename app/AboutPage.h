@@ -1,0 +1,9 @@
+#pragma once
+// The "About" page: product name and version.
+namespace pq {
+
+class TFMain;
+
+void BuildAboutPage(TFMain& F);
+
+}  // namespace pq

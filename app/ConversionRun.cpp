@@ -1,0 +1,187 @@
+#include "app/ConversionRun.h"
+
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "app/FMain.h"
+#include "app/MessageBox.h"
+#include "app/SettingsBinding.h"
+#include "workflow/CommandLine.h"
+#include "workflow/Conversion.h"
+#include "workflow/ConverterSettings.h"
+#include "workflow/Workflow.h"
+#include "engine/CPostScriptToPDF.h"
+#include "platform/UserLocale.h"
+#include "Product.h"
+
+namespace pq {
+
+namespace {
+
+std::string Text(const QLineEdit* Edit) { return Edit->text().toStdString(); }
+
+}  // namespace
+
+TConversionRun::TConversionRun(TFMain& Form) : F(Form) {
+  FProgressEvents.Start = [this](const std::string& Text, std::int32_t Maximum) {
+    ShowProgress(Text, Maximum);
+  };
+  FProgressEvents.Step = [this] { StepProgress(); };
+}
+
+void TConversionRun::SetUpConverter() {
+  if (!F.PostScriptToPDF) F.PostScriptToPDF = std::make_unique<TPostScriptToPDF>();
+  TPostScriptToPDF& c = *F.PostScriptToPDF;
+  c.SetAutoPDFName(false);
+  c.SetGhostScriptDll(kGhostscriptLibrary);
+  c.SetGhostScriptExe("gs");
+  c.SetExecuteViewer(false);
+  c.SetOverPrintMode(TOverPrintMode::opmFull);
+  c.SetStartPage(0);
+  c.SetEndPage(0);
+  c.SetZIPQualityColor(TZIPQuality::zip4Bit);
+  c.SetZIPQualityGray(TZIPQuality::zip4Bit);
+  c.SetDownsampleTresholdColor(1.5f);
+  c.SetDownsampleTresholdGray(1.5f);
+  c.SetDownsampleTresholdMono(1.5f);
+  c.SetOptimizeFor(TOptimizeFor::ofCustom);
+  if (F.Services().Registry) c.SetRegistry(F.Services().Registry);
+  c.OnInputNeeded = [this](TPostScriptToPDF* Sender, std::string& Buffer, std::int32_t Len) {
+    return PostScriptToPDFInputNeeded(Sender, Buffer, Len);
+  };
+  c.OnMessage = [this](TPostScriptToPDF* Sender, const std::string& Buffer, std::int32_t Len) {
+    PostScriptToPDFMessage(Sender, Buffer, Len);
+  };
+  c.OnError = [this](TPostScriptToPDF* Sender, const std::string& Buffer, std::int32_t Len) {
+    PostScriptToPDFError(Sender, Buffer, Len);
+  };
+}
+
+void TConversionRun::ConvertBtnClick() {
+  // The window closes afterwards whatever the outcome, also when the run throws.
+  struct CloseAfter {
+    TFMain& Form;
+    ~CloseAfter() {
+      if (Form.CheckBox1->isChecked()) Form.close();
+    }
+  } closeAfter{F};
+  CreatePDF(Text(F.EditFileToConvert), true);
+}
+
+namespace {
+
+// The run's feedback on this window.
+class TWindowFeedback final : public IRunFeedback {
+ public:
+  TWindowFeedback(TFMain& Form, TConversionRun& Run) : F(Form), R(Run) {}
+  void ShowError(const std::string& Text) override {
+    ShowErrorBox(&F, QString::fromStdString(Text));
+  }
+  bool AskYesNo(const std::string& Text) override {
+    return pq::AskYesNo(&F, QString::fromStdString(Text)) == TMsgAnswer::maYes;
+  }
+  void ShowStatus(const std::string& Text) override {
+    F.LblStatus->setText(QString::fromStdString(Text));
+  }
+  void ShowProgress(const std::string& Text, int Maximum) override {
+    R.ShowProgress(Text, Maximum);
+  }
+  void ProcessMessages() override { QCoreApplication::processEvents(); }
+  void ClearMessages() override { F.MemoMessages->clear(); }
+
+ private:
+  TFMain& F;
+  TConversionRun& R;
+};
+
+}  // namespace
+
+bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive) {
+  if (!FileExistsAt(Name)) {
+    ShowErrorBox(
+        &F, QStringLiteral("Could not find file to convert:\n\r") + F.EditFileToConvert->text());
+    return false;
+  }
+  if (!F.CheckActiveDocument(Name)) return false;
+  F.ConvertBtn->setEnabled(false);
+  F.GhostscriptFolder = Text(F.EditConverterPath);
+  F.CheckGhostscript();
+  F.setCursor(Qt::WaitCursor);
+
+  try {
+    TWindowFeedback Feedback(F, *this);
+    const bool Produced =
+        RunConversion(SettingsFromWindow(F), F.DocumentMode, Name, Text(F.EditPDFFile), Interactive,
+                      *F.PostScriptToPDF, Feedback, F.Services().Conversion);
+    FinishRun();
+    return Produced;
+  } catch (...) {
+    // A threshold that is no number, or an error from a step of the run: give the
+    // window back before the error is shown.
+    F.unsetCursor();
+    ShowProgress("Ready.", 20);
+    F.ConvertBtn->setEnabled(true);
+    throw;
+  }
+}
+
+bool TConversionRun::CheckActiveDocument(const std::string& Name) {
+  if (F.DocumentMode == TDocumentMode::dmPostScript) return true;
+  // No Office program is attached on this system: open the file in its mode.
+  return F.OpenDocument(Name);
+}
+
+void TConversionRun::FinishRun() {
+  F.unsetCursor();
+  ShowProgress("Ready.", 20);
+  F.ConvertBtn->setEnabled(true);
+}
+
+void TConversionRun::CopySettingsToConverter() {
+  pq::CopySettingsToConverter(SettingsFromWindow(F), F.DocumentMode, Text(F.EditPDFFile),
+                              *F.PostScriptToPDF);
+}
+
+void TConversionRun::ShowProgress(const std::string& Text, std::int32_t Maximum) {
+  F.ProgressBar->setValue(0);
+  F.ProgressBar->setMaximum(Maximum);
+  F.ProgressBar->setValue(0);
+  F.LblStatus->setText(QString::fromStdString(Text));
+  F.LblStatus->repaint();
+  QCoreApplication::processEvents();
+}
+
+void TConversionRun::StepProgress() {
+  // Like a step past the end of a Windows progress bar: it starts over.
+  int next = F.ProgressBar->value() + 1;
+  if (next > F.ProgressBar->maximum()) next = F.ProgressBar->minimum();
+  F.ProgressBar->setValue(next);
+}
+
+bool TConversionRun::FileIsLocked(const std::string& Name) { return pq::FileIsLocked(Name); }
+
+std::int32_t TConversionRun::PostScriptToPDFInputNeeded(TPostScriptToPDF*, std::string&,
+                                                        std::int32_t) {
+  return 0;
+}
+
+void TConversionRun::PostScriptToPDFMessage(TPostScriptToPDF*, const std::string& Buffer,
+                                            std::int32_t) {
+  F.MemoMessages->appendPlainText(QString::fromStdString(MessageEntry(Buffer)));
+  StepProgress();
+}
+
+void TConversionRun::PostScriptToPDFError(TPostScriptToPDF* Sender, const std::string& Buffer,
+                                          std::int32_t Len) {
+  PostScriptToPDFMessage(Sender, Buffer, Len);
+}
+
+}  // namespace pq

@@ -1,0 +1,12 @@
+#pragma once
+// File filters for the shared file dialogs.
+#include <QString>
+#include <QStringList>
+
+namespace pq {
+
+// A filter written "Description|pattern;pattern|..." as Qt's name filters
+// ("Description (pattern pattern)").
+QStringList QtNameFilters(const QString& Filter);
+
+}  // namespace pq

@@ -1,0 +1,44 @@
+#pragma once
+// The Bookmarks page's style list: its rows from the style names and the choices
+// kept in the window's StyleList, and the level editor shown over a row's "Level"
+// cell.
+#include <QObject>
+
+#include <string>
+#include <vector>
+
+class QPoint;
+class QTreeWidgetItem;
+
+namespace pq {
+
+class TFMain;
+
+class TStyleListEditor final : public QObject {
+ public:
+  explicit TStyleListEditor(TFMain& Form);
+
+  // Presses on the list, choices in the editor, and everything that redraws the
+  // list.
+  void Connect();
+
+  // Fills LVStyles (steps 1 to 3 of the rebuild) from the names of the built-in
+  // heading styles 1 to 9 and of every style of the document in collection order.
+  void ShowStyles(const std::vector<std::string>& HeadingNames,
+                  const std::vector<std::string>& AllStyleNames);
+  // The rows' choices back into StyleList.
+  void SyncStyleList();
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void LVStylesMouseDown(const QPoint& Pos);
+  void CBLevelChange();
+  void HideLevelEditor();
+
+  TFMain& F;
+  QTreeWidgetItem* LevelEditRow = nullptr;  // row whose level CBLevel edits
+};
+
+}  // namespace pq

@@ -1,0 +1,42 @@
+#pragma once
+// What the main window asks of the system, handed to it when it is made. Every
+// field left empty means the system's own; tests put stand-ins here.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "workflow/Conversion.h"
+
+class QFileDialog;
+
+namespace pq {
+
+namespace platform {
+class IPrintSpooler;
+class IRegistry;
+}  // namespace platform
+
+struct TWindowServices {
+  // Registry the Ghostscript search reads.
+  platform::IRegistry* Registry = nullptr;
+  platform::IPrintSpooler* PrintSpooler = nullptr;
+  // System facts and the batch script's start for the conversion run.
+  TConversionServices Conversion;
+  // The data folder lookup; empty: GetDataFolder.
+  std::function<std::string(const std::string& Name, bool Create)> DataFolder;
+  // The first-run installation; empty: none.
+  std::function<void()> InstallComponentsStep;
+  // Arguments after the program name; none: the process's own.
+  std::optional<std::vector<std::string>> CommandLineArguments;
+  // Whether a user can see the window; none: ask Qt (offscreen means nobody can).
+  std::optional<bool> DisplayPresent;
+  // Runs the open or save dialog of the settings commands and returns the chosen
+  // file, empty for Cancel; empty: the dialog itself.
+  std::function<std::string(QFileDialog* Dialog)> RunSettingsDialog;
+  // False: the first showing leaves the start-up out (settings, Ghostscript,
+  // command line), for tests that look at the pages alone.
+  bool StartUpOnFirstShow = true;
+};
+
+}  // namespace pq
