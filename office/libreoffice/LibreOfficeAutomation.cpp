@@ -31,6 +31,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/DateTime.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XRefreshable.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -138,6 +139,47 @@ void SetPrinterName(const Reference<css::lang::XComponent>& Document, const std:
   Sequence<css::beans::PropertyValue> printer = Seq({Prop("Name", Any(U(Name)))});
   printable->setPrinter(printer);
 }
+
+void SetDocumentSettings(const Reference<css::lang::XComponent>& Document,
+                         std::initializer_list<css::beans::PropertyValue> Values) {
+  Reference<css::lang::XMultiServiceFactory> factory(Document, UNO_QUERY_THROW);
+  Reference<css::beans::XPropertySet> settings(
+      factory->createInstance("com.sun.star.document.Settings"), UNO_QUERY_THROW);
+  for (const css::beans::PropertyValue& v : Values) settings->setPropertyValue(v.Name, v.Value);
+}
+
+// Settings of the suite's own print dialog, changed for one print job: the
+// job takes its choices from them. The user's values are put back after it.
+class TPrintSettings {
+ public:
+  TPrintSettings(const Reference<css::uno::XComponentContext>& Context, const char* Node,
+                 std::initializer_list<css::beans::PropertyValue> Values) {
+    Reference<css::lang::XMultiServiceFactory> provider =
+        css::configuration::theDefaultProvider::get(Context);
+    Sequence<Any> args = Seq({Any(Prop("nodepath", Any(OUString::createFromAscii(Node))))});
+    node_.set(provider->createInstanceWithArguments(
+                  "com.sun.star.configuration.ConfigurationUpdateAccess", args),
+              UNO_QUERY_THROW);
+    for (const css::beans::PropertyValue& v : Values)
+      before_.push_back(Prop("", node_->getPropertyValue(v.Name)));
+    for (std::size_t i = 0; i < before_.size(); ++i) before_[i].Name = Values.begin()[i].Name;
+    Set(std::vector<css::beans::PropertyValue>(Values));
+  }
+  ~TPrintSettings() {
+    try {
+      Set(before_);
+    } catch (const css::uno::Exception&) {
+    }
+  }
+
+ private:
+  void Set(const std::vector<css::beans::PropertyValue>& Values) {
+    for (const css::beans::PropertyValue& v : Values) node_->setPropertyValue(v.Name, v.Value);
+    Reference<css::util::XChangesBatch>(node_, UNO_QUERY_THROW)->commitChanges();
+  }
+  Reference<css::beans::XPropertySet> node_;
+  std::vector<css::beans::PropertyValue> before_;
+};
 
 }  // namespace
 
@@ -501,6 +543,10 @@ class TCalcDocument : public IExcelWorkbook, public TLoDocument {
       if (A.ActivePrinter) SetPrinterName(doc_, *A.ActivePrinter);
       std::vector<css::beans::PropertyValue> o{Prop("PrintContent", Any(Content)),
                                                Prop("IsOnlySelectedSheets", Any(Content != 0))};
+      // Which sheets print comes from Calc's print settings; set it for this
+      // job and put the user's choice back afterwards.
+      TPrintSettings settings(impl_.Session.Context(), "/org.openoffice.Office.Calc/Print/Other",
+                              {Prop("AllSheets", Any(Content == 0))});
       if (A.From || A.To) {
         const std::string from = std::to_string(A.From.value_or(1));
         const std::string to = A.To ? std::to_string(*A.To) : std::string();
@@ -574,6 +620,17 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
         case 6: content = 3; break;
         default: break;
       }
+      // The print job takes its choices from the presentation's own print
+      // settings, so they are set there.
+      static const sal_Int16 kSlidesPerHandout[] = {0, 1, 2, 3, 4, 6, 9};
+      SetDocumentSettings(doc_, {Prop("IsPrintDrawing", Any(content == 0)),
+                                 Prop("IsPrintHandout", Any(content == 1)),
+                                 Prop("IsPrintNotes", Any(content == 2)),
+                                 Prop("IsPrintOutline", Any(content == 3)),
+                                 Prop("IsPrintHiddenPages", Any(p.PrintHiddenSlides != 0)),
+                                 Prop("IsPrintFitPage", Any(p.FitToPage != 0))});
+      if (content == 1)
+        SetDocumentSettings(doc_, {Prop("SlidesPerHandout", Any(kSlidesPerHandout[perPage]))});
       o.push_back(Prop("PageContentType", Any(content)));
       if (content == 1) o.push_back(Prop("SlidesPerPage", Any(perPage)));
       o.push_back(Prop("Quality", Any(sal_Int32(p.PrintColorType == 2 ? 1 : p.PrintColorType == 3 ? 2 : 0))));
@@ -604,8 +661,6 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
     Reference<css::container::XIndexAccess> shapes(slides->getByIndex(Index - 1), UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
       Reference<css::lang::XServiceInfo> shape(shapes->getByIndex(i), UNO_QUERY);
-      if (shape.is()) fprintf(stderr, "DEBUG shape %s\n", S(shape->getImplementationName()).c_str());
-      if (shape.is()) for (auto& n : shape->getSupportedServiceNames()) fprintf(stderr, "  %s\n", S(n).c_str());
       if (shape.is() && shape->supportsService("com.sun.star.presentation.TitleTextShape"))
         return Reference<css::drawing::XShape>(shape, UNO_QUERY);
     }

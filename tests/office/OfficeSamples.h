@@ -73,7 +73,8 @@ inline std::string ImpressSample(int Slides = 7) {
   std::string body;
   for (int i = 1; i <= Slides; ++i)
     body += "<draw:page draw:name=\"page" + std::to_string(i) +
-            "\" draw:master-page-name=\"Default\"><draw:frame presentation:class=\"title\" "
+            "\" draw:master-page-name=\"Default\" presentation:presentation-page-layout-name=\"AL1T0\">"
+            "<draw:frame presentation:class=\"title\" draw:layer=\"layout\" "
             "svg:x=\"2cm\" svg:y=\"1cm\" svg:width=\"20cm\" svg:height=\"3cm\"><draw:text-box>"
             "<text:p>Slide " + std::to_string(i) + " title</text:p></draw:text-box></draw:frame>"
             "</draw:page>";
@@ -81,6 +82,9 @@ inline std::string ImpressSample(int Slides = 7) {
          kOfficeNamespaces +
          "office:mimetype=\"application/vnd.oasis.opendocument.presentation\">" +
          Meta("Sample Slides", "Ann Author") +
+         "<office:styles><style:presentation-page-layout style:name=\"AL1T0\">"
+         "<presentation:placeholder presentation:object=\"title\" svg:x=\"2cm\" svg:y=\"1cm\" "
+         "svg:width=\"20cm\" svg:height=\"3cm\"/></style:presentation-page-layout></office:styles>"
          "<office:master-styles><style:master-page style:name=\"Default\"/></office:master-styles>"
          "<office:body><office:presentation>" + body +
          "</office:presentation></office:body></office:document>";
