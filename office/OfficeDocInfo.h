@@ -18,6 +18,8 @@ namespace pq {
 class ILateBoundApplication {
  public:
   virtual ~ILateBoundApplication() = default;
+  // The program's name for the creator line ("Microsoft Excel").
+  virtual std::string Name() = 0;
   virtual std::string Version() = 0;
   virtual void Quit() = 0;
 };

@@ -208,8 +208,8 @@ struct TPowerPointPrintOptions {
   std::int32_t FitToPage = 0;
   std::int32_t FrameSlides = 0;
   std::int32_t NumberOfCopies = 1;
-  // 1 slides, 2/3/4 handouts of 2/3/6, 5 notes pages, 6 outline; 7 and 8
-  // handouts of 4 and 9 where the program has them.
+  // 1 slides, 2/3/4 handouts of 2/3/6 slides, 5 notes pages, 6 outline,
+  // 8/9 handouts of 4/9 slides.
   std::int32_t OutputType = 1;
   std::int32_t PrintHiddenSlides = 0;
   std::int32_t PrintInBackground = -1;

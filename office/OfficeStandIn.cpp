@@ -416,6 +416,7 @@ class TStandInObject : public ILateBoundApplication {
  public:
   TStandInObject(TOfficeStandIn& owner, std::optional<std::string> version)
       : owner_(owner), version_(std::move(version)) {}
+  std::string Name() override { return "Microsoft Excel"; }
   std::string Version() override {
     if (!version_) throw OfficeError("The object's version cannot be read");
     return *version_;

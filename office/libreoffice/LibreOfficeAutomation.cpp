@@ -614,8 +614,8 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
         case 2: content = 1; perPage = 2; break;
         case 3: content = 1; perPage = 3; break;
         case 4: content = 1; perPage = 5; break;   // six
-        case 7: content = 1; perPage = 4; break;   // four
-        case 8: content = 1; perPage = 6; break;   // nine
+        case 8: content = 1; perPage = 4; break;   // four
+        case 9: content = 1; perPage = 6; break;   // nine
         case 5: content = 2; break;
         case 6: content = 3; break;
         default: break;
@@ -804,6 +804,7 @@ class TSuiteApplication : public IOfficeApplication {
 class TLateBoundSuite : public ILateBoundApplication {
  public:
   explicit TLateBoundSuite(TLibreOfficeAutomation::TImpl& Impl) : impl_(Impl) {}
+  std::string Name() override { return ModeName(TDocumentMode::dmExcel); }
   std::string Version() override {
     return Remote(impl_, "The version cannot be read", [&] { return impl_.Version(); });
   }
