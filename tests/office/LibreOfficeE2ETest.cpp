@@ -17,6 +17,7 @@
 #include "OfficeSamples.h"
 #include "RunProgram.h"
 #include "engine/CPostScriptToPDF.h"
+#include "office/printing/PrintToPostScript.h"
 #include "pdfmarks/MarkBlock.h"
 
 extern char** environ;
@@ -83,25 +84,27 @@ class LibreOfficeSuite : public ::testing::Test {
 
 TEST_F(LibreOfficeSuite, WriterPrintedToPostScriptMatchesLibreOfficesOwnExport) {
   Open(TDocumentMode::dmWord, "report.fodt", test::WriterSample(3));
-  auto doc = Office().ActiveWordDocument();
+  // The whole printing step, as a command-line run makes it.
+  platform::MemoryPrintSpooler spooler;
+  spooler.Printers = {{"Pelquin Writer", platform::DeviceModeForPaperSize(21000, 29700)}};
+  TPrintOptions options;
+  options.Mode = TDocumentMode::dmWord;
+  options.DocumentFile = dir_.File("report.fodt");
+  options.PrinterIndex = 0;
+  options.PrinterName = "Pelquin Writer";
+  options.CommandLineRun = true;
+  options.CreateBookmarks = true;
+  TPrintScans scans;
+  scans.WordHeadings = [](const std::string& ps) {
+    TMarkBlock outline;
+    outline.Add("[ /Title (Front mark) /Page 2 /OUT pdfmark");
+    PrependMarks(ps, outline);
+  };
+  TPrintResult printed = PrintToPostScript(options, Office(), spooler, {}, {}, scans);
   const std::string ps = dir_.File("report.ps");
-  TWordPrintOut print;
-  print.Range = wdPrintAllDocument;
-  print.OutputFileName = ps;
-  print.PrintToFile = true;
-  print.Copies = 1;
-  print.Collate = true;
-  doc->PrintOut(print);
-  ASSERT_TRUE(std::filesystem::exists(ps));
+  ASSERT_TRUE(printed.Printed);
+  ASSERT_EQ(printed.PostScriptFile, ps);
   EXPECT_FALSE(std::filesystem::exists(ps + ".print.pdf")) << "the printed PDF stayed behind";
-
-  // Marks before and after the printed pages, as the printing step writes them.
-  TMarkBlock outline;
-  outline.Add("[ /Title (Front mark) /Page 2 /OUT pdfmark");
-  PrependMarks(ps, outline);
-  TMarkBlock info;
-  info.Add("[ /Title (Marked Title) /Creator (LibreOffice Writer) /DOCINFO pdfmark");
-  AppendMarks(ps, info);
 
   const std::string ours = Convert(ps);
   const std::string theirs = dir_.File("export.pdf");
@@ -126,8 +129,11 @@ TEST_F(LibreOfficeSuite, WriterPrintedToPostScriptMatchesLibreOfficesOwnExport) 
   EXPECT_TRUE(front) << pdf["outlines"].dump();
   std::string infoRef = pdf["qpdf"][1]["trailer"]["value"]["/Info"].get<std::string>();
   json infoDict = pdf["qpdf"][1]["obj:" + infoRef]["value"];
-  EXPECT_EQ(infoDict["/Title"], "u:Marked Title");
-  EXPECT_EQ(infoDict["/Creator"], "u:LibreOffice Writer");
+  EXPECT_EQ(infoDict["/Title"], "u:Sample Report");
+  EXPECT_EQ(infoDict["/Author"], "u:Ann Author");
+  EXPECT_EQ(infoDict["/Creator"],
+            "u:LibreOffice Writer " + Office().Application(TDocumentMode::dmWord).Version());
+  EXPECT_EQ(infoDict["/CreationDate"], "u:D:20240506070809");
 }
 
 TEST_F(LibreOfficeSuite, CopiesReachTheJobCollatedOrPageByPage) {
