@@ -15,7 +15,8 @@ namespace {
 
 TEST(PrintedPdf, JobCarriesThePdfBytesAndTheCopies) {
   test::TScratch dir("pqjob");
-  const std::string pdf = std::string("%PDF-1.4\n\0binary\r\nbytes", 25) + "\n%%EOF\n";
+  static const char kBytes[] = "%PDF-1.4\n\0binary\r\nbytes";
+  const std::string pdf = std::string(kBytes, sizeof kBytes - 1) + "\n%%EOF\n";
   test::WriteAll(dir.File("a.pdf"), pdf);
   struct TCase {
     int Copies;
