@@ -123,6 +123,30 @@ void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
   std::filesystem::remove(pdf, ec);
 }
 
+// The suite's own PDF export of Document, turned into the PostScript job Target.
+void ExportToPostScript(const Reference<css::lang::XComponent>& Document, const char* Filter,
+                        const std::vector<css::beans::PropertyValue>& FilterData,
+                        const std::string& Target, std::int32_t Copies, bool Collate) {
+  Reference<css::frame::XStorable> storable(Document, UNO_QUERY_THROW);
+  const std::string pdf = Target + ".print.pdf";
+  std::error_code ec;
+  try {
+    storable->storeToURL(
+        U(FileUrl(pdf)),
+        Seq({Prop("FilterName", Any(OUString::createFromAscii(Filter))),
+             Prop("FilterData", Any(Sequence<css::beans::PropertyValue>(
+                                    FilterData.data(), static_cast<sal_Int32>(FilterData.size()))))}));
+    WritePdfAsPostScript(pdf, Target, Copies, Collate);
+  } catch (const std::runtime_error& e) {
+    std::filesystem::remove(pdf, ec);
+    throw OfficeError(e.what());
+  } catch (...) {
+    std::filesystem::remove(pdf, ec);
+    throw;
+  }
+  std::filesystem::remove(pdf, ec);
+}
+
 std::string PrinterName(const Reference<css::lang::XComponent>& Document) {
   Reference<css::view::XPrintable> printable(Document, UNO_QUERY_THROW);
   for (const css::beans::PropertyValue& p : printable->getPrinter())
@@ -138,14 +162,6 @@ void SetPrinterName(const Reference<css::lang::XComponent>& Document, const std:
   Reference<css::view::XPrintable> printable(Document, UNO_QUERY_THROW);
   Sequence<css::beans::PropertyValue> printer = Seq({Prop("Name", Any(U(Name)))});
   printable->setPrinter(printer);
-}
-
-void SetDocumentSettings(const Reference<css::lang::XComponent>& Document,
-                         std::initializer_list<css::beans::PropertyValue> Values) {
-  Reference<css::lang::XMultiServiceFactory> factory(Document, UNO_QUERY_THROW);
-  Reference<css::beans::XPropertySet> settings(
-      factory->createInstance("com.sun.star.document.Settings"), UNO_QUERY_THROW);
-  for (const css::beans::PropertyValue& v : Values) settings->setPropertyValue(v.Name, v.Value);
 }
 
 // Settings of the suite's own print dialog, changed for one print job: the
@@ -607,44 +623,25 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
                 bool Collate) override {
     const TPowerPointPrintOptions p = PrintOptions();
     Remote(impl_, "LibreOffice Impress could not print", [&] {
-      std::vector<css::beans::PropertyValue> o;
-      // Impress's content list: slides, handouts, notes, outline.
-      sal_Int32 content = 0, perPage = 0;
-      switch (p.OutputType) {
-        case 2: content = 1; perPage = 2; break;
-        case 3: content = 1; perPage = 3; break;
-        case 4: content = 1; perPage = 5; break;   // six
-        case 8: content = 1; perPage = 4; break;   // four
-        case 9: content = 1; perPage = 6; break;   // nine
-        case 5: content = 2; break;
-        case 6: content = 3; break;
-        default: break;
+      std::string range;
+      if (p.RangeType == 4 && From > 0)
+        range = std::to_string(From) + "-" + (To > 0 ? std::to_string(To) : "");
+      // A print job through the API gets every slide whatever is asked: the
+      // suite resets its content and range choices to the print dialog's
+      // defaults. Its PDF export takes both, so slides and notes pages come
+      // from there; handouts and the outline it cannot make.
+      if (p.OutputType != 1 && p.OutputType != 5) {
+        const char* what = p.OutputType == 6 ? "Outline View" : "Handouts";
+        throw OfficeError(std::string("LibreOffice Impress cannot print \"") + what + "\" to a file");
       }
-      // The print job takes its choices from the presentation's own print
-      // settings, so they are set there.
-      static const sal_Int16 kSlidesPerHandout[] = {0, 1, 2, 3, 4, 6, 9};
-      SetDocumentSettings(doc_, {Prop("IsPrintDrawing", Any(content == 0)),
-                                 Prop("IsPrintHandout", Any(content == 1)),
-                                 Prop("IsPrintNotes", Any(content == 2)),
-                                 Prop("IsPrintOutline", Any(content == 3)),
-                                 Prop("IsPrintHiddenPages", Any(p.PrintHiddenSlides != 0)),
-                                 Prop("IsPrintFitPage", Any(p.FitToPage != 0))});
-      if (content == 1)
-        SetDocumentSettings(doc_, {Prop("SlidesPerHandout", Any(kSlidesPerHandout[perPage]))});
-      o.push_back(Prop("PageContentType", Any(content)));
-      if (content == 1) o.push_back(Prop("SlidesPerPage", Any(perPage)));
-      o.push_back(Prop("Quality", Any(sal_Int32(p.PrintColorType == 2 ? 1 : p.PrintColorType == 3 ? 2 : 0))));
-      o.push_back(Prop("IsPrintHidden", Any(p.PrintHiddenSlides != 0)));
-      if (p.FitToPage != 0) o.push_back(Prop("PageOptions", Any(sal_Int32(1))));
-      if (p.RangeType == 4 && From > 0) {
-        const std::string range = std::to_string(From) + "-" + (To > 0 ? std::to_string(To) : "");
-        o.push_back(Prop("PrintContent", Any(sal_Int32(1))));
-        o.push_back(Prop("PageRange", Any(U(range))));
-        o.push_back(Prop("Pages", Any(U(range))));
-      } else if (p.RangeType == 3 || p.RangeType == 2) {
-        o.push_back(Prop("PrintContent", Any(sal_Int32(2))));
+      std::vector<css::beans::PropertyValue> filter{Prop("ExportBookmarks", Any(false)),
+                                                    Prop("ExportHiddenSlides", Any(p.PrintHiddenSlides != 0))};
+      if (p.OutputType == 5) {
+        filter.push_back(Prop("ExportNotesPages", Any(true)));
+        filter.push_back(Prop("ExportOnlyNotesPages", Any(true)));
       }
-      PrintToPostScript(doc_, o, File, Copies, Collate);
+      if (!range.empty()) filter.push_back(Prop("PageRange", Any(U(range))));
+      ExportToPostScript(doc_, "impress_pdf_Export", filter, File, Copies, Collate);
     });
   }
 

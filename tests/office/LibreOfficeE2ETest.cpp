@@ -228,21 +228,36 @@ TEST_F(LibreOfficeSuite, CalcActiveSheetOrWholeWorkbook) {
   EXPECT_EQ(PageSizes(Convert(*print.PrToFileName), dir_).size(), 3u);
 }
 
-TEST_F(LibreOfficeSuite, ImpressSlides) {
+TEST_F(LibreOfficeSuite, ImpressSlidesNotesAndWhatItCannotPrint) {
   Open(TDocumentMode::dmPowerPoint, "slides.fodp", test::ImpressSample(7));
   auto slides = Office().ActivePresentation();
   EXPECT_EQ(slides->SlidesCount(), 7);
   struct TCase {
-    std::int32_t OutputType;
+    std::int32_t OutputType, RangeType, From, To;
     std::size_t Pages;
-  } cases[] = {{1, 7}};  // handouts do not reach the print job yet
+    bool Portrait;
+  } cases[] = {{1, 1, -1, -1, 7, false}, {1, 4, 2, 3, 2, false}, {5, 1, -1, -1, 7, true},
+               {5, 4, 3, 3, 1, true}};
   for (const TCase& c : cases) {
     TPowerPointPrintOptions options = slides->PrintOptions();
     options.OutputType = c.OutputType;
+    options.RangeType = c.RangeType;
     slides->SetPrintOptions(options);
-    const std::string ps = dir_.File("slides" + std::to_string(c.OutputType) + ".ps");
-    slides->PrintOut(-1, -1, ps, 1, true);
-    EXPECT_EQ(PageSizes(Convert(ps), dir_).size(), c.Pages) << "output type " << c.OutputType;
+    const std::string ps = dir_.File("slides" + std::to_string(c.OutputType) + "-" +
+                                     std::to_string(c.From) + ".ps");
+    slides->PrintOut(c.From, c.To, ps, 1, true);
+    auto sizes = PageSizes(Convert(ps), dir_);
+    ASSERT_EQ(sizes.size(), c.Pages) << "output type " << c.OutputType;
+    EXPECT_EQ(sizes[0].first < sizes[0].second, c.Portrait) << "output type " << c.OutputType;
+    EXPECT_FALSE(std::filesystem::exists(ps + ".print.pdf"));
+  }
+  for (std::int32_t type : {4, 6}) {
+    TPowerPointPrintOptions options = slides->PrintOptions();
+    options.OutputType = type;
+    slides->SetPrintOptions(options);
+    const std::string ps = dir_.File("refused.ps");
+    EXPECT_THROW(slides->PrintOut(-1, -1, ps, 1, true), OfficeError);
+    EXPECT_FALSE(std::filesystem::exists(ps));
   }
 }
 
