@@ -37,11 +37,13 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/thePathSettings.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <unistd.h>
 
@@ -388,22 +390,32 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
     const std::int32_t range = A.Range.value_or(wdPrintAllDocument);
     Remote(impl_, "LibreOffice Writer could not print", [&] {
       std::vector<css::beans::PropertyValue> o;
+      const std::int32_t pageType = A.PageType.value_or(0);
+      std::string pages;
       if (range == wdPrintRangeOfPages) {
-        const std::string pages = A.Pages.value_or("");
+        pages = A.Pages.value_or("");
         // Page 0 does not exist: nothing to print (Word's print reset).
         if (pages == "0" || pages.empty()) return;
-        o.push_back(Prop("Pages", Any(U(pages))));
       } else if (range == wdPrintCurrentPage) {
-        o.push_back(Prop("Pages", Any(U(std::to_string(CurrentPage())))));
+        pages = std::to_string(CurrentPage());
       } else if (range == wdPrintSelection) {
-        o.push_back(Prop("PrintContent", Any(sal_Int32(2))));
+        // The print job always gets the whole document (the suite resets
+        // its content choice); the PDF export takes the selection.
+        if (!A.PrintToFile.value_or(false) || !A.OutputFileName)
+          throw OfficeError("LibreOffice Writer prints a selection only to a file");
+        Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+        Reference<css::view::XSelectionSupplier> selection(model->getCurrentController(),
+                                                           UNO_QUERY_THROW);
+        ExportToPostScript(doc_, "writer_pdf_Export",
+                           {Prop("Selection", selection->getSelection()),
+                            Prop("ExportBookmarks", Any(false))},
+                           *A.OutputFileName, A.Copies.value_or(1), A.Collate.value_or(true));
+        return;
       }
-      const std::int32_t pageType = A.PageType.value_or(0);
-      if (pageType != 0) {
-        o.push_back(Prop("PrintLeftPages", Any(pageType == 2)));
-        o.push_back(Prop("PrintRightPages", Any(pageType == 1)));
-        o.push_back(Prop("EvenOdd", Any(sal_Int32(pageType == 1 ? 2 : 1))));
-      }
+      // Odd or even pages: the print job's own choice is reset by the suite,
+      // so the pages are named one by one.
+      if (pageType == 1 || pageType == 2) pages = OddOrEven(pages, pageType == 1);
+      if (!pages.empty()) o.push_back(Prop("Pages", Any(U(pages))));
       if (A.PrintToFile.value_or(false) && A.OutputFileName) {
         PrintToPostScript(doc_, o, *A.OutputFileName, A.Copies.value_or(1),
                           A.Collate.value_or(true));
@@ -527,6 +539,30 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
         found.push_back(index);
     }
     return found;
+  }
+
+  // The pages of Pages (all pages when empty) with the wanted parity, as a
+  // list; "0" when none is left, which prints nothing.
+  std::string OddOrEven(const std::string& Pages, bool Odd) {
+    Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> view(model->getCurrentController(), UNO_QUERY_THROW);
+    sal_Int32 count = 0;
+    view->getPropertyValue("PageCount") >>= count;
+    std::vector<bool> wanted(static_cast<std::size_t>(count) + 1, Pages.empty());
+    std::string part;
+    std::istringstream in(Pages);
+    while (std::getline(in, part, ',')) {
+      int from = 0, to = 0;
+      const char* text = part.c_str();
+      if (std::sscanf(text, " %d - %d", &from, &to) == 2 || std::sscanf(text, " %d", &from) == 1) {
+        if (to < from) to = from;
+        for (int p = std::max(from, 1); p <= std::min<int>(to, count); ++p) wanted[p] = true;
+      }
+    }
+    std::string list;
+    for (int p = Odd ? 1 : 2; p <= count; p += 2)
+      if (wanted[p]) list += (list.empty() ? "" : ",") + std::to_string(p);
+    return list.empty() ? "0" : list;
   }
 
   std::int32_t CurrentPage() {

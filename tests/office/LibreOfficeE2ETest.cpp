@@ -63,6 +63,7 @@ std::string Convert(const std::string& Ps) {
   converter.OnError = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
   EXPECT_TRUE(converter.FindGhostscript()) << "no Ghostscript library found";
   converter.SetPostScriptFileName(Ps);
+  std::filesystem::remove(converter.PDFFileName());  // the converter does not replace a PDF
   EXPECT_TRUE(converter.Execute()) << messages;
   return converter.PDFFileName();
 }
@@ -178,7 +179,24 @@ TEST_F(LibreOfficeSuite, WordPageRangeAndUnprintableItem) {
   EXPECT_NE(text.find("Chapter 3"), std::string::npos);
   EXPECT_EQ(text.find("Chapter 4"), std::string::npos);
 
+  // Odd and even pages.
+  for (std::int32_t type : {1, 2}) {
+    std::filesystem::remove(ps);
+    print.Range = wdPrintAllDocument;
+    print.PageType = type;
+    doc->PrintOut(print);
+    const std::string pdf = Convert(ps);
+    const std::string first = type == 1 ? "Chapter 1" : "Chapter 2";
+    const std::string second = type == 1 ? "Chapter 3" : "Chapter 4";
+    ASSERT_EQ(PageSizes(pdf, dir_).size(), 2u) << "page type " << type;
+    EXPECT_NE(Output({"/usr/bin/pdftotext", "-f", "1", "-l", "1", pdf, "-"}, dir_).find(first),
+              std::string::npos);
+    EXPECT_NE(Output({"/usr/bin/pdftotext", "-f", "2", "-l", "2", pdf, "-"}, dir_).find(second),
+              std::string::npos);
+  }
+
   std::filesystem::remove(ps);
+  print.PageType = 0;
   print.Item = 2;
   try {
     doc->PrintOut(print);
