@@ -29,6 +29,7 @@
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/DateTime.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
@@ -579,6 +580,76 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
   }
 };
 
+// Word's selection in Writer: positions count characters of the body text
+// from its start. What the scanners read of a range comes with them.
+class TWriterSelection : public IWordRange {
+ public:
+  TWriterSelection(TLibreOfficeAutomation::TImpl& Impl, Reference<css::lang::XComponent> Doc)
+      : impl_(Impl), doc_(std::move(Doc)) {}
+
+  std::int32_t Start() override { return Offset(true); }
+  std::int32_t End() override { return Offset(false); }
+  void SetStart(std::int32_t Value) override { Place(Value, std::max(Value, End())); }
+  void SetEnd(std::int32_t Value) override { Place(std::min(Start(), Value), Value); }
+  std::string Text() override {
+    return Remote(impl_, "The selection cannot be read", [&] { return S(ViewCursor()->getString()); });
+  }
+  void SetText(const std::string& Value) override {
+    Remote(impl_, "The selection cannot be changed", [&] { ViewCursor()->setString(U(Value)); });
+  }
+  void Select() override {}
+  bool FindStyle(const std::string&) override { NotYet("Find"); }
+  std::unique_ptr<IWordRange> FirstParagraph() override { NotYet("Paragraphs"); }
+  double Information(std::int32_t) override { NotYet("Information"); }
+  TBorderDistances BorderDistances() override { NotYet("Borders"); }
+  double FontSize() override { NotYet("Font.Size"); }
+  std::int32_t MoveLeft(std::int32_t) override { NotYet("MoveLeft"); }
+  std::int32_t MoveRight(std::int32_t) override { NotYet("MoveRight"); }
+  std::int32_t ComputeStatistics(std::int32_t) override { NotYet("ComputeStatistics"); }
+  bool InRange(IWordRange&) override { NotYet("InRange"); }
+  TWordPageSetup SectionPageSetup() override { NotYet("Sections"); }
+  std::int32_t HyperlinksCount() override { NotYet("Hyperlinks"); }
+  std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t) override { NotYet("Hyperlinks"); }
+
+ private:
+  Reference<css::text::XTextViewCursor> ViewCursor() {
+    Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+    Reference<css::text::XTextViewCursorSupplier> s(model->getCurrentController(), UNO_QUERY_THROW);
+    return s->getViewCursor();
+  }
+  Reference<css::text::XText> BodyText() {
+    Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
+    return text->getText();
+  }
+  std::int32_t Offset(bool AtStart) {
+    return Remote(impl_, "The selection cannot be read", [&]() -> std::int32_t {
+      Reference<css::text::XTextViewCursor> view = ViewCursor();
+      Reference<css::text::XText> body = BodyText();
+      Reference<css::text::XTextRange> end = AtStart ? view->getStart() : view->getEnd();
+      if (end->getText() != body) return 0;  // in a table or frame: not counted yet
+      Reference<css::text::XTextCursor> c = body->createTextCursor();
+      c->gotoStart(false);
+      c->gotoRange(end, true);
+      // Word counts a paragraph end as one character, as the suite's text does.
+      return static_cast<std::int32_t>(c->getString().replaceAll("\r\n", "\r").getLength());
+    });
+  }
+  void Place(std::int32_t From, std::int32_t To) {
+    Remote(impl_, "The selection cannot be changed", [&] {
+      Reference<css::text::XTextCursor> c = BodyText()->createTextCursor();
+      c->gotoStart(false);
+      c->goRight(static_cast<sal_Int16>(std::max(From, 0)), false);
+      c->goRight(static_cast<sal_Int16>(std::max(To - From, 0)), true);
+      Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+      Reference<css::view::XSelectionSupplier> s(model->getCurrentController(), UNO_QUERY_THROW);
+      s->select(Any(Reference<css::text::XTextRange>(c, UNO_QUERY_THROW)));
+    });
+  }
+
+  TLibreOfficeAutomation::TImpl& impl_;
+  Reference<css::lang::XComponent> doc_;
+};
+
 class TCalcDocument : public IExcelWorkbook, public TLoDocument {
  public:
   using TLoDocument::TLoDocument;
@@ -905,7 +976,11 @@ std::unique_ptr<IWordDocument> TLibreOfficeAutomation::ActiveWordDocument() {
       *impl_, Remote(*impl_, "No document", [&] { return impl_->Active(TDocumentMode::dmWord); }));
 }
 
-std::unique_ptr<IWordRange> TLibreOfficeAutomation::WordSelection() { NotYet("Selection"); }
+std::unique_ptr<IWordRange> TLibreOfficeAutomation::WordSelection() {
+  Application(TDocumentMode::dmWord);
+  return std::make_unique<TWriterSelection>(
+      *impl_, Remote(*impl_, "No document", [&] { return impl_->Active(TDocumentMode::dmWord); }));
+}
 
 std::unique_ptr<IExcelWorkbook> TLibreOfficeAutomation::ActiveWorkbook() {
   Application(TDocumentMode::dmExcel);

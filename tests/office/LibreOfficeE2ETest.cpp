@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileText.h"
@@ -195,8 +196,22 @@ TEST_F(LibreOfficeSuite, WordPageRangeAndUnprintableItem) {
               std::string::npos);
   }
 
+  // The selection, set and read as Word's positions.
+  auto selection = Office().WordSelection();
+  selection->SetStart(0);
+  selection->SetEnd(9);
+  EXPECT_EQ(selection->Start(), 0);
+  EXPECT_EQ(selection->End(), 9);
+  EXPECT_EQ(selection->Text(), "Chapter 1");
   std::filesystem::remove(ps);
+  print.Range = wdPrintSelection;
   print.PageType = 0;
+  doc->PrintOut(print);
+  const std::string selected = Text(Convert(ps), dir_);
+  EXPECT_NE(selected.find("Chapter 1"), std::string::npos) << selected;
+  EXPECT_EQ(selected.find("Chapter 2"), std::string::npos) << selected;
+
+  std::filesystem::remove(ps);
   print.Item = 2;
   try {
     doc->PrintOut(print);
@@ -208,7 +223,18 @@ TEST_F(LibreOfficeSuite, WordPageRangeAndUnprintableItem) {
 }
 
 TEST_F(LibreOfficeSuite, DocumentInformationPageSetupAndNames) {
+  Office().Connect(TDocumentMode::dmWord);
+  Office().Events().Drain();
   Open(TDocumentMode::dmWord, "info.fodt", test::WriterSample(1));
+  // The suite reports the new document on its own thread; it waits in the queue.
+  bool reported = false;
+  for (int i = 0; i < 50 && !reported; ++i) {
+    for (const TOfficeEvent& e : Office().Events().Drain())
+      reported |= e.Mode == TDocumentMode::dmWord && e.Kind == TOfficeEventKind::ekDocumentChange &&
+                  e.Document == dir_.File("info.fodt");
+    if (!reported) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(reported);
   auto doc = Office().ActiveWordDocument();
   EXPECT_EQ(doc->BuiltInDocumentPropertyText(1), "Sample Report");
   EXPECT_EQ(doc->BuiltInDocumentPropertyText(2), "Samples");
