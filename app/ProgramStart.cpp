@@ -17,10 +17,12 @@
 #include <iostream>
 
 #include "app/FMain.h"
+#include "app/FinishInstallDlg.h"
 #include "settings/IniFile.h"
 #include "app/MessageBox.h"
 #include "settings/SettingKeys.h"
 #include "install/Folders.h"
+#include "install/WinInfo.h"
 #include "platform/PrintSpooler.h"
 #include "Product.h"
 
@@ -104,7 +106,19 @@ void TFMain::FormShow() {
 
   const std::vector<std::string> args = Arguments(CommandLineArguments);
   if (FirstRun) {
-    if (InstallComponentsStep) InstallComponentsStep();
+    if (InstallComponentsStep)
+      InstallComponentsStep();
+    else
+      // A failed installation is reported like any error, and the first start
+      // still ends: an unattended one must not wait for a window nobody sees.
+      Guarded(this, [this] {
+        ExitStatus = 1;
+        RunFirstInstallation(PrintSpooler ? *PrintSpooler : platform::SystemPrintSpooler(),
+                             Registry ? *Registry : platform::SystemRegistry(),
+                             SystemFacts ? GetWindowsVersionCode(*SystemFacts) : GetWindowsVersionCode(),
+                             Unattended() || !HasDisplay());
+        ExitStatus = 0;
+      })();
     if (!args.empty()) {
       // The named files were not converted: a script must not take this for success.
       std::cerr << "pelquin: first start after setup; the settings were written and no file "

@@ -46,6 +46,15 @@ std::optional<std::string> DataRoot() {
   return std::nullopt;
 }
 
+std::string DesktopEntriesFolder() {
+  std::string xdg = Env("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg[0] == '/') return (fs::path(xdg) / "applications/").string();
+  std::string home = Env("HOME");
+  if (!home.empty() && home[0] == '/')
+    return (fs::path(home) / ".local/share/applications/").string();
+  return {};
+}
+
 IFolderServices& SystemFolders() {
   static LinuxFolders folders;
   return folders;

@@ -10,6 +10,11 @@ namespace pq::platform {
 // either. The folder is not created.
 std::optional<std::string> DataRoot();
 
+// Where the desktop looks for the applications it offers: $XDG_DATA_HOME/applications/
+// when that is an absolute path, else $HOME/.local/share/applications/; empty
+// without either. Not created.
+std::string DesktopEntriesFolder();
+
 class IFolderServices {
  public:
   virtual ~IFolderServices() = default;

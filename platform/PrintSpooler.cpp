@@ -1,73 +1,9 @@
 #include "platform/PrintSpooler.h"
 
-#include <cups/cups.h>
-#include <cups/pwg.h>
-#include <dlfcn.h>
-#include <sys/socket.h>
-
+#include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace pq::platform {
-
-namespace {
-
-// libcups and the twenty libraries it needs (Kerberos, GnuTLS, Avahi, ...) are
-// loaded the first time CUPS is asked something, not at every start of the
-// program. Without libcups the system has no printers and knows no paper names.
-struct CupsApi {
-  decltype(&::cupsServer) Server = nullptr;
-  decltype(&::ippPort) Port = nullptr;
-  decltype(&::cupsEncryption) Encryption = nullptr;
-  decltype(&::httpConnect2) Connect2 = nullptr;
-  decltype(&::httpSetTimeout) SetTimeout = nullptr;
-  decltype(&::httpClose) Close = nullptr;
-  decltype(&::cupsGetDests2) GetDests2 = nullptr;
-  decltype(&::cupsFreeDests) FreeDests = nullptr;
-  decltype(&::cupsGetOption) GetOption = nullptr;
-  decltype(&::cupsCopyDestInfo) CopyDestInfo = nullptr;
-  decltype(&::cupsGetDestMediaDefault) GetDestMediaDefault = nullptr;
-  decltype(&::cupsFreeDestInfo) FreeDestInfo = nullptr;
-  decltype(&::pwgMediaForPWG) MediaForPWG = nullptr;
-  decltype(&::pwgMediaForLegacy) MediaForLegacy = nullptr;
-  decltype(&::pwgMediaForPPD) MediaForPPD = nullptr;
-};
-
-template <class F>
-bool Bind(void* Lib, const char* Name, F& Fn) {
-  Fn = reinterpret_cast<F>(::dlsym(Lib, Name));
-  return Fn != nullptr;
-}
-
-// The loaded library's functions; none when libcups is missing or lacks one of them.
-const CupsApi* Cups() {
-  static const std::unique_ptr<CupsApi> api = []() -> std::unique_ptr<CupsApi> {
-    // Kept loaded for the rest of the run: Ghostscript uses the same library.
-    void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return nullptr;
-    auto a = std::make_unique<CupsApi>();
-    const bool all =
-        Bind(lib, "cupsServer", a->Server) && Bind(lib, "ippPort", a->Port) &&
-        Bind(lib, "cupsEncryption", a->Encryption) && Bind(lib, "httpConnect2", a->Connect2) &&
-        Bind(lib, "httpSetTimeout", a->SetTimeout) && Bind(lib, "httpClose", a->Close) &&
-        Bind(lib, "cupsGetDests2", a->GetDests2) && Bind(lib, "cupsFreeDests", a->FreeDests) &&
-        Bind(lib, "cupsGetOption", a->GetOption) &&
-        Bind(lib, "cupsCopyDestInfo", a->CopyDestInfo) &&
-        Bind(lib, "cupsGetDestMediaDefault", a->GetDestMediaDefault) &&
-        Bind(lib, "cupsFreeDestInfo", a->FreeDestInfo) &&
-        Bind(lib, "pwgMediaForPWG", a->MediaForPWG) &&
-        Bind(lib, "pwgMediaForLegacy", a->MediaForLegacy) &&
-        Bind(lib, "pwgMediaForPPD", a->MediaForPPD);
-    if (!all) {
-      ::dlclose(lib);
-      return nullptr;
-    }
-    return a;
-  }();
-  return api.get();
-}
-
-}  // namespace
 
 std::vector<std::string> MemoryPrintSpooler::PrinterNames() {
   std::vector<std::string> names;
@@ -86,6 +22,72 @@ std::optional<DeviceMode> MemoryPrintSpooler::DefaultDeviceMode(const std::strin
       return dm;
     }
   return std::nullopt;
+}
+
+bool MemoryPrintSpooler::Fail(const std::string& Why) {
+  lastError_ = Why;
+  return false;
+}
+
+bool MemoryPrintSpooler::AddPrinterDriver(const DriverInfo& Driver) {
+  if (Refuse) return Fail("Forbidden");
+  // A driver added again replaces the one of that name, environment and version.
+  auto same = std::find_if(Drivers.begin(), Drivers.end(), [&](const DriverInfo& d) {
+    return d.Name == Driver.Name && d.Environment == Driver.Environment &&
+           d.cVersion == Driver.cVersion;
+  });
+  if (same != Drivers.end())
+    *same = Driver;
+  else
+    Drivers.push_back(Driver);
+  lastError_.clear();
+  return true;
+}
+
+bool MemoryPrintSpooler::AddPrinter(const PrinterInfo& Info) {
+  if (Refuse) return Fail("Forbidden");
+  for (const Printer& p : Printers)
+    if (p.Name == Info.PrinterName) return Fail("The printer already exists");
+  if (std::none_of(Drivers.begin(), Drivers.end(),
+                   [&](const DriverInfo& d) { return d.Name == Info.DriverName; }))
+    return Fail("Unknown printer driver");
+  Printers.push_back({Info.PrinterName, NewPrinterDefaults});
+  Added.push_back(Info);
+  lastError_.clear();
+  return true;
+}
+
+bool MemoryPrintSpooler::DeletePrinter(const std::string& Name) {
+  if (Refuse) return Fail("Forbidden");
+  auto it = std::find_if(Printers.begin(), Printers.end(),
+                         [&](const Printer& p) { return p.Name == Name; });
+  if (it == Printers.end()) return Fail("Invalid printer name");
+  Printers.erase(it);
+  std::erase_if(Added, [&](const PrinterInfo& p) { return p.PrinterName == Name; });
+  if (Default == Name) Default.reset();
+  lastError_.clear();
+  return true;
+}
+
+bool MemoryPrintSpooler::DeletePrinterDriver(const std::string& Environment,
+                                             const std::string& Name) {
+  if (Refuse) return Fail("Forbidden");
+  for (const PrinterInfo& p : Added)
+    if (p.DriverName == Name) return Fail("The printer driver is in use");
+  auto it = std::find_if(Drivers.begin(), Drivers.end(), [&](const DriverInfo& d) {
+    return d.Name == Name && d.Environment == Environment;
+  });
+  if (it == Drivers.end()) return Fail("Unknown printer driver");
+  Drivers.erase(it);
+  lastError_.clear();
+  return true;
+}
+
+std::vector<std::string> MemoryPrintSpooler::DriverNames(const std::string& Environment) {
+  std::vector<std::string> names;
+  for (const DriverInfo& d : Drivers)
+    if (d.Environment == Environment) names.push_back(d.Name);
+  return names;
 }
 
 namespace {
@@ -191,134 +193,6 @@ DeviceMode DeviceModeForPaperSize(std::int32_t Width, std::int32_t Length) {
     }
   }
   return dm;
-}
-
-namespace {
-
-// A media name in any of the three spellings CUPS uses: "iso_a4_210x297mm",
-// "iso-a4" or "A4".
-const pwg_media_t* MediaFor(const CupsApi& api, const char* name) {
-  if (const pwg_media_t* m = api.MediaForPWG(name)) return m;
-  if (const pwg_media_t* m = api.MediaForLegacy(name)) return m;
-  return api.MediaForPPD(name);
-}
-
-}  // namespace
-
-std::optional<DeviceMode> DeviceModeForMedia(const std::string& Media) {
-  const CupsApi* api = Cups();
-  if (!api) return std::nullopt;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t comma = Media.find(',', start);
-    std::string one =
-        Media.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (const pwg_media_t* m = MediaFor(*api, one.c_str()))
-      return DeviceModeForPaperSize(m->width, m->length);
-    if (comma == std::string::npos) return std::nullopt;
-    start = comma + 1;
-  }
-}
-
-namespace {
-
-// A connection to the CUPS server that gives up quickly: the server may be
-// absent, or configured on another machine that does not answer.
-struct HttpCloser {
-  void operator()(http_t* h) const { Cups()->Close(h); }
-};
-using HttpPtr = std::unique_ptr<http_t, HttpCloser>;
-
-constexpr int kConnectMsec = 3000;
-constexpr double kReplySeconds = 5.0;
-
-// None when libcups is missing or the server does not answer.
-HttpPtr Connect() {
-  const CupsApi* api = Cups();
-  if (!api) return nullptr;
-  http_t* http = api->Connect2(api->Server(), api->Port(), nullptr, AF_UNSPEC, api->Encryption(),
-                               1, kConnectMsec, nullptr);
-  if (http) api->SetTimeout(http, kReplySeconds, nullptr, nullptr);  // no callback: give up
-  return HttpPtr(http);
-}
-
-class Dests {
- public:
-  // Only made with a connection, so libcups is loaded.
-  explicit Dests(http_t* http) { count_ = Cups()->GetDests2(http, &dests_); }
-  ~Dests() { Cups()->FreeDests(count_, dests_); }
-  Dests(const Dests&) = delete;
-  Dests& operator=(const Dests&) = delete;
-  int Count() const { return count_ < 0 ? 0 : count_; }
-  cups_dest_t* At(int i) const { return &dests_[i]; }
-
- private:
-  cups_dest_t* dests_ = nullptr;
-  int count_ = 0;
-};
-
-std::string NameOf(const cups_dest_t* d) {
-  std::string name = d->name ? d->name : "";
-  if (d->instance) name += "/" + std::string(d->instance);
-  return name;
-}
-
-class CupsPrintSpooler : public IPrintSpooler {
- public:
-  std::vector<std::string> PrinterNames() override {
-    std::vector<std::string> names;
-    HttpPtr http = Connect();
-    if (!http) return names;
-    Dests dests(http.get());
-    for (int i = 0; i < dests.Count(); ++i) names.push_back(NameOf(dests.At(i)));
-    return names;
-  }
-
-  std::optional<std::string> DefaultPrinter() override {
-    HttpPtr http = Connect();
-    if (!http) return std::nullopt;
-    Dests dests(http.get());
-    for (int i = 0; i < dests.Count(); ++i)
-      if (dests.At(i)->is_default) return NameOf(dests.At(i));
-    return std::nullopt;
-  }
-
-  std::optional<DeviceMode> DefaultDeviceMode(const std::string& Printer) override {
-    HttpPtr http = Connect();
-    if (!http) return std::nullopt;
-    Dests dests(http.get());
-    cups_dest_t* dest = nullptr;
-    for (int i = 0; i < dests.Count() && !dest; ++i)
-      if (NameOf(dests.At(i)) == Printer) dest = dests.At(i);
-    if (!dest) return std::nullopt;
-
-    // The default paper: the "media" default the printer reports with its
-    // other defaults, else the one its capabilities name.
-    std::optional<DeviceMode> dm;
-    const CupsApi& api = *Cups();
-    if (const char* media = api.GetOption("media", dest->num_options, dest->options))
-      dm = DeviceModeForMedia(media);
-    if (!dm) {
-      if (cups_dinfo_t* info = api.CopyDestInfo(http.get(), dest)) {
-        cups_size_t size;
-        if (api.GetDestMediaDefault(http.get(), dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
-          dm = DeviceModeForPaperSize(size.width, size.length);
-        api.FreeDestInfo(info);
-      }
-    }
-    if (!dm) return std::nullopt;
-    dm->DeviceName = Printer;
-    if (const char* o = api.GetOption("orientation-requested", dest->num_options, dest->options))
-      dm->dmOrientation = (std::string(o) == "4" || std::string(o) == "5") ? 2 : 1;
-    return dm;
-  }
-};
-
-}  // namespace
-
-IPrintSpooler& SystemPrintSpooler() {
-  static CupsPrintSpooler spooler;
-  return spooler;
 }
 
 }  // namespace pq::platform

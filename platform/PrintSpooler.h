@@ -1,6 +1,7 @@
 #pragma once
-// The print spooler as the system reads it: the installed printers and a
-// printer's default device settings.
+// The print spooler: the installed printers, a printer's default device
+// settings, and the printer drivers and printers the installation adds and
+// the uninstaller deletes.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,31 @@ struct DeviceMode {
 
 inline constexpr std::int16_t kPaperUser = 256;
 
+// A printer driver as the installation registers it.
+struct DriverInfo {
+  std::uint32_t cVersion = 0;
+  std::string Name;
+  std::string Environment;  // "Windows NT x86", "Windows 4.0"
+  std::string DriverPath;
+  std::string DataFile;
+  std::string ConfigFile;
+};
+
+// A printer as the installation adds it.
+struct PrinterInfo {
+  std::string PrinterName;
+  std::string ShareName;
+  std::string PortName;  // "FILE:" prints to a file
+  std::string DriverName;
+  std::string Comment;
+  std::string Location;
+  std::string PrintProcessor;
+  std::string Datatype;
+  std::uint32_t Attributes = 0;  // kPrinterShared: offered to other computers
+};
+
+inline constexpr std::uint32_t kPrinterShared = 0x8;
+
 class IPrintSpooler {
  public:
   virtual ~IPrintSpooler() = default;
@@ -29,9 +55,23 @@ class IPrintSpooler {
   // The printer's default settings; none when the printer cannot be opened or
   // its driver gives no settings.
   virtual std::optional<DeviceMode> DefaultDeviceMode(const std::string& Printer) = 0;
+
+  // Each change yields false when the spooler refuses it (no rights, a printer of
+  // that name exists, an unknown driver or port, no spooler); LastError then says why.
+  virtual bool AddPrinterDriver(const DriverInfo& Driver) = 0;
+  virtual bool AddPrinter(const PrinterInfo& Printer) = 0;
+  // Opens the printer and deletes it; false when it cannot be opened or deleted.
+  virtual bool DeletePrinter(const std::string& Printer) = 0;
+  virtual bool DeletePrinterDriver(const std::string& Environment, const std::string& Name) = 0;
+  // The drivers installed for an environment.
+  virtual std::vector<std::string> DriverNames(const std::string& Environment) = 0;
+  // Why the last change failed, in a few words; empty after a success.
+  virtual std::string LastError() const = 0;
 };
 
-// A spooler in memory, filled by tests.
+// A spooler in memory, filled by tests. It refuses what a spooler refuses: a
+// second printer of one name, a printer whose driver is not installed, a driver
+// that a printer still uses, and every change while Refuse is set (no rights).
 class MemoryPrintSpooler : public IPrintSpooler {
  public:
   struct Printer {
@@ -39,16 +79,40 @@ class MemoryPrintSpooler : public IPrintSpooler {
     std::optional<DeviceMode> Defaults;  // none: the printer cannot be opened
   };
   std::vector<Printer> Printers;
+  std::vector<PrinterInfo> Added;  // what AddPrinter was given, for the printers it added
   std::optional<std::string> Default;
+  std::vector<DriverInfo> Drivers;  // in the order they were added
+  bool Refuse = false;
+  // The defaults a printer added through AddPrinter reports (A4, portrait).
+  DeviceMode NewPrinterDefaults{"", 1, 9, 2970, 2100};
 
   std::vector<std::string> PrinterNames() override;
   std::optional<std::string> DefaultPrinter() override;
   std::optional<DeviceMode> DefaultDeviceMode(const std::string& Printer) override;
+  bool AddPrinterDriver(const DriverInfo& Driver) override;
+  bool AddPrinter(const PrinterInfo& Printer) override;
+  bool DeletePrinter(const std::string& Printer) override;
+  bool DeletePrinterDriver(const std::string& Environment, const std::string& Name) override;
+  std::vector<std::string> DriverNames(const std::string& Environment) override;
+  std::string LastError() const override { return lastError_; }
+
+ private:
+  bool Fail(const std::string& Why);
+  std::string lastError_;
 };
 
-// The machine's spooler (CUPS), read only. Without a reachable CUPS server it
-// lists no printers; no call waits more than a few seconds.
+// The machine's spooler: the CUPS server that libcups names (CUPS_SERVER,
+// client.conf, else the local one). Without a reachable server it lists no
+// printers and refuses every change; no call waits more than two seconds.
 IPrintSpooler& SystemPrintSpooler();
+
+// The CUPS queue that stands for a printer name: CUPS refuses blanks and a few
+// other characters in queue names, so each of them becomes "_".
+std::string QueueNameFor(const std::string& Printer);
+
+// Where the CUPS spooler keeps the printer descriptions of installed drivers:
+// <data root>/PDF/drivers; empty without a data root.
+std::string DefaultDriverStorePath();
 
 // Paper code and size for a paper given in hundredths of a millimetre, as CUPS
 // reports it: the named paper of that size, else user-defined (256).

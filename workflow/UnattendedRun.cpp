@@ -5,7 +5,9 @@
 
 #include "Product.h"
 #include "engine/GhostscriptLocation.h"
+#include "install/Components.h"
 #include "install/Folders.h"
+#include "install/WinInfo.h"
 #include "platform/PrintSpooler.h"
 #include "platform/UserLocale.h"
 #include "platform/Registry.h"
@@ -93,6 +95,25 @@ bool TUnattendedRun::CheckGhostscript() {
   return CheckGhostscriptFolder(FSettings.GhostDir, Registry);
 }
 
+bool TUnattendedRun::InstallComponents() {
+  platform::IPrintSpooler& Spooler =
+      FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
+  platform::IRegistry& Registry =
+      FServices.Registry ? *FServices.Registry : platform::SystemRegistry();
+  const int Code = FServices.Conversion.SystemFacts
+                       ? GetWindowsVersionCode(*FServices.Conversion.SystemFacts)
+                       : GetWindowsVersionCode();
+  TNoInstallProgress Progress;
+  try {
+    InstallForThisUser(Spooler, Registry, Code, Progress,
+                       [this](const std::string& Line) { Report("pelquin: " + Line); });
+    return true;
+  } catch (const std::exception& E) {
+    Report(std::string("pelquin: ") + E.what());
+    return false;
+  }
+}
+
 std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
   Start();
   const bool GhostscriptFound = CheckGhostscript();
@@ -101,7 +122,11 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
 
   int Status = 0;
   if (FFirstRun) {
-    if (FServices.InstallComponents) FServices.InstallComponents();
+    if (FServices.InstallComponents) {
+      FServices.InstallComponents();
+    } else if (!InstallComponents()) {
+      Status = 1;
+    }
     if (!Args.empty()) {
       // The named files were not converted: a script must not take this for success.
       Report("pelquin: first start after setup; the settings were written and no file was "

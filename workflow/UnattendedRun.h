@@ -26,7 +26,7 @@ class IRegistry;
 struct TUnattendedServices {
   // The data folder lookup; empty: GetDataFolder.
   std::function<std::string(const std::string& Name, bool Create)> DataFolder;
-  // The first-run installation; empty: none.
+  // The first-run installation; empty: the installation for this user, without a window.
   std::function<void()> InstallComponents;
   platform::IPrintSpooler* PrintSpooler = nullptr;  // null: the system's
   platform::IRegistry* Registry = nullptr;          // null: the system's
@@ -54,6 +54,8 @@ class TUnattendedRun final : private ICommandLineHost {
   void Start();
   void Finish();
   bool CheckGhostscript();
+  // False when the installation stopped with an error (reported).
+  bool InstallComponents();
   void Report(const std::string& Text);
   void SetPostScriptMode() override;
   bool SetWordMode() override;

@@ -29,8 +29,12 @@ namespace {
 fs::path gRoot;
 
 std::vector<std::string> Environment() {
-  return {"HOME=" + (gRoot / "home").string(), "XDG_CONFIG_HOME=" + (gRoot / "config").string(),
-          "TMPDIR=" + (gRoot / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> env = {
+      "HOME=" + (gRoot / "home").string(), "XDG_CONFIG_HOME=" + (gRoot / "config").string(),
+      "TMPDIR=" + (gRoot / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+  // The print server the program lists its printers from, as the caller names it.
+  if (const char* cups = std::getenv("CUPS_SERVER")) env.push_back(std::string("CUPS_SERVER=") + cups);
+  return env;
 }
 
 // Wall time of one run of a program, in milliseconds; -1 when it failed.

@@ -84,7 +84,9 @@ class PelquinRun : public ::testing::Test {
     // No DISPLAY: the program must get along without one by itself.
     return RunProgram(args,
                {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + config.string(),
-                "TMPDIR=" + tmp.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"},
+                "TMPDIR=" + tmp.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+                // A print server that is not there: the first start never reaches the system's.
+                "CUPS_SERVER=" + (root / "no-cups.sock").string()},
                root, work);
   }
 

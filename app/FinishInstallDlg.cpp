@@ -1,0 +1,72 @@
+#include "app/FinishInstallDlg.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "install/Folders.h"
+#include "platform/DataRoot.h"
+#include "platform/FileOperations.h"
+
+namespace pq {
+
+TFinishInstallDlg::TFinishInstallDlg(QWidget* Parent) : QDialog(Parent) {
+  setObjectName(QStringLiteral("FinishInstallDlg"));
+  setWindowTitle(QStringLiteral("Installing components"));
+  // A fixed dialog frame: no resizing, no help button.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
+  setFixedSize(313, 35);
+  // The layout is drawn for an 8-point dialog font (11 pixels). A wider font
+  // than that is made smaller until the caption ends before the step's name.
+  const QString caption = QStringLiteral("Finishing installation:");
+  QFont small = font();
+  for (int px = 11; px >= 8; --px) {
+    small.setPixelSize(px);
+    if (QFontMetrics(small).horizontalAdvance(caption) < 120 - 15 - 2) break;
+  }
+  setFont(small);
+  Label1 = new QLabel(caption, this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->move(15, 10);
+  Label1->adjustSize();
+  LblProgress = new QLabel(this);
+  LblProgress->setObjectName(QStringLiteral("LblProgress"));
+  LblProgress->setGeometry(120, 10, 154, 13);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFinishInstallProgress::Show(const std::string& Step) {
+  if (!FVisible) return;
+  FDialog = std::make_unique<TFinishInstallDlg>();
+  FDialog->LblProgress->setText(QString::fromStdString(Step));
+  FDialog->show();
+  QCoreApplication::processEvents();
+}
+
+void TFinishInstallProgress::SetStep(const std::string& Step) {
+  if (!FDialog) return;
+  FDialog->LblProgress->setText(QString::fromStdString(Step));
+  FDialog->LblProgress->repaint();
+  QCoreApplication::processEvents();
+}
+
+void TFinishInstallProgress::Close() { FDialog.reset(); }
+
+void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry& Registry,
+                          int VersionCode, bool Unattended) {
+  std::function<void(const std::string&)> report;
+  if (Unattended)
+    report = [](const std::string& Line) { std::cerr << "pelquin: " << Line << "\n"; };
+  TFinishInstallProgress progress(!Unattended);
+  // The Office add-ins arrive with their own steps.
+  InstallForThisUser(Spooler, Registry, VersionCode, progress, report);
+}
+
+}  // namespace pq
