@@ -1,47 +1,71 @@
 #pragma once
-// The Office object model as far as document information reads it: the
-// attached program's version, a late-bound Excel object, and the active
-// document's built-in properties. Every failed call raises OfficeError.
+// The three Office programs as one automation object: connecting and
+// disconnecting each program, its application object, its active document,
+// a late-bound Excel object, and the events the programs raise. Every failed
+// call raises OfficeError.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "office/DocumentMode.h"
 #include "office/OfficeError.h"
+#include "office/OfficeEvents.h"
+#include "office/OfficeObjects.h"
 
 namespace pq {
-
-// A date and time as Office reports it (local time).
-struct TOfficeDateTime {
-  std::int32_t Year = 0;
-  std::int32_t Month = 0;
-  std::int32_t Day = 0;
-  std::int32_t Hour = 0;
-  std::int32_t Minute = 0;
-  std::int32_t Second = 0;
-};
-
-// A Word document, Excel workbook or PowerPoint presentation.
-class IOfficeDocument {
- public:
-  virtual ~IOfficeDocument() = default;
-  // BuiltInDocumentProperties(Index), its value converted to text.
-  virtual std::string BuiltInDocumentPropertyText(std::int32_t Index) = 0;
-  // BuiltInDocumentProperties(Index), its value converted to a date and time.
-  virtual TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t Index) = 0;
-};
 
 // An application object created late-bound by its programmatic identifier.
 class ILateBoundApplication {
  public:
   virtual ~ILateBoundApplication() = default;
+  // The program's name for the creator line ("Microsoft Excel").
+  virtual std::string Name() = 0;
   virtual std::string Version() = 0;
+  virtual void Quit() = 0;
+};
+
+// Word, Excel or PowerPoint itself.
+class IOfficeApplication {
+ public:
+  virtual ~IOfficeApplication() = default;
+  // The program's name for the creator line ("LibreOffice Writer").
+  virtual std::string Name() = 0;
+  virtual std::string Version() = 0;
+  // Documents, Workbooks or Presentations: Count and Open. The opened document
+  // becomes the active one.
+  virtual std::int32_t DocumentsCount() = 0;
+  virtual void Open(const std::string& FileName) = 0;
+  virtual std::string ActivePrinter() = 0;
+  virtual void SetActivePrinter(const std::string& Name) = 0;
+  virtual std::string StartupPath() = 0;
+  // 0 normal, 1 maximised, 2 minimised.
+  virtual std::int32_t WindowState() = 0;
+  virtual void SetWindowState(std::int32_t State) = 0;
+  // Closes the documents this program opened, unsaved, and ends the program
+  // only when nothing else is open in it.
   virtual void Quit() = 0;
 };
 
 class IOfficeAutomation {
  public:
   virtual ~IOfficeAutomation() = default;
+
+  // Attaches to the mode's program, starting it when none runs.
+  virtual void Connect(TDocumentMode Mode) = 0;
+  // Releases the program; quits it first when Quit is set.
+  virtual void Disconnect(TDocumentMode Mode, bool Quit) = 0;
+  virtual bool Connected(TDocumentMode Mode) = 0;
+  // The connected application of the mode's program.
+  virtual IOfficeApplication& Application(TDocumentMode Mode) = 0;
+
+  virtual std::unique_ptr<IWordDocument> ActiveWordDocument() = 0;
+  virtual std::unique_ptr<IWordRange> WordSelection() = 0;
+  virtual std::unique_ptr<IExcelWorkbook> ActiveWorkbook() = 0;
+  virtual std::unique_ptr<IPowerPointPresentation> ActivePresentation() = 0;
+
+  // Where the programs' events wait for the window's thread.
+  virtual TOfficeEventQueue& Events() = 0;
+
   // Version of the attached application of the mode's program.
   virtual std::string Version(TDocumentMode Mode) = 0;
   // ActiveDocument (Word), ActiveWorkbook (Excel) or ActivePresentation

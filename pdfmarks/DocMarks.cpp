@@ -55,15 +55,17 @@ namespace {
 
 std::string CreatorText(TDocumentMode Mode, IOfficeAutomation& Office) {
   switch (Mode) {
+    // The program that really printed the document names itself.
     case TDocumentMode::dmWord:
-      return "Microsoft Word " + Office.Version(Mode);
     case TDocumentMode::dmPowerPoint:
-      return "Microsoft PowerPoint " + Office.Version(Mode);
+      return Office.Application(Mode).Name() + " " + Office.Version(Mode);
     case TDocumentMode::dmExcel: {
       std::unique_ptr<ILateBoundApplication> excel = Office.CreateOleObject("Excel.Application");
       if (!excel) return "Microsoft Excel";
       std::string version;
+      std::string name;
       try {
+        name = excel->Name();
         version = excel->Version();
       } catch (...) {
         // Do not leave the new Excel running behind a failure.
@@ -74,7 +76,7 @@ std::string CreatorText(TDocumentMode Mode, IOfficeAutomation& Office) {
         throw;
       }
       excel->Quit();
-      return "Microsoft Excel " + version;
+      return name + " " + version;
     }
     case TDocumentMode::dmPostScript:
       break;

@@ -1,6 +1,11 @@
 // The Office stand-in answers as Office does.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <thread>
+#include <vector>
+
 #include "office/OfficeStandIn.h"
 
 namespace pq {
@@ -23,6 +28,57 @@ TEST(OfficeStandIn, PropertiesReadAsTextOrDateAndFailLikeOffice) {
   EXPECT_EQ(office.Version(TDocumentMode::dmWord), "11.0");
   EXPECT_THROW(office.Version(TDocumentMode::dmExcel), OfficeError);
   EXPECT_THROW(office.CreateOleObject("Excel.Application"), OfficeError);
+}
+
+}  // namespace
+}  // namespace pq
+
+namespace pq {
+namespace {
+
+// Events raised on other threads wait, in order, for the window's thread.
+TEST(OfficeEventQueue, EventsFromOtherThreadsArriveInOrderWithAWakeUp) {
+  TOfficeEventQueue queue;
+  std::atomic<int> wakeUps{0};
+  queue.SetWakeUp([&] { ++wakeUps; });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&queue, t] {
+      for (int i = 0; i < 100; ++i)
+        queue.Push({TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange,
+                    std::to_string(t) + ":" + std::to_string(i)});
+    });
+  for (auto& th : threads) th.join();
+  std::vector<TOfficeEvent> all = queue.Drain();
+  EXPECT_EQ(all.size(), 400u);
+  EXPECT_EQ(wakeUps, 400);
+  std::map<std::string, int> last;
+  for (const TOfficeEvent& e : all) {
+    const auto colon = e.Document.find(':');
+    const int i = std::stoi(e.Document.substr(colon + 1));
+    const std::string thread = e.Document.substr(0, colon);
+    EXPECT_EQ(i, last.count(thread) ? last[thread] + 1 : 0);
+    last[thread] = i;
+  }
+  EXPECT_FALSE(queue.Pop());
+}
+
+TEST(OfficeStandIn, OpenMakesTheFileActiveAndQuitIsRecorded) {
+  TOfficeStandIn office;
+  office.Programs[TDocumentMode::dmWord] = {std::string("11.0"), std::nullopt};
+  EXPECT_THROW(office.Application(TDocumentMode::dmExcel), OfficeError);
+  office.Connect(TDocumentMode::dmWord);
+  TOfficeStandIn::TDocument doc;
+  office.Files["/d/report.docx"] = doc;
+  IOfficeApplication& word = office.Application(TDocumentMode::dmWord);
+  EXPECT_EQ(word.DocumentsCount(), 0);
+  EXPECT_THROW(word.Open("/d/missing.docx"), OfficeError);
+  word.Open("/d/report.docx");
+  EXPECT_EQ(word.DocumentsCount(), 1);
+  EXPECT_EQ(office.ActiveWordDocument()->FullName(), "/d/report.docx");
+  office.Disconnect(TDocumentMode::dmWord, true);
+  EXPECT_TRUE(office.Programs[TDocumentMode::dmWord].Quit);
+  EXPECT_FALSE(office.Connected(TDocumentMode::dmWord));
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+// Converts a generated 40-page Writer document (headings, a table, pictures)
+// the program's way (printing step, PostScript job, marks, Ghostscript) and
+// by LibreOffice's own PDF export, on the same warm private suite, and prints
+// the median times, the split of the program's way and the ratio.
+//   bench_office [rounds]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LibreOfficeFixture.h"
+#include "OfficeSamples.h"
+#include "engine/CPostScriptToPDF.h"
+#include "office/PrintedPdf.h"
+#include "office/printing/PrintToPostScript.h"
+#include "pdfmarks/DocMarks.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::string Base64(const std::string& in) {
+  static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); i += 3) {
+    unsigned n = static_cast<unsigned char>(in[i]) << 16;
+    if (i + 1 < in.size()) n |= static_cast<unsigned char>(in[i + 1]) << 8;
+    if (i + 2 < in.size()) n |= static_cast<unsigned char>(in[i + 2]);
+    out += k[(n >> 18) & 63];
+    out += k[(n >> 12) & 63];
+    out += i + 1 < in.size() ? k[(n >> 6) & 63] : '=';
+    out += i + 2 < in.size() ? k[n & 63] : '=';
+  }
+  return out;
+}
+
+// 40 pages: a heading, text, a table and a picture on each.
+std::string Document() {
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"200\">";
+  for (int i = 0; i < 40; ++i)
+    svg += "<rect x=\"" + std::to_string(i * 10) + "\" y=\"" + std::to_string(i * 5) +
+           "\" width=\"30\" height=\"20\" fill=\"rgb(" + std::to_string(i * 6) + ",90,200)\"/>";
+  svg += "</svg>";
+  const std::string picture = Base64(svg);
+  std::string body;
+  for (int page = 1; page <= 40; ++page) {
+    body += std::string("<text:h text:outline-level=\"") + (page % 3 == 0 ? "2" : "1") + "\"" +
+            (page > 1 ? " text:style-name=\"PB\"" : "") + ">Section " + std::to_string(page) +
+            ": efficient office affairs</text:h>";
+    for (int p = 0; p < 4; ++p)
+      body += "<text:p>The official staff affirmed the difficult affinity of caf\xC3\xA9 "
+              "na\xC3\xAFvet\xC3\xA9 and \xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+              "words, paragraph " + std::to_string(p + 1) + " of page " + std::to_string(page) +
+              ", long enough to wrap over more than one line of the page.</text:p>";
+    body += "<table:table table:name=\"T" + std::to_string(page) +
+            "\"><table:table-column table:number-columns-repeated=\"3\"/>";
+    for (int r = 0; r < 4; ++r) {
+      body += "<table:table-row>";
+      for (int c = 0; c < 3; ++c)
+        body += "<table:table-cell><text:p>Row " + std::to_string(r) + " col " +
+                std::to_string(c) + "</text:p></table:table-cell>";
+      body += "</table:table-row>";
+    }
+    body += "</table:table><text:p><draw:frame svg:width=\"8cm\" svg:height=\"4cm\" "
+            "text:anchor-type=\"as-char\"><draw:image><office:binary-data>" + picture +
+            "</office:binary-data></draw:image></draw:frame></text:p>";
+  }
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
+         pq::test::kOfficeNamespaces +
+         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+         "office:mimetype=\"application/vnd.oasis.opendocument.text\">" +
+         pq::test::Meta("Benchmark", "Bench Author") +
+         "<office:automatic-styles><style:style style:name=\"PB\" style:family=\"paragraph\">"
+         "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+         "</office:automatic-styles><office:body><office:text>" + body +
+         "</office:text></office:body></office:document>";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace pq;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  test::TScratch dir("pqbench");
+  const std::string doc = dir.File("bench.fodt");
+  std::ofstream(doc, std::ios::binary) << Document();
+
+  lo::TLibreOfficeAutomation office(test::PrivateSuite(dir));
+  std::vector<double> print, wrap, marks, gs, total, exportMs;
+  int pages = 0;
+  try {
+    auto t0 = Clock::now();
+    office.Connect(TDocumentMode::dmWord);
+    office.Application(TDocumentMode::dmWord).Open(doc);
+    std::printf("suite start and load: %.0f ms\n", Ms(t0));
+
+    platform::MemoryPrintSpooler spooler;
+    spooler.Printers = {{"Pelquin Writer", platform::DeviceModeForPaperSize(21000, 29700)}};
+    TPrintOptions options;
+    options.Mode = TDocumentMode::dmWord;
+    options.DocumentFile = doc;
+    options.PrinterIndex = 0;
+    options.PrinterName = "Pelquin Writer";
+    options.CommandLineRun = true;
+
+    for (int r = 0; r <= rounds; ++r) {  // round 0 warms the suite and Ghostscript
+      const std::string ps = dir.File("bench.ps"), pdf = dir.File("bench.pdf");
+      std::filesystem::remove(pdf);
+      // The printing step without its marks, then the marks on their own.
+      auto a = Clock::now();
+      TWordPrintOut out;
+      out.OutputFileName = ps;
+      out.PrintToFile = true;
+      office.ActiveWordDocument()->PrintOut(out);
+      const double tPrint = Ms(a);
+      a = Clock::now();
+      WriteDocView(ps, 842, {});
+      WriteDocInfo(ps, true, TDocumentMode::dmWord, office, {});
+      const double tMarks = Ms(a);
+      a = Clock::now();
+      TPostScriptToPDF converter;
+      if (!converter.FindGhostscript()) throw std::runtime_error("no Ghostscript");
+      converter.SetPostScriptFileName(ps);
+      if (!converter.Execute()) throw std::runtime_error("conversion failed");
+      const double tGs = Ms(a);
+
+      a = Clock::now();
+      const std::string own = dir.File("own.pdf");
+      office.ExportPdf(TDocumentMode::dmWord, own);
+      const double tExport = Ms(a);
+      // The PostScript job's share of the print: writing it again from a PDF of that size.
+      a = Clock::now();
+      WritePdfAsPostScript(own, dir.File("wrap.ps"), 1, true);
+      const double tWrap = Ms(a);
+
+      // The whole step as the workflow calls it, for the total.
+      a = Clock::now();
+      PrintToPostScript(options, office, spooler, {}, {}, {});
+      std::filesystem::remove(pdf);
+      TPostScriptToPDF whole;
+      whole.FindGhostscript();
+      whole.SetPostScriptFileName(ps);
+      whole.Execute();
+      const double tTotal = Ms(a);
+      if (r == 0) {
+        const std::string count = "pdfinfo '" + pdf + "' | grep -E '^Pages:' ; pdfinfo '" + own +
+                                  "' | grep -E '^Pages:'";
+        std::printf("pages, ours and LibreOffice's:\n");
+        std::fflush(stdout);
+        pages = std::system(count.c_str());
+        continue;
+      }
+      print.push_back(tPrint);
+      wrap.push_back(tWrap);
+      marks.push_back(tMarks);
+      gs.push_back(tGs);
+      total.push_back(tTotal);
+      exportMs.push_back(tExport);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_office: %s\n", e.what());
+    office.StopStartedProcess();
+    return 1;
+  }
+  office.StopStartedProcess();
+  (void)pages;
+  const double ours = Median(total), theirs = Median(exportMs);
+  std::printf("rounds: %d (medians, ms)\n", rounds);
+  std::printf("  printing (suite print to file + PostScript job): %8.1f\n", Median(print));
+  std::printf("    of which the PostScript job (same size PDF):   %8.1f\n", Median(wrap));
+  std::printf("  marks (view + document information):             %8.1f\n", Median(marks));
+  std::printf("  Ghostscript (converter):                         %8.1f\n", Median(gs));
+  std::printf("  program's way, whole:                            %8.1f\n", ours);
+  std::printf("  LibreOffice's own PDF export:                    %8.1f\n", theirs);
+  std::printf("  ratio (goal at most 2.0):                        %8.2f\n", ours / theirs);
+  return 0;
+}

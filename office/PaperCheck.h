@@ -1,0 +1,42 @@
+#pragma once
+// The paper size check before a Word document is printed: the document's paper
+// against the default paper of the chosen printer, with the user deciding when
+// they differ.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "office/OfficeDocInfo.h"
+#include "platform/PrintSpooler.h"
+
+namespace pq {
+
+enum class TPaperAnswer : std::uint8_t { paOK, paCancel, paIgnore };
+
+// The window's two message boxes; an unattended run answers without asking.
+struct TPaperQuestion {
+  // The warning, with the warning icon and OK, Cancel and Ignore; a box closed
+  // otherwise counts as Cancel.
+  std::function<TPaperAnswer(const std::string& Warning)> Ask;
+  // The instructions, in a plain box with OK.
+  std::function<void(const std::string& Instructions)> Show;
+};
+
+// Writes the warning to Err and answers Ignore, so that the PDF is still made.
+TPaperQuestion UnattendedPaperQuestion(std::ostream& Err);
+
+// Word's name of the active document's paper; "Unknown" when Word raises or
+// the value lies outside 0 to 41.
+std::string GetDocumentPaperName(IOfficeAutomation& Office);
+
+std::string PaperWarningText(const std::string& PrinterPaper, const std::string& DocumentPaper);
+std::string PaperInstructionsText(const std::string& PrinterName);
+
+// True to go on printing. Document width and height are whole points, already
+// turned to portrait. PrinterIndex: the printer list's index, -1 the default.
+bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, bool ProcessLinks,
+                    std::int32_t PrinterIndex, platform::IPrintSpooler& Spooler,
+                    IOfficeAutomation& Office, const TPaperQuestion& Question);
+
+}  // namespace pq

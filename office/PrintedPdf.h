@@ -1,0 +1,20 @@
+#pragma once
+// The office suite prints to a file as PDF. For Ghostscript that PDF becomes a
+// PostScript job: a small procedure reads the bytes that follow it from the
+// job itself and has Ghostscript's PDF reader draw the pages, so text keeps
+// its Unicode, page sizes stay exact, and marks written before or after the
+// pages are honoured. Nothing is read from outside the job, so Ghostscript's
+// safety stays as it is.
+#include <cstdint>
+#include <string>
+
+namespace pq {
+
+// Writes PsFile from the PDF in PdfFile: Copies times the document when
+// Collate is set, otherwise each page Copies times in turn. Raises
+// std::runtime_error naming the file when one cannot be read or written; the
+// PostScript file is then not left half written.
+void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
+                          std::int32_t Copies, bool Collate);
+
+}  // namespace pq

@@ -1,0 +1,1035 @@
+#include "office/libreoffice/LibreOfficeAutomation.h"
+
+#include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
+#include <com/sun/star/document/XDocumentEventListener.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XDocumentIndex.hpp>
+#include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/DateTime.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XRefreshable.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/util/thePathSettings.hpp>
+#include <com/sun/star/view/XPrintable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/implbase1.hxx>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <map>
+#include <unistd.h>
+
+#include "office/PrintedPdf.h"
+#include "office/libreoffice/UnoSession.h"
+
+namespace pq::lo {
+
+using css::uno::Any;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+std::string ModeName(TDocumentMode Mode) {
+  switch (Mode) {
+    case TDocumentMode::dmWord:
+      return "LibreOffice Writer";
+    case TDocumentMode::dmExcel:
+      return "LibreOffice Calc";
+    case TDocumentMode::dmPowerPoint:
+      return "LibreOffice Impress";
+    default:
+      return "LibreOffice";
+  }
+}
+
+constexpr double kPointsPerHmm = 72.0 / 2540.0;
+
+// Word's paper values for the sizes Writer's pages commonly have.
+std::int32_t WordPaperSize(double WidthPt, double HeightPt) {
+  struct TPaper {
+    std::int32_t Value;
+    double W, H;
+  };
+  static const TPaper kPapers[] = {
+      {2, 612, 792},          {4, 612, 1008},          {5, 522, 756},
+      {6, 841.89, 1190.55},   {7, 595.28, 841.89},     {9, 419.53, 595.28},
+      {10, 708.66, 1000.63},  {11, 515.91, 728.5},     {23, 792, 1224},
+  };
+  double w = std::min(WidthPt, HeightPt), h = std::max(WidthPt, HeightPt);
+  for (const TPaper& p : kPapers)
+    if (std::fabs(p.W - w) < 2 && std::fabs(p.H - h) < 2) return p.Value;
+  return 41;  // Custom
+}
+
+Reference<css::frame::XFrame> FrameOf(const Reference<css::lang::XComponent>& Document) {
+  Reference<css::frame::XModel> model(Document, UNO_QUERY);
+  if (!model.is()) return {};
+  Reference<css::frame::XController> controller = model->getCurrentController();
+  return controller.is() ? controller->getFrame() : Reference<css::frame::XFrame>();
+}
+
+// Prints Document to a PDF file beside Target, then turns it into the
+// PostScript job Target.
+void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
+                       std::vector<css::beans::PropertyValue> Options, const std::string& Target,
+                       std::int32_t Copies, bool Collate) {
+  Reference<css::view::XPrintable> printable(Document, UNO_QUERY_THROW);
+  const std::string pdf = Target + ".print.pdf";
+  Options.push_back(Prop("FileName", Any(U(FileUrl(pdf)))));
+  Options.push_back(Prop("Wait", Any(true)));
+  std::error_code ec;
+  try {
+    printable->print(Sequence<css::beans::PropertyValue>(Options.data(), Options.size()));
+  } catch (...) {
+    std::filesystem::remove(pdf, ec);
+    throw;
+  }
+  if (!std::filesystem::exists(pdf))
+    throw OfficeError("LibreOffice printed nothing into " + Target);
+  try {
+    WritePdfAsPostScript(pdf, Target, Copies, Collate);
+  } catch (const std::exception& e) {
+    std::filesystem::remove(pdf, ec);
+    throw OfficeError(e.what());
+  }
+  std::filesystem::remove(pdf, ec);
+}
+
+// The suite's own PDF export of Document, turned into the PostScript job Target.
+void ExportToPostScript(const Reference<css::lang::XComponent>& Document, const char* Filter,
+                        const std::vector<css::beans::PropertyValue>& FilterData,
+                        const std::string& Target, std::int32_t Copies, bool Collate) {
+  Reference<css::frame::XStorable> storable(Document, UNO_QUERY_THROW);
+  const std::string pdf = Target + ".print.pdf";
+  std::error_code ec;
+  try {
+    storable->storeToURL(
+        U(FileUrl(pdf)),
+        Seq({Prop("FilterName", Any(OUString::createFromAscii(Filter))),
+             Prop("FilterData", Any(Sequence<css::beans::PropertyValue>(
+                                    FilterData.data(), static_cast<sal_Int32>(FilterData.size()))))}));
+    WritePdfAsPostScript(pdf, Target, Copies, Collate);
+  } catch (const std::runtime_error& e) {
+    std::filesystem::remove(pdf, ec);
+    throw OfficeError(e.what());
+  } catch (...) {
+    std::filesystem::remove(pdf, ec);
+    throw;
+  }
+  std::filesystem::remove(pdf, ec);
+}
+
+std::string PrinterName(const Reference<css::lang::XComponent>& Document) {
+  Reference<css::view::XPrintable> printable(Document, UNO_QUERY_THROW);
+  for (const css::beans::PropertyValue& p : printable->getPrinter())
+    if (p.Name == "Name") {
+      OUString name;
+      p.Value >>= name;
+      return S(name);
+    }
+  return {};
+}
+
+void SetPrinterName(const Reference<css::lang::XComponent>& Document, const std::string& Name) {
+  Reference<css::view::XPrintable> printable(Document, UNO_QUERY_THROW);
+  Sequence<css::beans::PropertyValue> printer = Seq({Prop("Name", Any(U(Name)))});
+  printable->setPrinter(printer);
+}
+
+// Settings of the suite's own print dialog, changed for one print job: the
+// job takes its choices from them. The user's values are put back after it.
+class TPrintSettings {
+ public:
+  TPrintSettings(const Reference<css::uno::XComponentContext>& Context, const char* Node,
+                 std::initializer_list<css::beans::PropertyValue> Values) {
+    Reference<css::lang::XMultiServiceFactory> provider =
+        css::configuration::theDefaultProvider::get(Context);
+    Sequence<Any> args = Seq({Any(Prop("nodepath", Any(OUString::createFromAscii(Node))))});
+    node_.set(provider->createInstanceWithArguments(
+                  "com.sun.star.configuration.ConfigurationUpdateAccess", args),
+              UNO_QUERY_THROW);
+    for (const css::beans::PropertyValue& v : Values)
+      before_.push_back(Prop("", node_->getPropertyValue(v.Name)));
+    for (std::size_t i = 0; i < before_.size(); ++i) before_[i].Name = Values.begin()[i].Name;
+    Set(std::vector<css::beans::PropertyValue>(Values));
+  }
+  ~TPrintSettings() {
+    try {
+      Set(before_);
+    } catch (const css::uno::Exception&) {
+    }
+  }
+
+ private:
+  void Set(const std::vector<css::beans::PropertyValue>& Values) {
+    for (const css::beans::PropertyValue& v : Values) node_->setPropertyValue(v.Name, v.Value);
+    Reference<css::util::XChangesBatch>(node_, UNO_QUERY_THROW)->commitChanges();
+  }
+  Reference<css::beans::XPropertySet> node_;
+  std::vector<css::beans::PropertyValue> before_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ shared state
+
+struct TLibreOfficeAutomation::TImpl {
+  explicit TImpl(TOfficeStartOptions Options) : Session(std::move(Options)) {}
+  TUnoSession Session;
+  TOfficeEventQueue Queue;
+  std::map<TDocumentMode, bool> Connected;
+  std::map<TDocumentMode, std::unique_ptr<IOfficeApplication>> Apps;
+  // The document Open made active, per program.
+  std::map<TDocumentMode, Reference<css::lang::XComponent>> Opened;
+  // Impress keeps its print options per presentation.
+  std::vector<std::pair<Reference<css::lang::XComponent>, TPowerPointPrintOptions>> PrintOptions;
+  Reference<css::document::XDocumentEventListener> Listener;
+  std::string VersionText;
+
+  Reference<css::lang::XComponent> Active(TDocumentMode Mode);
+  std::string Version();
+};
+
+template <class F>
+auto Remote(TLibreOfficeAutomation::TImpl& Impl, const char* What, F&& Call) -> decltype(Call()) {
+  try {
+    return Guard(What, std::forward<F>(Call));
+  } catch (const OfficeError&) {
+    if (!Impl.Session.Alive()) {
+      Impl.Session.Drop();
+      for (auto& [mode, on] : Impl.Connected)
+        if (on) Impl.Queue.Push({mode, TOfficeEventKind::ekDisconnected, {}});
+      Impl.Connected.clear();
+      throw OfficeError("Lost connection to LibreOffice");
+    }
+    throw;
+  }
+}
+
+Reference<css::lang::XComponent> TLibreOfficeAutomation::TImpl::Active(TDocumentMode Mode) {
+  Reference<css::lang::XComponent> current(Session.Desktop()->getCurrentComponent(), UNO_QUERY);
+  if (current.is() && IsOfMode(current, Mode)) return current;
+  std::vector<Reference<css::lang::XComponent>> open = Session.OpenDocuments();
+  auto opened = Opened.find(Mode);
+  if (opened != Opened.end())
+    for (const auto& d : open)
+      if (d == opened->second) return d;
+  for (const auto& d : open)
+    if (IsOfMode(d, Mode)) return d;
+  throw OfficeError("No document is open in " + ModeName(Mode));
+}
+
+std::string TLibreOfficeAutomation::TImpl::Version() {
+  if (!VersionText.empty()) return VersionText;
+  Reference<css::lang::XMultiServiceFactory> provider =
+      css::configuration::theDefaultProvider::get(Session.Context());
+  Sequence<Any> args = Seq({Any(Prop("nodepath", Any(OUString("/org.openoffice.Setup/Product"))))});
+  Reference<css::container::XNameAccess> product(
+      provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
+      UNO_QUERY_THROW);
+  OUString version;
+  product->getByName("ooSetupVersionAboutBox") >>= version;
+  VersionText = S(version);
+  return VersionText;
+}
+
+namespace {
+
+// ------------------------------------------------------------------ events
+
+class TEventListener : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
+ public:
+  explicit TEventListener(TOfficeEventQueue& Queue) : queue_(Queue) {}
+
+  void SAL_CALL documentEventOccured(const css::document::DocumentEvent& Event) override {
+    Reference<css::lang::XComponent> doc(Event.Source, UNO_QUERY);
+    Reference<css::frame::XModel> model(Event.Source, UNO_QUERY);
+    const std::string name = S(Event.EventName);
+    std::string file = model.is() ? PathFromUrl(model->getURL()) : std::string();
+    const bool focus = name == "OnFocus" || name == "OnLoadFinished" || name == "OnNew";
+    if (IsOfMode(doc, TDocumentMode::dmWord) && (focus || name == "OnUnload"))
+      queue_.Push({TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange, file});
+    else if (IsOfMode(doc, TDocumentMode::dmExcel) && (focus || name == "OnModifyChanged"))
+      queue_.Push({TDocumentMode::dmExcel, TOfficeEventKind::ekSheetChange, file});
+    else if (IsOfMode(doc, TDocumentMode::dmPowerPoint) && name == "OnFocus")
+      queue_.Push({TDocumentMode::dmPowerPoint, TOfficeEventKind::ekWindowActivate, file});
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+ private:
+  TOfficeEventQueue& queue_;
+};
+
+// ------------------------------------------------------------------ documents
+
+class TLoDocument {
+ public:
+  TLoDocument(TLibreOfficeAutomation::TImpl& Impl, Reference<css::lang::XComponent> Doc)
+      : impl_(Impl), doc_(std::move(Doc)) {}
+
+  std::string PropertyText(std::int32_t Index) {
+    return Remote(impl_, "The document property cannot be read", [&]() -> std::string {
+      Reference<css::document::XDocumentProperties> p = Properties();
+      switch (Index) {
+        case 1: return S(p->getTitle());
+        case 2: return S(p->getSubject());
+        case 3: return S(p->getAuthor());
+        case 4: {
+          std::string all;
+          for (const OUString& k : p->getKeywords()) all += (all.empty() ? "" : ", ") + S(k);
+          return all;
+        }
+        case 5: return S(p->getDescription());
+        case 6: return S(p->getTemplateName());
+        case 7: return S(p->getModifiedBy());
+        case 9: return ModeName(Mode());
+        case 10: case 11: case 12: {
+          TOfficeDateTime d = PropertyDate(Index);
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.Year, d.Month,
+                        d.Day, d.Hour, d.Minute, d.Second);
+          return buf;
+        }
+        default:
+          throw OfficeError("Invalid index");
+      }
+    });
+  }
+
+  TOfficeDateTime PropertyDate(std::int32_t Index) {
+    return Remote(impl_, "The document property cannot be read", [&]() {
+      Reference<css::document::XDocumentProperties> p = Properties();
+      css::util::DateTime d;
+      switch (Index) {
+        case 10: d = p->getPrintDate(); break;
+        case 11: d = p->getCreationDate(); break;
+        case 12: d = p->getModificationDate(); break;
+        default: throw OfficeError("Could not convert variant to date");
+      }
+      if (d.Year == 0) throw OfficeError("The property has no value");
+      return TOfficeDateTime{d.Year, d.Month, d.Day, d.Hours, d.Minutes, d.Seconds};
+    });
+  }
+
+  std::string Name() {
+    return Remote(impl_, "The document's name cannot be read", [&] {
+      Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+      return PathFromUrl(model->getURL());
+    });
+  }
+
+  virtual TDocumentMode Mode() const = 0;
+  virtual ~TLoDocument() = default;
+
+ protected:
+  Reference<css::document::XDocumentProperties> Properties() {
+    Reference<css::document::XDocumentPropertiesSupplier> s(doc_, UNO_QUERY_THROW);
+    return s->getDocumentProperties();
+  }
+  TLibreOfficeAutomation::TImpl& impl_;
+  Reference<css::lang::XComponent> doc_;
+};
+
+#define PQ_DOCUMENT_BASICS                                                            \
+  std::string BuiltInDocumentPropertyText(std::int32_t Index) override {              \
+    return PropertyText(Index);                                                       \
+  }                                                                                   \
+  TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t Index) override {          \
+    return PropertyDate(Index);                                                       \
+  }                                                                                   \
+  std::string FullName() override { return Name(); }
+
+[[noreturn]] void NotYet(const char* What) {
+  throw OfficeError(std::string(What) + " is not available with LibreOffice yet");
+}
+
+class TWriterDocument : public IWordDocument, public TLoDocument {
+ public:
+  using TLoDocument::TLoDocument;
+  TDocumentMode Mode() const override { return TDocumentMode::dmWord; }
+  PQ_DOCUMENT_BASICS
+
+  void PrintOut(const TWordPrintOut& A) override {
+    static const char* const kItems[] = {"Document", "Document Properties", "Comments",
+                                         "Styles", "AutoText entries", "Key Assignments"};
+    const std::int32_t item = A.Item.value_or(0);
+    if (item != 0) {
+      std::string name = item > 0 && item < 6 ? kItems[item] : std::to_string(item);
+      throw OfficeError("LibreOffice Writer cannot print \"" + name + "\"");
+    }
+    const std::int32_t range = A.Range.value_or(wdPrintAllDocument);
+    Remote(impl_, "LibreOffice Writer could not print", [&] {
+      std::vector<css::beans::PropertyValue> o;
+      const std::int32_t pageType = A.PageType.value_or(0);
+      std::string pages;
+      if (range == wdPrintRangeOfPages) {
+        pages = A.Pages.value_or("");
+        // Page 0 does not exist: nothing to print (Word's print reset).
+        if (pages == "0" || pages.empty()) return;
+      } else if (range == wdPrintCurrentPage) {
+        pages = std::to_string(CurrentPage());
+      } else if (range == wdPrintSelection) {
+        // The print job always gets the whole document (the suite resets
+        // its content choice); the PDF export takes the selection.
+        if (!A.PrintToFile.value_or(false) || !A.OutputFileName)
+          throw OfficeError("LibreOffice Writer prints a selection only to a file");
+        Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+        Reference<css::view::XSelectionSupplier> selection(model->getCurrentController(),
+                                                           UNO_QUERY_THROW);
+        ExportToPostScript(doc_, "writer_pdf_Export",
+                           {Prop("Selection", selection->getSelection()),
+                            Prop("ExportBookmarks", Any(false))},
+                           *A.OutputFileName, A.Copies.value_or(1), A.Collate.value_or(true));
+        return;
+      }
+      // Odd or even pages: the print job's own choice is reset by the suite,
+      // so the pages are named one by one.
+      if (pageType == 1 || pageType == 2) pages = OddOrEven(pages, pageType == 1);
+      if (!pages.empty()) o.push_back(Prop("Pages", Any(U(pages))));
+      if (A.PrintToFile.value_or(false) && A.OutputFileName) {
+        PrintToPostScript(doc_, o, *A.OutputFileName, A.Copies.value_or(1),
+                          A.Collate.value_or(true));
+      } else {
+        o.push_back(Prop("CopyCount", Any(sal_Int16(A.Copies.value_or(1)))));
+        o.push_back(Prop("Collate", Any(A.Collate.value_or(true))));
+        o.push_back(Prop("Wait", Any(true)));
+        Reference<css::view::XPrintable> printable(doc_, UNO_QUERY_THROW);
+        printable->print(Sequence<css::beans::PropertyValue>(o.data(), o.size()));
+      }
+    });
+  }
+
+  TWordPageSetup FirstSectionPageSetup() override {
+    return Remote(impl_, "The page setup cannot be read", [&] {
+      Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
+      Reference<css::container::XEnumerationAccess> paragraphs(text->getText(), UNO_QUERY_THROW);
+      OUString styleName = "Standard";
+      Reference<css::container::XEnumeration> e = paragraphs->createEnumeration();
+      if (e->hasMoreElements()) {
+        Reference<css::beans::XPropertySet> first(e->nextElement(), UNO_QUERY);
+        OUString name;
+        if (first.is() && (first->getPropertyValue("PageStyleName") >>= name) && !name.isEmpty())
+          styleName = name;
+      }
+      Reference<css::style::XStyleFamiliesSupplier> families(doc_, UNO_QUERY_THROW);
+      Reference<css::container::XNameAccess> pages(
+          families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+      Reference<css::beans::XPropertySet> style(pages->getByName(styleName), UNO_QUERY_THROW);
+      sal_Int32 w = 0, h = 0, left = 0;
+      bool landscape = false;
+      style->getPropertyValue("Width") >>= w;
+      style->getPropertyValue("Height") >>= h;
+      style->getPropertyValue("LeftMargin") >>= left;
+      style->getPropertyValue("IsLandscape") >>= landscape;
+      TWordPageSetup s;
+      s.Orientation = landscape ? 1 : 0;
+      s.PageWidth = w * kPointsPerHmm;
+      s.PageHeight = h * kPointsPerHmm;
+      s.LeftMargin = left * kPointsPerHmm;
+      s.PaperSize = WordPaperSize(s.PageWidth, s.PageHeight);
+      return s;
+    });
+  }
+
+  std::int32_t StylesCount() override {
+    return Remote(impl_, "The styles cannot be read",
+                  [&] { return static_cast<std::int32_t>(ParagraphStyles()->getCount()); });
+  }
+
+  std::string StyleNameLocal(std::int32_t Index) override {
+    return Remote(impl_, "The style cannot be read", [&] {
+      Reference<css::beans::XPropertySet> style;
+      if (Index <= -2 && Index >= -10) {
+        Reference<css::container::XNameAccess> byName(ParagraphStyles(), UNO_QUERY_THROW);
+        style.set(byName->getByName(U("Heading " + std::to_string(-Index - 1))), UNO_QUERY_THROW);
+      } else {
+        Reference<css::container::XIndexAccess> styles = ParagraphStyles();
+        if (Index < 1 || Index > styles->getCount()) throw OfficeError("The requested member of the collection does not exist");
+        style.set(styles->getByIndex(Index - 1), UNO_QUERY_THROW);
+      }
+      OUString name;
+      style->getPropertyValue("DisplayName") >>= name;
+      return S(name);
+    });
+  }
+
+  void SetBookmarksShowHidden(bool) override {
+    // Writer shows every bookmark to the API; hidden ones are ordinary there.
+  }
+
+  bool BookmarkExists(const std::string& Name) override {
+    return Remote(impl_, "The bookmarks cannot be read", [&] {
+      Reference<css::text::XBookmarksSupplier> s(doc_, UNO_QUERY_THROW);
+      return static_cast<bool>(s->getBookmarks()->hasByName(U(Name)));
+    });
+  }
+
+  std::int32_t TablesOfContentsCount() override {
+    return Remote(impl_, "The tables of contents cannot be read",
+                  [&] { return static_cast<std::int32_t>(Contents().size()); });
+  }
+
+  void UpdateTableOfContents(std::int32_t Index) override {
+    Remote(impl_, "The table of contents cannot be updated", [&] {
+      auto all = Contents();
+      if (Index < 1 || Index > static_cast<std::int32_t>(all.size()))
+        throw OfficeError("The requested member of the collection does not exist");
+      Reference<css::util::XRefreshable>(all[Index - 1], UNO_QUERY_THROW)->refresh();
+    });
+  }
+
+  // The scanners' reading of positions and links comes with them.
+  std::unique_ptr<IWordRange> Range(std::int32_t, std::int32_t) override { NotYet("Range"); }
+  std::unique_ptr<IWordRange> Content() override { NotYet("Content"); }
+  std::unique_ptr<IWordRange> BookmarkRange(const std::string&) override { NotYet("Bookmarks.Item"); }
+  std::int32_t FieldsCount() override { NotYet("Fields"); }
+  std::unique_ptr<IWordField> Field(std::int32_t) override { NotYet("Fields"); }
+  std::int32_t HyperlinksCount() override { NotYet("Hyperlinks"); }
+  std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t) override { NotYet("Hyperlinks"); }
+  std::int32_t ShapesCount() override { NotYet("Shapes"); }
+  std::unique_ptr<IWordShape> Shape(std::int32_t) override { NotYet("Shapes"); }
+  std::int32_t InlineShapesCount() override { NotYet("InlineShapes"); }
+  std::unique_ptr<IWordRange> InlineShapeRange(std::int32_t) override { NotYet("InlineShapes"); }
+
+ private:
+  Reference<css::container::XIndexAccess> ParagraphStyles() {
+    Reference<css::style::XStyleFamiliesSupplier> families(doc_, UNO_QUERY_THROW);
+    return Reference<css::container::XIndexAccess>(
+        families->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
+  }
+
+  std::vector<Reference<css::text::XDocumentIndex>> Contents() {
+    std::vector<Reference<css::text::XDocumentIndex>> found;
+    Reference<css::text::XDocumentIndexesSupplier> s(doc_, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> all = s->getDocumentIndexes();
+    for (sal_Int32 i = 0; i < all->getCount(); ++i) {
+      Reference<css::text::XDocumentIndex> index(all->getByIndex(i), UNO_QUERY);
+      Reference<css::lang::XServiceInfo> info(index, UNO_QUERY);
+      if (info.is() && info->supportsService("com.sun.star.text.ContentIndex"))
+        found.push_back(index);
+    }
+    return found;
+  }
+
+  // The pages of Pages (all pages when empty) with the wanted parity, as a
+  // list; "0" when none is left, which prints nothing.
+  std::string OddOrEven(const std::string& Pages, bool Odd) {
+    Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> view(model->getCurrentController(), UNO_QUERY_THROW);
+    sal_Int32 count = 0;
+    view->getPropertyValue("PageCount") >>= count;
+    std::vector<bool> wanted(static_cast<std::size_t>(count) + 1, Pages.empty());
+    std::string part;
+    std::istringstream in(Pages);
+    while (std::getline(in, part, ',')) {
+      int from = 0, to = 0;
+      const char* text = part.c_str();
+      if (std::sscanf(text, " %d - %d", &from, &to) == 2 || std::sscanf(text, " %d", &from) == 1) {
+        if (to < from) to = from;
+        for (int p = std::max(from, 1); p <= std::min<int>(to, count); ++p) wanted[p] = true;
+      }
+    }
+    std::string list;
+    for (int p = Odd ? 1 : 2; p <= count; p += 2)
+      if (wanted[p]) list += (list.empty() ? "" : ",") + std::to_string(p);
+    return list.empty() ? "0" : list;
+  }
+
+  std::int32_t CurrentPage() {
+    Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> view(model->getCurrentController(), UNO_QUERY);
+    sal_Int32 page = 1;
+    if (view.is()) view->getPropertyValue("PageCount");  // the view is laid out
+    Reference<css::text::XTextViewCursorSupplier> s(model->getCurrentController(), UNO_QUERY);
+    if (s.is()) {
+      Reference<css::text::XPageCursor> cursor(s->getViewCursor(), UNO_QUERY);
+      if (cursor.is()) page = cursor->getPage();
+    }
+    return page;
+  }
+};
+
+// Word's selection in Writer: positions count characters of the body text
+// from its start. What the scanners read of a range comes with them.
+class TWriterSelection : public IWordRange {
+ public:
+  TWriterSelection(TLibreOfficeAutomation::TImpl& Impl, Reference<css::lang::XComponent> Doc)
+      : impl_(Impl), doc_(std::move(Doc)) {}
+
+  std::int32_t Start() override { return Offset(true); }
+  std::int32_t End() override { return Offset(false); }
+  void SetStart(std::int32_t Value) override { Place(Value, std::max(Value, End())); }
+  void SetEnd(std::int32_t Value) override { Place(std::min(Start(), Value), Value); }
+  std::string Text() override {
+    return Remote(impl_, "The selection cannot be read", [&] { return S(ViewCursor()->getString()); });
+  }
+  void SetText(const std::string& Value) override {
+    Remote(impl_, "The selection cannot be changed", [&] { ViewCursor()->setString(U(Value)); });
+  }
+  void Select() override {}
+  bool FindStyle(const std::string&) override { NotYet("Find"); }
+  std::unique_ptr<IWordRange> FirstParagraph() override { NotYet("Paragraphs"); }
+  double Information(std::int32_t) override { NotYet("Information"); }
+  TBorderDistances BorderDistances() override { NotYet("Borders"); }
+  double FontSize() override { NotYet("Font.Size"); }
+  std::int32_t MoveLeft(std::int32_t) override { NotYet("MoveLeft"); }
+  std::int32_t MoveRight(std::int32_t) override { NotYet("MoveRight"); }
+  std::int32_t ComputeStatistics(std::int32_t) override { NotYet("ComputeStatistics"); }
+  bool InRange(IWordRange&) override { NotYet("InRange"); }
+  TWordPageSetup SectionPageSetup() override { NotYet("Sections"); }
+  std::int32_t HyperlinksCount() override { NotYet("Hyperlinks"); }
+  std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t) override { NotYet("Hyperlinks"); }
+
+ private:
+  Reference<css::text::XTextViewCursor> ViewCursor() {
+    Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+    Reference<css::text::XTextViewCursorSupplier> s(model->getCurrentController(), UNO_QUERY_THROW);
+    return s->getViewCursor();
+  }
+  Reference<css::text::XText> BodyText() {
+    Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
+    return text->getText();
+  }
+  std::int32_t Offset(bool AtStart) {
+    return Remote(impl_, "The selection cannot be read", [&]() -> std::int32_t {
+      Reference<css::text::XTextViewCursor> view = ViewCursor();
+      Reference<css::text::XText> body = BodyText();
+      Reference<css::text::XTextRange> end = AtStart ? view->getStart() : view->getEnd();
+      if (end->getText() != body) return 0;  // in a table or frame: not counted yet
+      Reference<css::text::XTextCursor> c = body->createTextCursor();
+      c->gotoStart(false);
+      c->gotoRange(end, true);
+      // Word counts a paragraph end as one character, as the suite's text does.
+      return static_cast<std::int32_t>(c->getString().replaceAll("\r\n", "\r").getLength());
+    });
+  }
+  void Place(std::int32_t From, std::int32_t To) {
+    Remote(impl_, "The selection cannot be changed", [&] {
+      Reference<css::text::XTextCursor> c = BodyText()->createTextCursor();
+      c->gotoStart(false);
+      c->goRight(static_cast<sal_Int16>(std::max(From, 0)), false);
+      c->goRight(static_cast<sal_Int16>(std::max(To - From, 0)), true);
+      Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+      Reference<css::view::XSelectionSupplier> s(model->getCurrentController(), UNO_QUERY_THROW);
+      s->select(Any(Reference<css::text::XTextRange>(c, UNO_QUERY_THROW)));
+    });
+  }
+
+  TLibreOfficeAutomation::TImpl& impl_;
+  Reference<css::lang::XComponent> doc_;
+};
+
+class TCalcDocument : public IExcelWorkbook, public TLoDocument {
+ public:
+  using TLoDocument::TLoDocument;
+  TDocumentMode Mode() const override { return TDocumentMode::dmExcel; }
+  PQ_DOCUMENT_BASICS
+
+  void PrintOut(const TExcelPrintOut& A) override { Print(A, 0); }
+  void PrintOutActiveSheet(const TExcelPrintOut& A) override { Print(A, 1); }
+
+ private:
+  // Content 0: every sheet; 1: the selected (active) sheet.
+  void Print(const TExcelPrintOut& A, sal_Int32 Content) {
+    Remote(impl_, "LibreOffice Calc could not print", [&] {
+      if (A.ActivePrinter) SetPrinterName(doc_, *A.ActivePrinter);
+      std::vector<css::beans::PropertyValue> o{Prop("PrintContent", Any(Content)),
+                                               Prop("IsOnlySelectedSheets", Any(Content != 0))};
+      // Which sheets print comes from Calc's print settings; set it for this
+      // job and put the user's choice back afterwards.
+      TPrintSettings settings(impl_.Session.Context(), "/org.openoffice.Office.Calc/Print/Other",
+                              {Prop("AllSheets", Any(Content == 0))});
+      if (A.From || A.To) {
+        const std::string from = std::to_string(A.From.value_or(1));
+        const std::string to = A.To ? std::to_string(*A.To) : std::string();
+        o.push_back(Prop("Pages", Any(U(from + "-" + to))));
+      }
+      if (A.PrintToFile.value_or(false) && A.PrToFileName)
+        PrintToPostScript(doc_, o, *A.PrToFileName, A.Copies.value_or(1), A.Collate.value_or(true));
+      else
+        throw OfficeError("LibreOffice Calc prints only to a file here");
+    });
+  }
+};
+
+class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
+ public:
+  using TLoDocument::TLoDocument;
+  TDocumentMode Mode() const override { return TDocumentMode::dmPowerPoint; }
+  PQ_DOCUMENT_BASICS
+
+  std::int32_t SlidesCount() override {
+    return Remote(impl_, "The slides cannot be read",
+                  [&] { return static_cast<std::int32_t>(Slides()->getCount()); });
+  }
+
+  bool SlideHasTitle(std::int32_t Index) override {
+    return Remote(impl_, "The slide cannot be read", [&] { return TitleShape(Index).is(); });
+  }
+
+  std::string SlideTitle(std::int32_t Index) override {
+    return Remote(impl_, "The slide cannot be read", [&] {
+      Reference<css::text::XTextRange> title(TitleShape(Index), UNO_QUERY);
+      if (!title.is()) throw OfficeError("This slide has no title");
+      return S(title->getString());
+    });
+  }
+
+  TPowerPointPrintOptions PrintOptions() override {
+    for (auto& [doc, options] : impl_.PrintOptions)
+      if (doc == doc_) return options;
+    TPowerPointPrintOptions fresh;
+    fresh.ActivePrinter = Remote(impl_, "The printer cannot be read", [&] { return PrinterName(doc_); });
+    return fresh;
+  }
+
+  void SetPrintOptions(const TPowerPointPrintOptions& Options) override {
+    TPowerPointPrintOptions before = PrintOptions();
+    if (Options.ActivePrinter != before.ActivePrinter)
+      Remote(impl_, "The printer cannot be set", [&] { SetPrinterName(doc_, Options.ActivePrinter); });
+    for (auto& [doc, options] : impl_.PrintOptions)
+      if (doc == doc_) {
+        options = Options;
+        return;
+      }
+    impl_.PrintOptions.emplace_back(doc_, Options);
+  }
+
+  void PrintOut(std::int32_t From, std::int32_t To, const std::string& File, std::int32_t Copies,
+                bool Collate) override {
+    const TPowerPointPrintOptions p = PrintOptions();
+    Remote(impl_, "LibreOffice Impress could not print", [&] {
+      std::string range;
+      if (p.RangeType == 4 && From > 0)
+        range = std::to_string(From) + "-" + (To > 0 ? std::to_string(To) : "");
+      // A print job through the API gets every slide whatever is asked: the
+      // suite resets its content and range choices to the print dialog's
+      // defaults. Its PDF export takes both, so slides and notes pages come
+      // from there; handouts and the outline it cannot make.
+      if (p.OutputType != 1 && p.OutputType != 5) {
+        const char* what = p.OutputType == 6 ? "Outline View" : "Handouts";
+        throw OfficeError(std::string("LibreOffice Impress cannot print \"") + what + "\" to a file");
+      }
+      std::vector<css::beans::PropertyValue> filter{Prop("ExportBookmarks", Any(false)),
+                                                    Prop("ExportHiddenSlides", Any(p.PrintHiddenSlides != 0))};
+      if (p.OutputType == 5) {
+        filter.push_back(Prop("ExportNotesPages", Any(true)));
+        filter.push_back(Prop("ExportOnlyNotesPages", Any(true)));
+      }
+      if (!range.empty()) filter.push_back(Prop("PageRange", Any(U(range))));
+      ExportToPostScript(doc_, "impress_pdf_Export", filter, File, Copies, Collate);
+    });
+  }
+
+ private:
+  Reference<css::container::XIndexAccess> Slides() {
+    Reference<css::drawing::XDrawPagesSupplier> s(doc_, UNO_QUERY_THROW);
+    return Reference<css::container::XIndexAccess>(s->getDrawPages(), UNO_QUERY_THROW);
+  }
+
+  Reference<css::drawing::XShape> TitleShape(std::int32_t Index) {
+    Reference<css::container::XIndexAccess> slides = Slides();
+    if (Index < 1 || Index > slides->getCount())
+      throw OfficeError("The requested member of the collection does not exist");
+    Reference<css::container::XIndexAccess> shapes(slides->getByIndex(Index - 1), UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+      Reference<css::lang::XServiceInfo> shape(shapes->getByIndex(i), UNO_QUERY);
+      if (shape.is() && shape->supportsService("com.sun.star.presentation.TitleTextShape"))
+        return Reference<css::drawing::XShape>(shape, UNO_QUERY);
+    }
+    return {};
+  }
+};
+
+class TGenericDocument : public IOfficeDocument, public TLoDocument {
+ public:
+  TGenericDocument(TLibreOfficeAutomation::TImpl& Impl, Reference<css::lang::XComponent> Doc,
+                   TDocumentMode Mode)
+      : TLoDocument(Impl, std::move(Doc)), mode_(Mode) {}
+  TDocumentMode Mode() const override { return mode_; }
+  PQ_DOCUMENT_BASICS
+
+ private:
+  TDocumentMode mode_;
+};
+
+// ------------------------------------------------------------------ applications
+
+class TSuiteApplication : public IOfficeApplication {
+ public:
+  TSuiteApplication(TLibreOfficeAutomation::TImpl& Impl, TDocumentMode Mode)
+      : impl_(Impl), mode_(Mode) {}
+
+  std::string Name() override { return ModeName(mode_); }
+  std::string Version() override {
+    return Remote(impl_, "The version cannot be read", [&] { return impl_.Version(); });
+  }
+
+  std::int32_t DocumentsCount() override {
+    return Remote(impl_, "The documents cannot be counted", [&] {
+      std::int32_t n = 0;
+      for (const auto& d : impl_.Session.OpenDocuments())
+        if (IsOfMode(d, mode_)) ++n;
+      return n;
+    });
+  }
+
+  void Open(const std::string& FileName) override {
+    const std::string path = std::filesystem::absolute(FileName).lexically_normal().string();
+    const std::string what = "LibreOffice could not open " + path;
+    try {
+    Remote(impl_, what.c_str(), [&] {
+      const OUString url = U(FileUrl(path));
+      for (const auto& d : impl_.Session.OpenDocuments()) {
+        Reference<css::frame::XModel> model(d, UNO_QUERY);
+        if (model.is() && model->getURL() == url) {
+          // Already open (perhaps by the user): use it, and never close it.
+          impl_.Opened[mode_] = d;
+          return;
+        }
+      }
+      if (::access(path.c_str(), R_OK) != 0) throw OfficeError("the file cannot be read");
+      Reference<css::frame::XComponentLoader> loader(impl_.Session.Desktop(), UNO_QUERY_THROW);
+      Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
+      Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
+      if (!doc.is()) throw OfficeError("the file is not a document LibreOffice can read");
+      impl_.Session.NoteLoaded(doc);
+      impl_.Opened[mode_] = doc;
+    });
+    } catch (const OfficeError& e) {
+      const std::string text = e.what();
+      if (text.rfind(what, 0) == 0 || text == "Lost connection to LibreOffice") throw;
+      throw OfficeError(what + ": " + text);
+    }
+  }
+
+  std::string ActivePrinter() override {
+    return Remote(impl_, "The printer cannot be read", [&] { return PrinterName(impl_.Active(mode_)); });
+  }
+  void SetActivePrinter(const std::string& Name) override {
+    Remote(impl_, "The printer cannot be set", [&] { SetPrinterName(impl_.Active(mode_), Name); });
+  }
+
+  std::string StartupPath() override {
+    return Remote(impl_, "The startup folder cannot be read", [&] {
+      Reference<css::beans::XPropertySet> paths(
+          css::util::thePathSettings::get(impl_.Session.Context()), UNO_QUERY_THROW);
+      OUString url;
+      paths->getPropertyValue("Basic_writable") >>= url;
+      return PathFromUrl(url);
+    });
+  }
+
+  std::int32_t WindowState() override {
+    return Remote(impl_, "The window state cannot be read", [&]() -> std::int32_t {
+      Reference<css::awt::XTopWindow2> w = Window();
+      if (!w.is()) return 0;
+      if (w->getIsMinimized()) return 2;
+      return w->getIsMaximized() ? 1 : 0;
+    });
+  }
+
+  void SetWindowState(std::int32_t State) override {
+    Remote(impl_, "The window state cannot be set", [&] {
+      Reference<css::awt::XTopWindow2> w = Window();
+      if (!w.is()) return;
+      w->setIsMinimized(State == 2);
+      w->setIsMaximized(State == 1);
+    });
+  }
+
+  void Quit() override {
+    Remote(impl_, "LibreOffice cannot be quit", [&] {
+      for (const auto& d : impl_.Session.LoadedDocuments()) {
+        if (!IsOfMode(d, mode_)) continue;
+        impl_.Session.ForgetLoaded(d);
+        Reference<css::util::XCloseable> closeable(d, UNO_QUERY);
+        try {
+          if (closeable.is()) closeable->close(true);
+          else d->dispose();
+        } catch (const css::uno::Exception&) {
+          // Already closed by the user.
+        }
+      }
+      if (impl_.Session.OpenDocuments().empty()) {
+        try {
+          impl_.Session.Desktop()->terminate();
+        } catch (const css::uno::Exception&) {
+          // The bridge goes down with the suite.
+        }
+        impl_.Session.Drop();
+        impl_.Connected.clear();
+      }
+    });
+  }
+
+ private:
+  Reference<css::awt::XTopWindow2> Window() {
+    Reference<css::frame::XFrame> frame = FrameOf(impl_.Active(mode_));
+    return frame.is() ? Reference<css::awt::XTopWindow2>(frame->getContainerWindow(), UNO_QUERY)
+                      : Reference<css::awt::XTopWindow2>();
+  }
+
+  TLibreOfficeAutomation::TImpl& impl_;
+  TDocumentMode mode_;
+};
+
+class TLateBoundSuite : public ILateBoundApplication {
+ public:
+  explicit TLateBoundSuite(TLibreOfficeAutomation::TImpl& Impl) : impl_(Impl) {}
+  std::string Name() override { return ModeName(TDocumentMode::dmExcel); }
+  std::string Version() override {
+    return Remote(impl_, "The version cannot be read", [&] { return impl_.Version(); });
+  }
+  // Nothing was opened through this object, so there is nothing to close.
+  void Quit() override {}
+
+ private:
+  TLibreOfficeAutomation::TImpl& impl_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ the automation object
+
+TLibreOfficeAutomation::TLibreOfficeAutomation(TOfficeStartOptions Options)
+    : impl_(std::make_unique<TImpl>(std::move(Options))) {}
+
+TLibreOfficeAutomation::~TLibreOfficeAutomation() {
+  try {
+    if (impl_->Listener.is() && impl_->Session.Alive()) {
+      Reference<css::document::XDocumentEventBroadcaster> b(
+          css::frame::theGlobalEventBroadcaster::get(impl_->Session.Context()), UNO_QUERY);
+      if (b.is()) b->removeDocumentEventListener(impl_->Listener);
+    }
+  } catch (const css::uno::Exception&) {
+  }
+}
+
+void TLibreOfficeAutomation::Connect(TDocumentMode Mode) {
+  if (Mode == TDocumentMode::dmPostScript) return;
+  const bool was = impl_->Session.Alive();
+  impl_->Session.Connect();
+  if (!was || !impl_->Listener.is()) {
+    Guard("LibreOffice's events cannot be received", [&] {
+      impl_->Listener = new TEventListener(impl_->Queue);
+      Reference<css::document::XDocumentEventBroadcaster> b(
+          css::frame::theGlobalEventBroadcaster::get(impl_->Session.Context()), UNO_QUERY_THROW);
+      b->addDocumentEventListener(impl_->Listener);
+    });
+  }
+  impl_->Connected[Mode] = true;
+}
+
+void TLibreOfficeAutomation::Disconnect(TDocumentMode Mode, bool Quit) {
+  if (!Connected(Mode)) return;
+  if (Quit) Application(Mode).Quit();
+  impl_->Connected.erase(Mode);
+}
+
+bool TLibreOfficeAutomation::Connected(TDocumentMode Mode) {
+  auto it = impl_->Connected.find(Mode);
+  return it != impl_->Connected.end() && it->second;
+}
+
+IOfficeApplication& TLibreOfficeAutomation::Application(TDocumentMode Mode) {
+  if (!Connected(Mode)) throw OfficeError(ModeName(Mode) + " is not connected");
+  auto& app = impl_->Apps[Mode];
+  if (!app) app = std::make_unique<TSuiteApplication>(*impl_, Mode);
+  return *app;
+}
+
+std::unique_ptr<IWordDocument> TLibreOfficeAutomation::ActiveWordDocument() {
+  Application(TDocumentMode::dmWord);
+  return std::make_unique<TWriterDocument>(
+      *impl_, Remote(*impl_, "No document", [&] { return impl_->Active(TDocumentMode::dmWord); }));
+}
+
+std::unique_ptr<IWordRange> TLibreOfficeAutomation::WordSelection() {
+  Application(TDocumentMode::dmWord);
+  return std::make_unique<TWriterSelection>(
+      *impl_, Remote(*impl_, "No document", [&] { return impl_->Active(TDocumentMode::dmWord); }));
+}
+
+std::unique_ptr<IExcelWorkbook> TLibreOfficeAutomation::ActiveWorkbook() {
+  Application(TDocumentMode::dmExcel);
+  return std::make_unique<TCalcDocument>(
+      *impl_, Remote(*impl_, "No workbook", [&] { return impl_->Active(TDocumentMode::dmExcel); }));
+}
+
+std::unique_ptr<IPowerPointPresentation> TLibreOfficeAutomation::ActivePresentation() {
+  Application(TDocumentMode::dmPowerPoint);
+  return std::make_unique<TImpressDocument>(
+      *impl_,
+      Remote(*impl_, "No presentation", [&] { return impl_->Active(TDocumentMode::dmPowerPoint); }));
+}
+
+TOfficeEventQueue& TLibreOfficeAutomation::Events() { return impl_->Queue; }
+
+std::string TLibreOfficeAutomation::Version(TDocumentMode Mode) { return Application(Mode).Version(); }
+
+std::unique_ptr<IOfficeDocument> TLibreOfficeAutomation::ActiveDocument(TDocumentMode Mode) {
+  Application(Mode);
+  return std::make_unique<TGenericDocument>(
+      *impl_, Remote(*impl_, "No document", [&] { return impl_->Active(Mode); }), Mode);
+}
+
+std::unique_ptr<ILateBoundApplication> TLibreOfficeAutomation::CreateOleObject(
+    const std::string& ProgId) {
+  if (ProgId != "Excel.Application") throw OfficeError("Invalid class string");
+  Connect(TDocumentMode::dmExcel);
+  return std::make_unique<TLateBoundSuite>(*impl_);
+}
+
+void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& PdfFile) {
+  Application(Mode);
+  Remote(*impl_, "LibreOffice could not export the PDF", [&] {
+    const char* filter = Mode == TDocumentMode::dmWord    ? "writer_pdf_Export"
+                         : Mode == TDocumentMode::dmExcel ? "calc_pdf_Export"
+                                                          : "impress_pdf_Export";
+    Reference<css::frame::XStorable> storable(impl_->Active(Mode), UNO_QUERY_THROW);
+    storable->storeToURL(U(FileUrl(PdfFile)),
+                         Seq({Prop("FilterName", Any(OUString::createFromAscii(filter)))}));
+  });
+}
+
+int TLibreOfficeAutomation::StartedProcess() const { return impl_->Session.StartedProcess(); }
+
+void TLibreOfficeAutomation::StopStartedProcess() {
+  impl_->Listener.clear();
+  impl_->Session.StopStartedProcess();
+  impl_->Connected.clear();
+}
+
+}  // namespace pq::lo

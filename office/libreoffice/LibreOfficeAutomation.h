@@ -1,0 +1,52 @@
+#pragma once
+// IOfficeAutomation on LibreOffice: Word is Writer, Excel is Calc, PowerPoint
+// is Impress. One suite process serves the three programs; the UNO types stay
+// inside this folder's sources.
+#include <memory>
+#include <string>
+
+#include "office/OfficeDocInfo.h"
+#include "office/libreoffice/LibreOfficeConnection.h"
+
+namespace pq::lo {
+
+class TLibreOfficeAutomation : public IOfficeAutomation {
+ public:
+  explicit TLibreOfficeAutomation(TOfficeStartOptions Options = {});
+  ~TLibreOfficeAutomation() override;
+  TLibreOfficeAutomation(const TLibreOfficeAutomation&) = delete;
+  TLibreOfficeAutomation& operator=(const TLibreOfficeAutomation&) = delete;
+
+  void Connect(TDocumentMode Mode) override;
+  void Disconnect(TDocumentMode Mode, bool Quit) override;
+  bool Connected(TDocumentMode Mode) override;
+  IOfficeApplication& Application(TDocumentMode Mode) override;
+
+  std::unique_ptr<IWordDocument> ActiveWordDocument() override;
+  std::unique_ptr<IWordRange> WordSelection() override;
+  std::unique_ptr<IExcelWorkbook> ActiveWorkbook() override;
+  std::unique_ptr<IPowerPointPresentation> ActivePresentation() override;
+  TOfficeEventQueue& Events() override;
+
+  std::string Version(TDocumentMode Mode) override;
+  std::unique_ptr<IOfficeDocument> ActiveDocument(TDocumentMode Mode) override;
+  std::unique_ptr<ILateBoundApplication> CreateOleObject(const std::string& ProgId) override;
+
+  // LibreOffice's own PDF export of the mode's active document (benchmarks and
+  // tests compare against it).
+  void ExportPdf(TDocumentMode Mode, const std::string& PdfFile);
+
+  // Process id of the suite this object started; 0 when it attached to one
+  // that was running.
+  int StartedProcess() const;
+  // Ends the suite this object started (tests): asks it to terminate, waits,
+  // and kills it by its process id when it does not end in time.
+  void StopStartedProcess();
+
+  struct TImpl;
+
+ private:
+  std::unique_ptr<TImpl> impl_;
+};
+
+}  // namespace pq::lo

@@ -1,0 +1,29 @@
+#pragma once
+// Reaching LibreOffice: attach to a suite that listens on our pipe, or start one
+// that does. No UNO type appears here, so callers need no UNO headers.
+#include <string>
+#include <sys/types.h>
+
+#include "office/OfficeError.h"
+
+namespace pq::lo {
+
+struct TOfficeStartOptions {
+  // UNO pipe name; empty: DefaultPipeName().
+  std::string PipeName;
+  // Program started when nobody answers on the pipe.
+  std::string Program = "soffice";
+  // A profile folder of its own (tests); empty: the user's profile.
+  std::string UserInstallation;
+  // --headless --invisible: no display, or an unattended run.
+  bool Headless = false;
+  int TimeoutMs = 30000;
+};
+
+// "pelquin-<user id>": ours, and one per user.
+std::string DefaultPipeName();
+
+// Headless when there is no display to show a window on.
+bool HasDisplay();
+
+}  // namespace pq::lo

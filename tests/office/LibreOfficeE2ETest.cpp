@@ -1,0 +1,375 @@
+// The LibreOffice adapter on the real suite: documents printed to PostScript
+// and converted by the converter on the real Ghostscript give the same text
+// and page sizes as LibreOffice's own PDF export, with marks honoured.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FileText.h"
+#include "LibreOfficeFixture.h"
+#include "OfficeSamples.h"
+#include "RunProgram.h"
+#include "engine/CPostScriptToPDF.h"
+#include "office/printing/PrintToPostScript.h"
+#include "pdfmarks/MarkBlock.h"
+
+extern char** environ;
+
+namespace pq {
+namespace {
+
+using nlohmann::json;
+using test::TScratch;
+using test::TSharedSuite;
+
+std::vector<std::string> Environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  return env;
+}
+
+// A tool's standard output (poppler's and qpdf's programs).
+std::string Output(const std::vector<std::string>& Argv, const TScratch& Dir) {
+  const std::string out = Dir.File("tool.out"), err = Dir.File("tool.err");
+  const int rc = test::RunProgram(Argv, Environment(), out, err);
+  EXPECT_EQ(rc, 0) << Argv[0] << ": " << test::ReadAll(err);
+  return test::ReadAll(out);
+}
+
+std::vector<std::pair<double, double>> PageSizes(const std::string& Pdf, const TScratch& Dir) {
+  std::string info = Output({"/usr/bin/pdfinfo", "-f", "1", "-l", "9999", Pdf}, Dir);
+  std::vector<std::pair<double, double>> sizes;
+  std::regex line(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
+  for (std::sregex_iterator it(info.begin(), info.end(), line), end; it != end; ++it)
+    sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  return sizes;
+}
+
+std::string Text(const std::string& Pdf, const TScratch& Dir) {
+  return Output({"/usr/bin/pdftotext", Pdf, "-"}, Dir);
+}
+
+std::string Convert(const std::string& Ps) {
+  TPostScriptToPDF converter;
+  std::string messages;
+  converter.OnMessage = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
+  converter.OnError = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
+  EXPECT_TRUE(converter.FindGhostscript()) << "no Ghostscript library found";
+  converter.SetPostScriptFileName(Ps);
+  std::filesystem::remove(converter.PDFFileName());  // the converter does not replace a PDF
+  EXPECT_TRUE(converter.Execute()) << messages;
+  return converter.PDFFileName();
+}
+
+class LibreOfficeSuite : public ::testing::Test {
+ protected:
+  lo::TLibreOfficeAutomation& Office() { return TSharedSuite::Instance()->Office(); }
+
+  // Writes a sample and opens it in the mode's program.
+  void Open(TDocumentMode Mode, const std::string& Name, const std::string& Content) {
+    const std::string file = dir_.File(Name);
+    std::ofstream(file, std::ios::binary) << Content;
+    Office().Connect(Mode);
+    Office().Application(Mode).Open(file);
+  }
+
+  TScratch dir_{"pqdoc"};
+};
+
+TEST_F(LibreOfficeSuite, WriterPrintedToPostScriptMatchesLibreOfficesOwnExport) {
+  Open(TDocumentMode::dmWord, "report.fodt", test::WriterSample(3));
+  // The whole printing step, as a command-line run makes it.
+  platform::MemoryPrintSpooler spooler;
+  spooler.Printers = {{"Pelquin Writer", platform::DeviceModeForPaperSize(21000, 29700)}};
+  TPrintOptions options;
+  options.Mode = TDocumentMode::dmWord;
+  options.DocumentFile = dir_.File("report.fodt");
+  options.PrinterIndex = 0;
+  options.PrinterName = "Pelquin Writer";
+  options.CommandLineRun = true;
+  options.CreateBookmarks = true;
+  TPrintScans scans;
+  scans.WordHeadings = [](const std::string& ps) {
+    TMarkBlock outline;
+    outline.Add("[ /Title (Front mark) /Page 2 /OUT pdfmark");
+    PrependMarks(ps, outline);
+  };
+  TPrintResult printed = PrintToPostScript(options, Office(), spooler, {}, {}, scans);
+  const std::string ps = dir_.File("report.ps");
+  ASSERT_TRUE(printed.Printed);
+  ASSERT_EQ(printed.PostScriptFile, ps);
+  EXPECT_FALSE(std::filesystem::exists(ps + ".print.pdf")) << "the printed PDF stayed behind";
+
+  const std::string ours = Convert(ps);
+  const std::string theirs = dir_.File("export.pdf");
+  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+
+  const std::string ourText = Text(ours, dir_);
+  EXPECT_NE(ourText.find("ffi fi fl ff ffl"), std::string::npos) << ourText;
+  EXPECT_EQ(ourText, Text(theirs, dir_));
+
+  auto ourSizes = PageSizes(ours, dir_), theirSizes = PageSizes(theirs, dir_);
+  ASSERT_EQ(ourSizes.size(), 3u);
+  ASSERT_EQ(ourSizes.size(), theirSizes.size());
+  for (std::size_t i = 0; i < ourSizes.size(); ++i) {
+    EXPECT_NEAR(ourSizes[i].first, theirSizes[i].first, 0.5) << "page " << i + 1;
+    EXPECT_NEAR(ourSizes[i].second, theirSizes[i].second, 0.5) << "page " << i + 1;
+  }
+
+  json pdf = json::parse(Output({"/usr/bin/qpdf", "--json", ours}, dir_));
+  bool front = false;
+  for (const json& o : pdf["outlines"])
+    if (o["title"] == "Front mark") front = o["destpageposfrom1"] == 2;
+  EXPECT_TRUE(front) << pdf["outlines"].dump();
+  std::string infoRef = pdf["qpdf"][1]["trailer"]["value"]["/Info"].get<std::string>();
+  json infoDict = pdf["qpdf"][1]["obj:" + infoRef]["value"];
+  EXPECT_EQ(infoDict["/Title"], "u:Sample Report");
+  EXPECT_EQ(infoDict["/Author"], "u:Ann Author");
+  EXPECT_EQ(infoDict["/Creator"],
+            "u:LibreOffice Writer " + Office().Application(TDocumentMode::dmWord).Version());
+  EXPECT_EQ(infoDict["/CreationDate"], "u:D:20240506070809");
+}
+
+TEST_F(LibreOfficeSuite, CopiesReachTheJobCollatedOrPageByPage) {
+  Open(TDocumentMode::dmWord, "copies.fodt", test::WriterSample(2));
+  auto doc = Office().ActiveWordDocument();
+  struct TCase {
+    bool Collate;
+    std::vector<int> Chapters;  // chapter on each page, in order
+  } cases[] = {{true, {1, 2, 1, 2}}, {false, {1, 1, 2, 2}}};
+  for (const TCase& c : cases) {
+    const std::string ps = dir_.File(c.Collate ? "collated.ps" : "uncollated.ps");
+    TWordPrintOut print;
+    print.OutputFileName = ps;
+    print.PrintToFile = true;
+    print.Copies = 2;
+    print.Collate = c.Collate;
+    doc->PrintOut(print);
+    const std::string pdf = Convert(ps);
+    for (std::size_t page = 0; page < c.Chapters.size(); ++page) {
+      const std::string n = std::to_string(page + 1);
+      std::string text = Output({"/usr/bin/pdftotext", "-f", n, "-l", n, pdf, "-"}, dir_);
+      EXPECT_NE(text.find("Chapter " + std::to_string(c.Chapters[page])), std::string::npos)
+          << "collate " << c.Collate << " page " << n;
+    }
+    EXPECT_EQ(PageSizes(pdf, dir_).size(), c.Chapters.size());
+  }
+}
+
+TEST_F(LibreOfficeSuite, WordPageRangeAndUnprintableItem) {
+  Open(TDocumentMode::dmWord, "range.fodt", test::WriterSample(4));
+  auto doc = Office().ActiveWordDocument();
+  const std::string ps = dir_.File("range.ps");
+  TWordPrintOut print;
+  print.Range = wdPrintRangeOfPages;
+  print.Pages = "2-3";
+  print.OutputFileName = ps;
+  print.PrintToFile = true;
+  doc->PrintOut(print);
+  const std::string text = Text(Convert(ps), dir_);
+  EXPECT_EQ(text.find("Chapter 1"), std::string::npos);
+  EXPECT_NE(text.find("Chapter 2"), std::string::npos);
+  EXPECT_NE(text.find("Chapter 3"), std::string::npos);
+  EXPECT_EQ(text.find("Chapter 4"), std::string::npos);
+
+  // Odd and even pages.
+  for (std::int32_t type : {1, 2}) {
+    std::filesystem::remove(ps);
+    print.Range = wdPrintAllDocument;
+    print.PageType = type;
+    doc->PrintOut(print);
+    const std::string pdf = Convert(ps);
+    const std::string first = type == 1 ? "Chapter 1" : "Chapter 2";
+    const std::string second = type == 1 ? "Chapter 3" : "Chapter 4";
+    ASSERT_EQ(PageSizes(pdf, dir_).size(), 2u) << "page type " << type;
+    EXPECT_NE(Output({"/usr/bin/pdftotext", "-f", "1", "-l", "1", pdf, "-"}, dir_).find(first),
+              std::string::npos);
+    EXPECT_NE(Output({"/usr/bin/pdftotext", "-f", "2", "-l", "2", pdf, "-"}, dir_).find(second),
+              std::string::npos);
+  }
+
+  // The selection, set and read as Word's positions.
+  auto selection = Office().WordSelection();
+  selection->SetStart(0);
+  selection->SetEnd(9);
+  EXPECT_EQ(selection->Start(), 0);
+  EXPECT_EQ(selection->End(), 9);
+  EXPECT_EQ(selection->Text(), "Chapter 1");
+  std::filesystem::remove(ps);
+  print.Range = wdPrintSelection;
+  print.PageType = 0;
+  doc->PrintOut(print);
+  const std::string selected = Text(Convert(ps), dir_);
+  EXPECT_NE(selected.find("Chapter 1"), std::string::npos) << selected;
+  EXPECT_EQ(selected.find("Chapter 2"), std::string::npos) << selected;
+
+  std::filesystem::remove(ps);
+  print.Item = 2;
+  try {
+    doc->PrintOut(print);
+    ADD_FAILURE() << "printing comments raised nothing";
+  } catch (const OfficeError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Comments\""), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(ps));
+}
+
+TEST_F(LibreOfficeSuite, DocumentInformationPageSetupAndNames) {
+  Office().Connect(TDocumentMode::dmWord);
+  Office().Events().Drain();
+  Open(TDocumentMode::dmWord, "info.fodt", test::WriterSample(1));
+  // The suite reports the new document on its own thread; it waits in the queue.
+  bool reported = false;
+  for (int i = 0; i < 50 && !reported; ++i) {
+    for (const TOfficeEvent& e : Office().Events().Drain())
+      reported |= e.Mode == TDocumentMode::dmWord && e.Kind == TOfficeEventKind::ekDocumentChange &&
+                  e.Document == dir_.File("info.fodt");
+    if (!reported) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(reported);
+  auto doc = Office().ActiveWordDocument();
+  EXPECT_EQ(doc->BuiltInDocumentPropertyText(1), "Sample Report");
+  EXPECT_EQ(doc->BuiltInDocumentPropertyText(2), "Samples");
+  EXPECT_EQ(doc->BuiltInDocumentPropertyText(3), "Ann Author");
+  EXPECT_EQ(doc->BuiltInDocumentPropertyText(4), "alpha");
+  TOfficeDateTime created = doc->BuiltInDocumentPropertyDate(11);
+  EXPECT_EQ(created.Year, 2024);
+  EXPECT_EQ(created.Second, 9);
+  EXPECT_THROW(doc->BuiltInDocumentPropertyDate(1), OfficeError);
+  EXPECT_EQ(doc->FullName(), dir_.File("info.fodt"));
+
+  IOfficeApplication& word = Office().Application(TDocumentMode::dmWord);
+  EXPECT_EQ(word.Name(), "LibreOffice Writer");
+  EXPECT_TRUE(std::regex_match(word.Version(), std::regex(R"(\d+\.\d+(\.\d+)*)"))) << word.Version();
+  EXPECT_GE(word.DocumentsCount(), 1);
+
+  TWordPageSetup setup = doc->FirstSectionPageSetup();
+  EXPECT_NEAR(setup.PageWidth, 595.3, 1);  // the suite's default paper here: A4
+  EXPECT_NEAR(setup.PageHeight, 841.9, 1);
+  EXPECT_EQ(setup.Orientation, 0);
+  EXPECT_EQ(setup.PaperSize, 7);
+  EXPECT_EQ(doc->StyleNameLocal(-2), "Heading 1");
+}
+
+TEST_F(LibreOfficeSuite, CalcActiveSheetOrWholeWorkbook) {
+  Open(TDocumentMode::dmExcel, "book.fods", test::CalcSample(3));
+  auto book = Office().ActiveWorkbook();
+  TExcelPrintOut print;
+  print.PrintToFile = true;
+  print.PrToFileName = dir_.File("sheet.ps");
+  book->PrintOutActiveSheet(print);
+  EXPECT_EQ(PageSizes(Convert(*print.PrToFileName), dir_).size(), 1u);
+  print.PrToFileName = dir_.File("book.ps");
+  book->PrintOut(print);
+  EXPECT_EQ(PageSizes(Convert(*print.PrToFileName), dir_).size(), 3u);
+}
+
+TEST_F(LibreOfficeSuite, ImpressSlidesNotesAndWhatItCannotPrint) {
+  Open(TDocumentMode::dmPowerPoint, "slides.fodp", test::ImpressSample(7));
+  auto slides = Office().ActivePresentation();
+  EXPECT_EQ(slides->SlidesCount(), 7);
+  struct TCase {
+    std::int32_t OutputType, RangeType, From, To;
+    std::size_t Pages;
+    bool Portrait;
+  } cases[] = {{1, 1, -1, -1, 7, false}, {1, 4, 2, 3, 2, false}, {5, 1, -1, -1, 7, true},
+               {5, 4, 3, 3, 1, true}};
+  for (const TCase& c : cases) {
+    TPowerPointPrintOptions options = slides->PrintOptions();
+    options.OutputType = c.OutputType;
+    options.RangeType = c.RangeType;
+    slides->SetPrintOptions(options);
+    const std::string ps = dir_.File("slides" + std::to_string(c.OutputType) + "-" +
+                                     std::to_string(c.From) + ".ps");
+    slides->PrintOut(c.From, c.To, ps, 1, true);
+    auto sizes = PageSizes(Convert(ps), dir_);
+    ASSERT_EQ(sizes.size(), c.Pages) << "output type " << c.OutputType;
+    EXPECT_EQ(sizes[0].first < sizes[0].second, c.Portrait) << "output type " << c.OutputType;
+    EXPECT_FALSE(std::filesystem::exists(ps + ".print.pdf"));
+  }
+  for (std::int32_t type : {4, 6}) {
+    TPowerPointPrintOptions options = slides->PrintOptions();
+    options.OutputType = type;
+    slides->SetPrintOptions(options);
+    const std::string ps = dir_.File("refused.ps");
+    EXPECT_THROW(slides->PrintOut(-1, -1, ps, 1, true), OfficeError);
+    EXPECT_FALSE(std::filesystem::exists(ps));
+  }
+}
+
+TEST_F(LibreOfficeSuite, CorruptDocumentIsRefusedWithTheReason) {
+  const std::string file = dir_.File("broken.docx");
+  std::ofstream(file, std::ios::binary) << "PK\x03\x04 this is not a document";
+  Office().Connect(TDocumentMode::dmWord);
+  try {
+    Office().Application(TDocumentMode::dmWord).Open(file);
+    ADD_FAILURE() << "a corrupt file opened";
+  } catch (const OfficeError& e) {
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(Office().Application(TDocumentMode::dmWord).Open(dir_.File("missing.docx")),
+               OfficeError);
+}
+
+TEST_F(LibreOfficeSuite, QuitClosesOnlyWhatThisProgramOpened) {
+  Office().Connect(TDocumentMode::dmWord);  // the shared suite runs
+  // The user's own document, opened by someone else on the same suite.
+  lo::TLibreOfficeAutomation user(TSharedSuite::Instance()->Options());
+  const std::string mine = dir_.File("user.fodt");
+  std::ofstream(mine, std::ios::binary) << test::WriterSample(1);
+  user.Connect(TDocumentMode::dmWord);
+  user.Application(TDocumentMode::dmWord).Open(mine);
+  EXPECT_EQ(user.StartedProcess(), 0) << "a second suite was started";
+
+  lo::TLibreOfficeAutomation program(TSharedSuite::Instance()->Options());
+  program.Connect(TDocumentMode::dmWord);
+  IOfficeApplication& word = program.Application(TDocumentMode::dmWord);
+  const int before = word.DocumentsCount();
+  const std::string ours = dir_.File("ours.fodt");
+  std::ofstream(ours, std::ios::binary) << test::WriterSample(1);
+  word.Open(ours);
+  word.Open(mine);  // already open: handed back, still the user's
+  EXPECT_EQ(word.DocumentsCount(), before + 1);
+  word.Quit();
+  EXPECT_EQ(user.Application(TDocumentMode::dmWord).DocumentsCount(), before);
+  EXPECT_EQ(user.ActiveWordDocument()->FullName(), mine);
+}
+
+TEST(LibreOfficeConnection, MissingOrSilentSuiteGivesAClearError) {
+  TScratch dir("pqlo");
+  lo::TOfficeStartOptions missing = test::PrivateSuite(dir);
+  missing.PipeName += "-missing";
+  missing.Program = dir.File("no-soffice");
+  lo::TLibreOfficeAutomation office(missing);
+  try {
+    office.Connect(TDocumentMode::dmExcel);
+    ADD_FAILURE() << "connected to nothing";
+  } catch (const OfficeError& e) {
+    EXPECT_NE(std::string(e.what()).find("not installed"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(office.Connected(TDocumentMode::dmExcel));
+
+  lo::TOfficeStartOptions silent = test::PrivateSuite(dir);
+  silent.PipeName += "-silent";
+  silent.Program = "/bin/true";
+  lo::TLibreOfficeAutomation quiet(silent);
+  EXPECT_THROW(quiet.Connect(TDocumentMode::dmWord), OfficeError);
+}
+
+}  // namespace
+}  // namespace pq
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  pq::test::TSharedSuite::Instance() = new pq::test::TSharedSuite;
+  ::testing::AddGlobalTestEnvironment(pq::test::TSharedSuite::Instance());
+  return RUN_ALL_TESTS();
+}
