@@ -112,12 +112,17 @@ void TFMain::FormShow() {
       ExitStatus = 1;
     }
   } else if (ProcessCommandLine()) {
+    if (!CommandLineOutcome.Unused.empty())
+      std::cerr << UnusedArgumentsMessage(CommandLineOutcome.Unused) << "\n";
     ExitStatus = CommandLineExitStatus(true, CommandLineOutcome, HasDisplay());
     ExitSoon(ExitStatus);
   } else if (!HasDisplay()) {
-    std::cerr << (args.empty() ? "pelquin: no display and no file named; see pelquin --help\n"
-                               : "pelquin: no named file exists\n");
+    if (!CommandLineOutcome.Unused.empty())
+      std::cerr << UnusedArgumentsMessage(CommandLineOutcome.Unused) << "\n";
     ExitStatus = CommandLineExitStatus(false, CommandLineOutcome, false);
+    if (ExitStatus == 2)
+      std::cerr << (args.empty() ? "pelquin: no display and no file named; see pelquin --help\n"
+                                 : "pelquin: no named file exists\n");
     ExitSoon(ExitStatus);
   } else {
     // Nothing was converted: the window is the user's now.
@@ -232,6 +237,9 @@ class TWindowCommandLine final : public ICommandLineHost {
   }
   void QuitOfficeApplication() override {
     Guarded(&F, [&] { F.QuitOfficeApplication(); })();
+  }
+  void ArgumentsUnused(const std::vector<std::string>& Args) override {
+    F.CommandLineOutcome.Unused = Args;
   }
 
  private:

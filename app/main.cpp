@@ -13,9 +13,13 @@
 #include "workflow/CommandLine.h"
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "platform/SignalCleanup.h"
 #include "Product.h"
 
 int main(int argc, char** argv) {
+  pq::platform::InstallSignalCleanup();
+  // File names are taken byte for byte before Qt sees the command line: Qt would
+  // take names like "-reverse" as its own options and decode the rest.
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto status = pq::HandleInfoOption(args, std::cout)) return *status;
 
@@ -46,7 +50,9 @@ int main(int argc, char** argv) {
     }
   } removeAtEnd{runtimeDir};
 
-  QApplication app(argc, argv);
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QString::fromUtf8(pq::kProductName));
   // Named files mean a script is waiting: no box may block it.
   if (!args.empty()) pq::SetUnattended(true);
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     pq::TFMain form;
+    form.CommandLineArguments = args;
     form.FormCreate();
     // Files named and no display: nobody can see the window. It is shown all the
     // same (its first showing runs the command line) but not put on a screen,

@@ -54,6 +54,7 @@ TUnattendedRun::TUnattendedRun(TUnattendedServices Services, std::ostream& Error
   FConverter.SetDownsampleTresholdMono(1.5f);
   FConverter.SetOptimizeFor(TOptimizeFor::ofCustom);
   if (FServices.Registry) FConverter.SetRegistry(FServices.Registry);
+  FConverter.SetTimeLimit(FServices.TimeLimit);
   auto Collect = [this](TPostScriptToPDF*, const std::string& Buffer, std::int32_t) {
     FMessages.push_back(MessageEntry(Buffer));
   };
@@ -109,13 +110,16 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
       Status = 1;
     }
   } else if (RunCommandLine(Args, *this)) {
+    if (!FOutcome.Unused.empty()) Report(UnusedArgumentsMessage(FOutcome.Unused));
     Status = CommandLineExitStatus(true, FOutcome, FServices.HasDisplay);
   } else if (FServices.HasDisplay) {
     return std::nullopt;
   } else {
-    Report(Args.empty() ? "pelquin: no display and no file named; see pelquin --help"
-                        : "pelquin: no named file exists");
+    if (!FOutcome.Unused.empty()) Report(UnusedArgumentsMessage(FOutcome.Unused));
     Status = CommandLineExitStatus(false, FOutcome, false);
+    if (Status == 2)
+      Report(Args.empty() ? "pelquin: no display and no file named; see pelquin --help"
+                          : "pelquin: no named file exists");
   }
   if (!GhostscriptFound) Report("Incomplete installation, please install the software again.");
 

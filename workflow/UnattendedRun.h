@@ -32,6 +32,7 @@ struct TUnattendedServices {
   platform::IRegistry* Registry = nullptr;          // null: the system's
   TConversionServices Conversion;
   bool HasDisplay = false;
+  int TimeLimit = 0;  // seconds a conversion may take; 0 none
 };
 
 // True when the default settings file's Version asks for the first start's setup.
@@ -64,6 +65,7 @@ class TUnattendedRun final : private ICommandLineHost {
   void ConvertFile(const std::string& FileName) override;
   void ApplySwitch(TCommandLineSwitch Option) override;
   void QuitOfficeApplication() override {}
+  void ArgumentsUnused(const std::vector<std::string>& Args) override { FOutcome.Unused = Args; }
 
   TUnattendedServices FServices;
   std::ostream& FErrors;

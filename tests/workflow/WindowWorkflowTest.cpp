@@ -227,7 +227,12 @@ TEST_F(WindowWorkflow, Windows98SystemRunsTheBatchScript) {
   unsetenv("windir");
   ASSERT_EQ(batch.started.size(), 1u);
   EXPECT_EQ(batch.started[0].Program, "/win/system32/lib/ps2pdf14.bat");
-  EXPECT_EQ(batch.started[0].Arguments, (std::vector<std::string>{ps.string(), pdf.string()}));
+  // The script writes beside the PDF under a name of its own, put in place when done.
+  const auto& args = batch.started[0].Arguments;
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(args[0], ps.string());
+  EXPECT_EQ(fs::path(args[1]).parent_path(), pdf.parent_path());
+  EXPECT_FALSE(fs::exists(args[1]));
   EXPECT_EQ(ReadAll(pdf), "%PDF-1.4 from the script");
   EXPECT_TRUE(fs::exists(ps)) << "the PostScript mode never deletes its input";
 }
