@@ -16,6 +16,20 @@
 #include "platform/SignalCleanup.h"
 #include "Product.h"
 
+namespace {
+
+QtMessageHandler gQtHandler = nullptr;
+
+// Platforms without a screen (offscreen runs) report every window operation they
+// lack, such as raising a window; nobody sees the window there, so standard error
+// keeps only what matters to the caller.
+void DropPlatformNotices(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Text.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (gQtHandler) gQtHandler(Type, Context, Text);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   pq::platform::InstallSignalCleanup();
   // File names are taken byte for byte before Qt sees the command line: Qt would
@@ -50,6 +64,7 @@ int main(int argc, char** argv) {
     }
   } removeAtEnd{runtimeDir};
 
+  gQtHandler = qInstallMessageHandler(DropPlatformNotices);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
