@@ -94,6 +94,23 @@ void TFMain::FormCreate() {
     DefaultSettingsFileName = "pelquin.ini";
   }
   StartSettingsVersion = SettingsVersion;
+
+  // Settings that cannot be saved: no first-run setup that would only be lost,
+  // and the window starts with what could be read, or the defaults.
+  const std::string why = SettingsFileUnwritable(DefaultSettingsFileName);
+  if (!why.empty()) {
+    const bool defaults = SettingsVersion != kSettingsVersion;
+    ShowErrorBox(this, QString::fromStdString(
+                           "The settings file " + DefaultSettingsFileName + " cannot be written: " +
+                           why + (defaults ? "; the default settings are used" : "") +
+                           " and no setting is saved."));
+    if (defaults) {
+      CBConfiguration->setCurrentIndex(1);
+      CBConfigurationChange();
+      ApplyDefaults();
+    }
+    FirstRun = false;
+  }
 }
 
 void TFMain::FormShow() {
@@ -151,6 +168,10 @@ bool TFMain::FormCloseQuery() {
 }
 
 void TFMain::FormDestroy() {
+  if (!SettingsFileUnwritable(DefaultSettingsFileName).empty()) {
+    StyleList.clear();
+    return;
+  }
   // The defaults are written with the version only when the default settings file
   // itself had no current version. Deciding by the file loaded last would let an
   // older settings file opened during the run wipe the user's defaults at exit.

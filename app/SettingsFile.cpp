@@ -45,8 +45,10 @@ std::string TFMain::ChooseSettingsFile(QFileDialog* Dialog) {
 
 void TFMain::LoadSettings(const std::string& FileName) {
   TSettings Settings = SettingsFromWindow(*this);
-  pq::LoadSettings(FileName, Settings, !ApplyingDefaults);
+  const std::vector<std::string> refused = pq::LoadSettings(FileName, Settings, !ApplyingDefaults);
   ShowSettings(*this, Settings);
+  for (const std::string& message : refused)
+    ShowErrorBox(this, QString::fromStdString(FileName + ":\n\r" + message));
   Modified = false;
 }
 

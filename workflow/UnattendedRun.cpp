@@ -79,13 +79,30 @@ void TUnattendedRun::Start() {
   std::error_code Error;
   if (!Folder.empty() && std::filesystem::is_directory(Folder, Error)) {
     FDefaultSettingsFileName = Folder + "pelquin.ini";
-    LoadSettings(FDefaultSettingsFileName, FSettings, false);
+    for (const std::string& Message : LoadSettings(FDefaultSettingsFileName, FSettings, false))
+      Report("pelquin: " + FDefaultSettingsFileName + ": " + Message);
     FFirstRun = IsFirstRun(FSettings.Version);
   } else {
     Report("Write Access Deny!");
     FDefaultSettingsFileName = "pelquin.ini";
   }
   FStartSettingsVersion = FSettings.Version;
+
+  // Settings that cannot be saved: no first-run setup that would only be lost,
+  // and the conversions run with what could be read, or the defaults.
+  const std::string Why = SettingsFileUnwritable(FDefaultSettingsFileName);
+  FSettingsWritable = Why.empty();
+  if (!FSettingsWritable) {
+    const bool Defaults = IsFirstRun(FSettings.Version);
+    Report("pelquin: the settings file " + FDefaultSettingsFileName + " cannot be written: " +
+           Why + (Defaults ? "; the default settings are used" : "") +
+           " and no setting is saved.");
+    if (Defaults) {
+      FSettings.Configuration = 1;
+      ApplyDefaults(FSettings);
+    }
+    FFirstRun = false;
+  }
 }
 
 bool TUnattendedRun::CheckGhostscript() {
@@ -133,6 +150,7 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
 }
 
 void TUnattendedRun::Finish() {
+  if (!FSettingsWritable) return;
   // The defaults are written with the version only when the default settings file
   // itself had no current version.
   if (IsFirstRun(FStartSettingsVersion)) {
@@ -174,7 +192,8 @@ bool TUnattendedRun::SetPowerPointMode() {
 
 void TUnattendedRun::LoadSettingsFile(const std::string& FileName) {
   try {
-    LoadSettings(FileName, FSettings, false);
+    for (const std::string& Message : LoadSettings(FileName, FSettings, false))
+      Report("pelquin: " + FileName + ": " + Message);
   } catch (const std::exception& E) {
     Report(E.what());
   }

@@ -76,6 +76,7 @@ class TUnattendedRun final : private ICommandLineHost {
   std::string FDefaultSettingsFileName;
   std::string FStartSettingsVersion;
   bool FFirstRun = false;
+  bool FSettingsWritable = true;
   std::vector<std::string> FMessages;  // Ghostscript's messages of the current run
   TCommandLineOutcome FOutcome;
 };

@@ -12,6 +12,7 @@
 
 #include "workflow/Workflow.h"
 #include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +100,7 @@ std::string InvalidFloatMessage(const std::string& Text) {
 
 float ParseUserFloat(const std::string& Text, char DecimalSeparator) {
   const auto value = ParseRegionalReal(Text, DecimalSeparator);
-  if (!value) throw std::invalid_argument(InvalidFloatMessage(Text));
+  if (!value || !ThresholdInRange(*value)) throw std::invalid_argument(InvalidFloatMessage(Text));
   return static_cast<float>(*value);
 }
 
