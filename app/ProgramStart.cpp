@@ -244,7 +244,7 @@ class TWindowCommandLine final : public ICommandLineHost {
       F.EditFileToConvert->setText(QString::fromStdString(FileName));
       F.OpenDocument(FileName);
       F.EditPDFFile->setText(QString::fromStdString(TFMain::PDFNameFor(FileName)));
-      produced = F.CreatePDF(FileName, false);
+      produced = F.CreatePDF(FileName, false, TFMain::PDFNameFor(FileName));
     })();
     if (produced) {
       ++F.CommandLineOutcome.Converted;

@@ -95,7 +95,7 @@ class TWindowFeedback final : public IRunFeedback {
 
 }  // namespace
 
-bool TFMain::CreatePDF(const std::string& Name, bool Interactive) {
+bool TFMain::CreatePDF(const std::string& Name, bool Interactive, const std::string& PDFFile) {
   if (!FileExistsAt(Name)) {
     ShowErrorBox(this, QStringLiteral("Could not find file to convert:\n\r") +
                            EditFileToConvert->text());
@@ -110,7 +110,8 @@ bool TFMain::CreatePDF(const std::string& Name, bool Interactive) {
   try {
     TWindowFeedback Feedback(*this);
     const bool Produced =
-        RunConversion(SettingsFromWindow(*this), DocumentMode, Name, Text(EditPDFFile),
+        RunConversion(SettingsFromWindow(*this), DocumentMode, Name,
+                      PDFFile.empty() ? Text(EditPDFFile) : PDFFile,
                       Interactive, *PostScriptToPDF, Feedback,
                       {SystemFacts, ProcessStarter, BatchWaits});
     FinishRun();
