@@ -101,8 +101,8 @@ std::string SettingsFileUnwritable(const std::string& FileName) {
     const fs::path Real = fs::canonical(Target, Error);
     if (!Error) Target = Real;
   }
-  std::string Folder = Target.parent_path().string();
-  if (Folder.empty()) Folder = ".";
+  fs::path Folder = Target.parent_path();
+  if (Folder.empty()) Folder = fs::path(".");
   if (::access(Folder.c_str(), W_OK) != 0) return std::strerror(errno);
   return {};
 }

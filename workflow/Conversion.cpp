@@ -22,10 +22,10 @@ constexpr char kPartPrefix[] = ".pqpart";  // the converter's prefix: one clean-
 // its name until the finished file takes its place in one rename. The name is
 // left uncreated, since its appearing tells that the script has started writing.
 std::string BatchPartName(const std::string& PDFFile) {
-  std::string Folder = std::filesystem::path(PDFFile).parent_path().string();
-  if (Folder.empty()) Folder = ".";
-  platform::RemoveOrphans(Folder, kPartPrefix);
-  const std::string Part = platform::NewOwnedFile(Folder, kPartPrefix);
+  std::filesystem::path Folder = std::filesystem::path(PDFFile).parent_path();
+  if (Folder.empty()) Folder = std::filesystem::path(".");
+  platform::RemoveOrphans(Folder.string(), kPartPrefix);
+  const std::string Part = platform::NewOwnedFile(Folder.string(), kPartPrefix);
   std::remove(Part.c_str());
   return Part;
 }
