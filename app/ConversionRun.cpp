@@ -104,7 +104,8 @@ class TWindowFeedback final : public IRunFeedback {
 
 }  // namespace
 
-bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive) {
+bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
+                               const std::string& PDFFile) {
   if (!FileExistsAt(Name)) {
     ShowErrorBox(
         &F, QStringLiteral("Could not find file to convert:\n\r") + F.EditFileToConvert->text());
@@ -119,7 +120,8 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive) {
   try {
     TWindowFeedback Feedback(F, *this);
     const bool Produced =
-        RunConversion(SettingsFromWindow(F), F.DocumentMode, Name, Text(F.EditPDFFile), Interactive,
+        RunConversion(SettingsFromWindow(F), F.DocumentMode, Name,
+                      PDFFile.empty() ? Text(F.EditPDFFile) : PDFFile, Interactive,
                       *F.PostScriptToPDF, Feedback, F.Services().Conversion);
     FinishRun();
     return Produced;

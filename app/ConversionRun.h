@@ -18,7 +18,8 @@ class TConversionRun {
   // The converter's settings as the window creates it, and its events bound here.
   void SetUpConverter();
   void ConvertBtnClick();
-  bool CreatePDF(const std::string& Name, bool Interactive);
+  // PDFFile: the target as given (names need not be UTF-8); empty: the PDF field's.
+  bool CreatePDF(const std::string& Name, bool Interactive, const std::string& PDFFile = {});
   bool CheckActiveDocument(const std::string& Name);
   void FinishRun();
   void CopySettingsToConverter();

@@ -238,8 +238,8 @@ void TFMain::SaveAsCmdExecute() { FSettingsFile->SaveAsCmdExecute(); }
 void TFMain::SaveAsDefaultExecute() { FSettingsFile->SaveAsDefaultExecute(); }
 
 void TFMain::ConvertBtnClick() { FRun->ConvertBtnClick(); }
-bool TFMain::CreatePDF(const std::string& Name, bool Interactive) {
-  return FRun->CreatePDF(Name, Interactive);
+bool TFMain::CreatePDF(const std::string& Name, bool Interactive, const std::string& PDFFile) {
+  return FRun->CreatePDF(Name, Interactive, PDFFile);
 }
 bool TFMain::CheckActiveDocument(const std::string& Name) {
   return FRun->CheckActiveDocument(Name);

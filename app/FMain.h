@@ -384,7 +384,8 @@ class TFMain : public QMainWindow {
   // TConversionRun.
   void ConvertBtnClick();
   // True when the run left a new PDF under the name in EditPDFFile.
-  bool CreatePDF(const std::string& Name, bool Interactive);
+  // PDFFile: the target as given (names need not be UTF-8); empty: the PDF field's.
+  bool CreatePDF(const std::string& Name, bool Interactive, const std::string& PDFFile = {});
   bool CheckActiveDocument(const std::string& Name);
   void FinishRun();
   void CopySettingsToConverter();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ProgramExec.h"
+#include "platform/SignalCleanup.h"
 #include "workflow/CommandLine.h"
 #include "workflow/UnattendedRun.h"
 
@@ -32,13 +33,22 @@ bool DisplayPresent() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  pq::platform::InstallSignalCleanup();
+  // The arguments as the system gave them, byte for byte: file names need not be
+  // UTF-8 and may look like options of other programs.
+  std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto status = pq::HandleInfoOption(args, std::cout)) return *status;
+  pq::TRunOptions options;
+  if (const std::string error = pq::TakeRunOptions(args, options); !error.empty()) {
+    std::cerr << error << "\n";
+    return 1;
+  }
 
   if (!args.empty()) {
     try {
       pq::TUnattendedServices services;
       services.HasDisplay = DisplayPresent();
+      services.TimeLimit = options.TimeLimit;
       pq::TUnattendedRun run(services, std::cerr);
       if (const auto status = run.Run(args)) return *status;
     } catch (const std::exception& e) {
@@ -46,7 +56,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  pq::platform::ReplaceWithSibling("pelquin-window", argv);
+  // The window gets the arguments without the options taken here.
+  std::vector<char*> windowArgv{argv[0]};
+  for (std::string& arg : args) windowArgv.push_back(arg.data());
+  windowArgv.push_back(nullptr);
+  pq::platform::ReplaceWithSibling("pelquin-window", windowArgv.data());
   std::cerr << "pelquin: cannot start pelquin-window\n";
   return 1;
 }

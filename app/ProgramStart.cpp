@@ -96,6 +96,23 @@ void TProgramStart::FormCreate() {
     F.DefaultSettingsFileName = "pelquin.ini";
   }
   FStartSettingsVersion = F.SettingsVersion;
+
+  // Settings that cannot be saved: no first-run setup that would only be lost,
+  // and the window starts with what could be read, or the defaults.
+  const std::string why = SettingsFileUnwritable(F.DefaultSettingsFileName);
+  if (!why.empty()) {
+    const bool defaults = F.SettingsVersion != kSettingsVersion;
+    ShowErrorBox(&F, QString::fromStdString(
+                         "The settings file " + F.DefaultSettingsFileName + " cannot be written: " +
+                         why + (defaults ? "; the default settings are used" : "") +
+                         " and no setting is saved."));
+    if (defaults) {
+      F.CBConfiguration->setCurrentIndex(1);
+      F.CBConfigurationChange();
+      F.ApplyDefaults();
+    }
+    FFirstRun = false;
+  }
 }
 
 void TProgramStart::FormShow() {
@@ -129,12 +146,17 @@ void TProgramStart::FormShow() {
       FExitStatus = 1;
     }
   } else if (ProcessCommandLine()) {
+    if (!FCommandLineOutcome.Unused.empty())
+      std::cerr << UnusedArgumentsMessage(FCommandLineOutcome.Unused) << "\n";
     FExitStatus = CommandLineExitStatus(true, FCommandLineOutcome, HasDisplay());
     ExitSoon(FExitStatus);
   } else if (!HasDisplay()) {
-    std::cerr << (args.empty() ? "pelquin: no display and no file named; see pelquin --help\n"
-                               : "pelquin: no named file exists\n");
+    if (!FCommandLineOutcome.Unused.empty())
+      std::cerr << UnusedArgumentsMessage(FCommandLineOutcome.Unused) << "\n";
     FExitStatus = CommandLineExitStatus(false, FCommandLineOutcome, false);
+    if (FExitStatus == 2)
+      std::cerr << (args.empty() ? "pelquin: no display and no file named; see pelquin --help\n"
+                                 : "pelquin: no named file exists\n");
     ExitSoon(FExitStatus);
   } else {
     // Nothing was converted: the window is the user's now.
@@ -163,6 +185,10 @@ bool TProgramStart::FormCloseQuery() {
 }
 
 void TProgramStart::FormDestroy() {
+  if (!SettingsFileUnwritable(F.DefaultSettingsFileName).empty()) {
+    F.StyleList.clear();
+    return;
+  }
   // The defaults are written with the version only when the default settings file
   // itself had no current version. Deciding by the file loaded last would let an
   // older settings file opened during the run wipe the user's defaults at exit.
@@ -239,7 +265,7 @@ class TProgramStart::TWindowCommandLine final : public ICommandLineHost {
       F.EditFileToConvert->setText(QString::fromStdString(FileName));
       F.OpenDocument(FileName);
       F.EditPDFFile->setText(QString::fromStdString(TDocumentModes::PDFNameFor(FileName)));
-      produced = F.CreatePDF(FileName, false);
+      produced = F.CreatePDF(FileName, false, TDocumentModes::PDFNameFor(FileName));
     })();
     if (produced) {
       ++S.FCommandLineOutcome.Converted;
@@ -253,6 +279,9 @@ class TProgramStart::TWindowCommandLine final : public ICommandLineHost {
   }
   void QuitOfficeApplication() override {
     Guarded(&F, [&] { F.QuitOfficeApplication(); })();
+  }
+  void ArgumentsUnused(const std::vector<std::string>& Args) override {
+    S.FCommandLineOutcome.Unused = Args;
   }
 
  private:

@@ -48,8 +48,10 @@ std::string TSettingsFileCommands::ChooseSettingsFile(QFileDialog* Dialog) {
 
 void TSettingsFileCommands::LoadSettings(const std::string& FileName) {
   TSettings Settings = SettingsFromWindow(F);
-  pq::LoadSettings(FileName, Settings, !F.ApplyingDefaults);
+  const std::vector<std::string> refused = pq::LoadSettings(FileName, Settings, !F.ApplyingDefaults);
   ShowSettings(F, Settings);
+  for (const std::string& message : refused)
+    ShowErrorBox(&F, QString::fromStdString(FileName + ":\n\r" + message));
   F.Modified = false;
 }
 

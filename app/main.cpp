@@ -8,14 +8,33 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "workflow/CommandLine.h"
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "platform/SignalCleanup.h"
 #include "Product.h"
 
+namespace {
+
+QtMessageHandler gQtHandler = nullptr;
+
+// Platforms without a screen (offscreen runs) report every window operation they
+// lack, such as raising a window; nobody sees the window there, so standard error
+// keeps only what matters to the caller.
+void DropPlatformNotices(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Text.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (gQtHandler) gQtHandler(Type, Context, Text);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  pq::platform::InstallSignalCleanup();
+  // File names are taken byte for byte before Qt sees the command line: Qt would
+  // take names like "-reverse" as its own options and decode the rest.
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto status = pq::HandleInfoOption(args, std::cout)) return *status;
 
@@ -46,14 +65,19 @@ int main(int argc, char** argv) {
     }
   } removeAtEnd{runtimeDir};
 
-  QApplication app(argc, argv);
+  gQtHandler = qInstallMessageHandler(DropPlatformNotices);
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QString::fromUtf8(pq::kProductName));
   // Named files mean a script is waiting: no box may block it.
   if (!args.empty()) pq::SetUnattended(true);
 
   int status = 0;
   try {
-    pq::TFMain form;
+    pq::TWindowServices services;
+    services.CommandLineArguments = args;
+    pq::TFMain form(std::move(services));
     form.FormCreate();
     // Files named and no display: nobody can see the window. It is shown all the
     // same (its first showing runs the command line) but not put on a screen,

@@ -203,7 +203,7 @@ std::string Utf16BE(std::string_view utf8) {
 }  // namespace
 
 std::string PdfTextString(std::string_view utf8) {
-  if (IsAscii(utf8)) return "(" + EscapePSString(utf8) + ")";
+  if (IsAscii(utf8)) return std::string("(") + EscapePSString(utf8) + ")";
   static const char kHex[] = "0123456789ABCDEF";
   std::string out = "<FEFF";
   for (char c : Utf16BE(utf8)) {

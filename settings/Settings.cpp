@@ -1,6 +1,13 @@
 #include "settings/Settings.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -73,7 +80,36 @@ TSettings DefaultSettings() {
   return S;
 }
 
-void LoadSettings(const IniFile& Ini, TSettings& S, char Separator, bool TrackChanges) {
+bool ThresholdInRange(double Value) {
+  return std::isfinite(Value) && std::fabs(Value) <= std::numeric_limits<float>::max();
+}
+
+std::string SettingsFileUnwritable(const std::string& FileName) {
+  // As the save does it: through a link to its file, a file without write
+  // permission kept even for root, the new text put beside it and renamed.
+  namespace fs = std::filesystem;
+  std::error_code Error;
+  fs::path Target = FileName;
+  const auto Status = fs::status(Target, Error);
+  if (fs::is_directory(Status)) return std::strerror(EISDIR);
+  if (fs::exists(Status)) {
+    if (!fs::is_regular_file(Status)) return "not a regular file";
+    if ((Status.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                 fs::perms::others_write)) == fs::perms::none)
+      return std::strerror(EACCES);
+    if (::access(FileName.c_str(), W_OK) != 0) return std::strerror(errno);
+    const fs::path Real = fs::canonical(Target, Error);
+    if (!Error) Target = Real;
+  }
+  fs::path Folder = Target.parent_path();
+  if (Folder.empty()) Folder = fs::path(".");
+  if (::access(Folder.c_str(), W_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+std::vector<std::string> LoadSettings(const IniFile& Ini, TSettings& S, char Separator,
+                                      bool TrackChanges) {
+  std::vector<std::string> Refused;
   for (const TSettingKey& Key : kSettingKeys) {
     bool Chosen = false;  // a tracked value changed (a radio button became chosen)
     switch (Key.Kind) {
@@ -127,10 +163,20 @@ void LoadSettings(const IniFile& Ini, TSettings& S, char Separator, bool TrackCh
           FieldOf<int>(S, Key) = Value;
         break;
       }
-      case TSettingKind::skReal:
-        FieldOf<std::string>(S, Key) = FormatRegionalReal(
-            Ini.ReadFloat(Key.Section, Key.Key, Key.Default, Separator), Separator);
+      case TSettingKind::skReal: {
+        double Value = Key.Default;
+        if (const auto Text = Ini.ReadString(Key.Section, Key.Key)) {
+          const auto Read = ParseRegionalReal(*Text, Separator);
+          if (Read && ThresholdInRange(*Read))
+            Value = *Read;
+          else
+            Refused.push_back("The value '" + *Text + "' of " + Key.Key + " in [" + Key.Section +
+                              "] is refused: it is not a number Ghostscript can take. The "
+                              "default is kept.");
+        }
+        FieldOf<std::string>(S, Key) = FormatRegionalReal(Value, Separator);
         break;
+      }
       case TSettingKind::skText:
         FieldOf<std::string>(S, Key) = Ini.ReadString(Key.Section, Key.Key, "");
         break;
@@ -147,17 +193,20 @@ void LoadSettings(const IniFile& Ini, TSettings& S, char Separator, bool TrackCh
       if (S.Configuration > 0) ApplyDefaults(S);
     }
   }
+  return Refused;
 }
 
-void LoadSettings(const std::string& FileName, TSettings& S, bool TrackChanges) {
-  LoadSettings(IniFile::Load(FileName), S, platform::UserDecimalSeparator(), TrackChanges);
+std::vector<std::string> LoadSettings(const std::string& FileName, TSettings& S,
+                                      bool TrackChanges) {
+  return LoadSettings(IniFile::Load(FileName), S, platform::UserDecimalSeparator(), TrackChanges);
 }
 
 void CheckThresholds(const TSettings& S, char Separator) {
   for (const TSettingKey& Key : kSettingKeys) {
     if (Key.Kind != TSettingKind::skReal) continue;
     const std::string& Text = FieldOf<std::string>(S, Key);
-    if (!ParseRegionalReal(Text, Separator))
+    const auto Value = ParseRegionalReal(Text, Separator);
+    if (!Value || !ThresholdInRange(*Value))
       throw SettingsError("'" + Text + "' is not a valid floating point value");
   }
 }

@@ -115,9 +115,20 @@ void SetImageFilter(int& Filter, int& Quality, int Value);
 // and list positions outside the list give none. Style entries are added to
 // Styles. When TrackChanges is set, a job option that changes after the preset was
 // applied puts Configuration back to Custom, as a user's change would.
-void LoadSettings(const IniFile& Ini, TSettings& Settings, char DecimalSeparator,
-                  bool TrackChanges);
-void LoadSettings(const std::string& FileName, TSettings& Settings, bool TrackChanges);
+// Returns a message for each value refused (a threshold that is no number, not
+// finite or beyond what Ghostscript takes); such a key keeps its default.
+std::vector<std::string> LoadSettings(const IniFile& Ini, TSettings& Settings,
+                                      char DecimalSeparator, bool TrackChanges);
+std::vector<std::string> LoadSettings(const std::string& FileName, TSettings& Settings,
+                                      bool TrackChanges);
+
+// True when Value can be given to Ghostscript as a threshold (a finite number a
+// single-precision float holds).
+bool ThresholdInRange(double Value);
+
+// Why the settings file cannot be written (the system's reason), or empty when it
+// can: a folder in its place, no write permission on it or on its folder.
+std::string SettingsFileUnwritable(const std::string& FileName);
 
 // Throws SettingsError when a threshold is no number in the user's format.
 void CheckThresholds(const TSettings& Settings, char DecimalSeparator);

@@ -1,6 +1,7 @@
 #include "workflow/CommandLine.h"
 
 #include <array>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -32,7 +33,7 @@ constexpr std::array<std::pair<std::string_view, TCommandLineSwitch>, 7> kSwitch
 }  // namespace
 
 const char* const kUsageText =
-    "Usage: pelquin [doc|xls|ppt|ps] [SWITCH...] FILE... [SWITCH...] [FILE...]\n"
+    "Usage: pelquin [--timeout SECONDS] [doc|xls|ppt|ps] [SWITCH...] FILE... [SWITCH...] [FILE...]\n"
     "       pelquin --help | --version\n"
     "\n"
     "Converts each FILE to a PDF beside it (same name, extension .pdf) without any\n"
@@ -49,10 +50,14 @@ const char* const kUsageText =
     "  /docinfo, /nodocinfo        include document info, or not\n"
     "\n"
     "A name with blanks may be passed unquoted: words are joined with blanks until\n"
-    "they name an existing file.\n"
+    "they name an existing file. Words left at the end that name no file and no\n"
+    "switch are reported.\n"
     "\n"
-    "Exit status: 0 every named file was converted, 1 a conversion failed,\n"
-    "2 no named file existed and there is no display.\n";
+    "  --timeout SECONDS           stop a conversion that takes longer (it fails,\n"
+    "                              an older PDF stays); first on the line\n"
+    "\n"
+    "Exit status: 0 every named file was converted, 1 a conversion failed or words\n"
+    "were left unused, 2 no named file existed and there is no display.\n";
 
 std::optional<TCommandLineSwitch> MatchSwitch(std::string_view text) {
   for (const auto& [name, option] : kSwitches)
@@ -97,11 +102,15 @@ bool RunCommandLine(const std::vector<std::string>& args, ICommandLineHost& host
   }
 
   std::string collected;
+  std::size_t collectedFrom = start;
   bool settingsExpected = false;
   bool noSettingsYet = true;
   bool handled = false;
   for (std::size_t i = start; i < args.size(); ++i) {
-    if (!collected.empty()) collected += ' ';
+    if (collected.empty())
+      collectedFrom = i;
+    else
+      collected += ' ';
     collected += args[i];
     if (FileExistsAt(collected)) {
       const std::string full = FullPathName(collected);
@@ -121,6 +130,8 @@ bool RunCommandLine(const std::vector<std::string>& args, ICommandLineHost& host
       collected.clear();
     }
   }
+  if (!collected.empty())
+    host.ArgumentsUnused({args.begin() + static_cast<std::ptrdiff_t>(collectedFrom), args.end()});
   if (handled) host.QuitOfficeApplication();
   host.SetCommandLineMode(0);
   return handled;
@@ -139,8 +150,35 @@ std::optional<int> HandleInfoOption(const std::vector<std::string>& args, std::o
   return std::nullopt;
 }
 
+std::string TakeRunOptions(std::vector<std::string>& args, TRunOptions& options) {
+  while (!args.empty() && args[0] == "--timeout") {
+    if (args.size() < 2) return "pelquin: --timeout needs a number of seconds";
+    const std::string& text = args[1];
+    int seconds = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc() || end != text.data() + text.size() || seconds <= 0)
+      return "pelquin: --timeout takes a whole number of seconds above 0, not '" + text + "'";
+    options.TimeLimit = seconds;
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  return {};
+}
+
+bool AnyNamesAFile(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (FileExistsAt(arg)) return true;
+  return false;
+}
+
+std::string UnusedArgumentsMessage(const std::vector<std::string>& args) {
+  std::string text = "pelquin: nothing was done with these arguments (no such file or switch):";
+  for (const std::string& arg : args) text += " '" + arg + "'";
+  return text;
+}
+
 int CommandLineExitStatus(bool handled, const TCommandLineOutcome& outcome, bool hasDisplay) {
   if (outcome.Failed > 0) return 1;
+  if (!outcome.Unused.empty() && (handled || AnyNamesAFile(outcome.Unused))) return 1;
   if (!handled && !hasDisplay) return 2;
   return 0;
 }

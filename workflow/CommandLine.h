@@ -32,6 +32,8 @@ class ICommandLineHost {
   // clCfg never reaches the host: the walk keeps that flag itself.
   virtual void ApplySwitch(TCommandLineSwitch option) = 0;
   virtual void QuitOfficeApplication() = 0;
+  // The arguments collected at the end that named no file and no switch, as given.
+  virtual void ArgumentsUnused(const std::vector<std::string>& args) = 0;
 };
 
 // The seven switches, compared without regard to case.
@@ -53,14 +55,31 @@ std::optional<int> HandleInfoOption(const std::vector<std::string>& args, std::o
 
 extern const char* const kUsageText;
 
+// Options of the run itself, taken from the front of the arguments before the walk.
+struct TRunOptions {
+  int TimeLimit = 0;  // seconds a conversion may take; 0 none
+};
+
+// Takes leading "--timeout SECONDS" off args into options. The message of a
+// malformed option, or empty.
+std::string TakeRunOptions(std::vector<std::string>& args, TRunOptions& options);
+
 // Tally of the conversions a command line started, and the exit status for scripts.
 struct TCommandLineOutcome {
   int Converted = 0;
   int Failed = 0;
+  std::vector<std::string> Unused;  // arguments that named no file and no switch
 };
 
-// 0 every named file was converted, 1 any conversion failed, 2 when no named file
-// existed and there is no display to leave the window on.
+// True when one of the arguments alone is an existing file.
+bool AnyNamesAFile(const std::vector<std::string>& args);
+
+// The message naming arguments left unused.
+std::string UnusedArgumentsMessage(const std::vector<std::string>& args);
+
+// 0 every named file was converted; 1 any conversion failed, or arguments were
+// left unused while a file was converted or one of them is a file on its own;
+// 2 when nothing existing was named and there is no display to leave the window on.
 int CommandLineExitStatus(bool handled, const TCommandLineOutcome& outcome, bool hasDisplay);
 
 }  // namespace pq

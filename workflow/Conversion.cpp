@@ -2,30 +2,88 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/CPostScriptToPDF.h"
 #include "install/WinInfo.h"
 #include "platform/ProcessStart.h"
 #include "platform/Shell.h"
+#include "platform/SignalCleanup.h"
+#include "platform/TempFiles.h"
 #include "workflow/ConverterSettings.h"
 
 namespace pq {
 
+namespace {
+
+constexpr char kPartPrefix[] = ".pqpart";  // the converter's prefix: one clean-up for both
+
+// A free name beside the target for the batch script to write: the old PDF keeps
+// its name until the finished file takes its place in one rename. The name is
+// left uncreated, since its appearing tells that the script has started writing.
+std::string BatchPartName(const std::string& PDFFile) {
+  std::filesystem::path Folder = std::filesystem::path(PDFFile).parent_path();
+  if (Folder.empty()) Folder = std::filesystem::path(".");
+  platform::RemoveOrphans(Folder.string(), kPartPrefix);
+  const std::string Part = platform::NewOwnedFile(Folder.string(), kPartPrefix);
+  std::remove(Part.c_str());
+  return Part;
+}
+
+bool RunBatchRoute(const TSettings& Settings, TDocumentMode Mode, const std::string& PostScriptFile,
+                   const std::string& PDFFile, IRunFeedback& Feedback,
+                   const TConversionServices& Services) {
+  Feedback.ShowProgress("Creating PDF...", 20);
+  platform::IProcessStarter& Starter =
+      Services.ProcessStarter ? *Services.ProcessStarter : platform::SystemProcessStarter();
+  std::string Part;
+  try {
+    Part = BatchPartName(PDFFile);
+  } catch (const std::system_error& E) {
+    Feedback.ShowError("Could not write the PDF-file " + PDFFile + ": " + E.code().message());
+    return false;
+  }
+  platform::TSignalCleanupPath Cleanup(Part);
+  struct TRemovePart {
+    const std::string& Name;
+    ~TRemovePart() { std::remove(Name.c_str()); }
+  } RemovePart{Part};
+
+  const TBatchResult Result = RunBatchScript(
+      PostScriptFile, Part, Starter, [&] { Feedback.ProcessMessages(); }, Services.BatchWaits);
+  if (Result != TBatchResult::brFinished) {
+    Feedback.ShowError(BatchFailureMessage(Result, PDFFile, Services.BatchWaits));
+    return false;
+  }
+  std::error_code Error;
+  if (!std::filesystem::is_regular_file(Part, Error) || std::filesystem::file_size(Part, Error) == 0) {
+    Feedback.ShowError("Ghostscript's batch script wrote no PDF for " + PostScriptFile);
+    return false;
+  }
+  if (const int Err = platform::CommitFile(Part, PDFFile, true); Err != 0) {
+    Feedback.ShowError("Could not write the PDF-file " + PDFFile + ": " +
+                       std::generic_category().message(Err));
+    return false;
+  }
+  if (Settings.DeletePS && Mode != TDocumentMode::dmPostScript) std::remove(PostScriptFile.c_str());
+  if (Settings.Execute) platform::ShellOpen(PDFFile);
+  return true;
+}
+
+}  // namespace
+
 bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::string& FileName,
                    const std::string& PDFFile, bool Interactive, TPostScriptToPDF& Converter,
                    IRunFeedback& Feedback, const TConversionServices& Services) {
-  bool Replace = true;
   if (Interactive) {
     Feedback.ShowStatus("Checking for existing files...");
     Feedback.ProcessMessages();
     std::error_code Error;
-    if (std::filesystem::exists(PDFFile, Error))
-      Replace = Feedback.AskYesNo("The PDF-file:\n\r" + PDFFile + "\n\ralready exists.\n\r" +
-                                  "Do you want to overwrite it?");
+    if (std::filesystem::exists(PDFFile, Error) &&
+        !Feedback.AskYesNo("The PDF-file:\n\r" + PDFFile + "\n\ralready exists.\n\r" +
+                           "Do you want to overwrite it?"))
+      return false;
   }
-  if (!Replace) return false;
-  // The old PDF is only set aside here; it is put back unless a new one appears.
-  TPdfReplacement Replacement(PDFFile);
   Feedback.ClearMessages();
 
   // Printing an Office document to PostScript belongs to the Office modes; in the
@@ -36,33 +94,20 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
   const int Code = Services.SystemFacts ? GetWindowsVersionCode(*Services.SystemFacts)
                                         : GetWindowsVersionCode();
   switch (RouteForVersionCode(Code)) {
-    case TConversionRoute::crBatchScript: {
-      Feedback.ShowProgress("Creating PDF...", 20);
-      platform::IProcessStarter& Starter = Services.ProcessStarter
-                                               ? *Services.ProcessStarter
-                                               : platform::SystemProcessStarter();
-      const TBatchResult Result = RunBatchScript(
-          PostScriptFile, PDFFile, Starter, [&] { Feedback.ProcessMessages(); },
-          Services.BatchWaits);
-      const bool Produced = Replacement.Commit(Result == TBatchResult::brFinished);
-      if (Result != TBatchResult::brFinished)
-        Feedback.ShowError(BatchFailureMessage(Result, PDFFile, Services.BatchWaits));
-      if (Produced) {
-        if (Settings.DeletePS && Mode != TDocumentMode::dmPostScript)
-          std::remove(PostScriptFile.c_str());
-        if (Settings.Execute) platform::ShellOpen(PDFFile);
-      }
-      return Produced;
-    }
+    case TConversionRoute::crBatchScript:
+      return RunBatchRoute(Settings, Mode, PostScriptFile, PDFFile, Feedback, Services);
     case TConversionRoute::crNone:
-      Replacement.Commit(false);
       return false;
     case TConversionRoute::crConverter: {
       Converter.SetPostScriptFileName(PostScriptFile);
       CopySettingsToConverter(Settings, Mode, PDFFile, Converter);
+      // The question is answered (or nobody could be asked): the old PDF stays
+      // under its name until the finished one replaces it in one step.
+      Converter.SetReplaceExistingPDF(true);
       Feedback.ShowProgress("Creating PDF...", 20);
       const bool Ok = Converter.Execute();
-      return Replacement.Commit(Ok);
+      if (!Ok && !Converter.LastError().empty()) Feedback.ShowError(Converter.LastError());
+      return Ok;
     }
   }
   return false;

@@ -56,6 +56,7 @@ TUnattendedRun::TUnattendedRun(TUnattendedServices Services, std::ostream& Error
   FConverter.SetDownsampleTresholdMono(1.5f);
   FConverter.SetOptimizeFor(TOptimizeFor::ofCustom);
   if (FServices.Registry) FConverter.SetRegistry(FServices.Registry);
+  FConverter.SetTimeLimit(FServices.TimeLimit);
   auto Collect = [this](TPostScriptToPDF*, const std::string& Buffer, std::int32_t) {
     FMessages.push_back(MessageEntry(Buffer));
   };
@@ -80,13 +81,30 @@ void TUnattendedRun::Start() {
   std::error_code Error;
   if (!Folder.empty() && std::filesystem::is_directory(Folder, Error)) {
     FDefaultSettingsFileName = Folder + "pelquin.ini";
-    LoadSettings(FDefaultSettingsFileName, FSettings, false);
+    for (const std::string& Message : LoadSettings(FDefaultSettingsFileName, FSettings, false))
+      Report("pelquin: " + FDefaultSettingsFileName + ": " + Message);
     FFirstRun = IsFirstRun(FSettings.Version);
   } else {
     Report("Write Access Deny!");
     FDefaultSettingsFileName = "pelquin.ini";
   }
   FStartSettingsVersion = FSettings.Version;
+
+  // Settings that cannot be saved: no first-run setup that would only be lost,
+  // and the conversions run with what could be read, or the defaults.
+  const std::string Why = SettingsFileUnwritable(FDefaultSettingsFileName);
+  FSettingsWritable = Why.empty();
+  if (!FSettingsWritable) {
+    const bool Defaults = IsFirstRun(FSettings.Version);
+    Report("pelquin: the settings file " + FDefaultSettingsFileName + " cannot be written: " +
+           Why + (Defaults ? "; the default settings are used" : "") +
+           " and no setting is saved.");
+    if (Defaults) {
+      FSettings.Configuration = 1;
+      ApplyDefaults(FSettings);
+    }
+    FFirstRun = false;
+  }
 }
 
 bool TUnattendedRun::CheckGhostscript() {
@@ -134,13 +152,16 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
       Status = 1;
     }
   } else if (RunCommandLine(Args, *this)) {
+    if (!FOutcome.Unused.empty()) Report(UnusedArgumentsMessage(FOutcome.Unused));
     Status = CommandLineExitStatus(true, FOutcome, FServices.HasDisplay);
   } else if (FServices.HasDisplay) {
     return std::nullopt;
   } else {
-    Report(Args.empty() ? "pelquin: no display and no file named; see pelquin --help"
-                        : "pelquin: no named file exists");
+    if (!FOutcome.Unused.empty()) Report(UnusedArgumentsMessage(FOutcome.Unused));
     Status = CommandLineExitStatus(false, FOutcome, false);
+    if (Status == 2)
+      Report(Args.empty() ? "pelquin: no display and no file named; see pelquin --help"
+                          : "pelquin: no named file exists");
   }
   if (!GhostscriptFound) Report("Incomplete installation, please install the software again.");
 
@@ -154,6 +175,7 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
 }
 
 void TUnattendedRun::Finish() {
+  if (!FSettingsWritable) return;
   // The defaults are written with the version only when the default settings file
   // itself had no current version.
   if (IsFirstRun(FStartSettingsVersion)) {
@@ -195,7 +217,8 @@ bool TUnattendedRun::SetPowerPointMode() {
 
 void TUnattendedRun::LoadSettingsFile(const std::string& FileName) {
   try {
-    LoadSettings(FileName, FSettings, false);
+    for (const std::string& Message : LoadSettings(FileName, FSettings, false))
+      Report("pelquin: " + FileName + ": " + Message);
   } catch (const std::exception& E) {
     Report(E.what());
   }

@@ -32,6 +32,7 @@ struct TUnattendedServices {
   platform::IRegistry* Registry = nullptr;          // null: the system's
   TConversionServices Conversion;
   bool HasDisplay = false;
+  int TimeLimit = 0;  // seconds a conversion may take; 0 none
 };
 
 // True when the default settings file's Version asks for the first start's setup.
@@ -66,6 +67,7 @@ class TUnattendedRun final : private ICommandLineHost {
   void ConvertFile(const std::string& FileName) override;
   void ApplySwitch(TCommandLineSwitch Option) override;
   void QuitOfficeApplication() override {}
+  void ArgumentsUnused(const std::vector<std::string>& Args) override { FOutcome.Unused = Args; }
 
   TUnattendedServices FServices;
   std::ostream& FErrors;
@@ -76,6 +78,7 @@ class TUnattendedRun final : private ICommandLineHost {
   std::string FDefaultSettingsFileName;
   std::string FStartSettingsVersion;
   bool FFirstRun = false;
+  bool FSettingsWritable = true;
   std::vector<std::string> FMessages;  // Ghostscript's messages of the current run
   TCommandLineOutcome FOutcome;
 };

@@ -12,6 +12,7 @@
 
 #include "workflow/Workflow.h"
 #include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -93,49 +94,13 @@ std::string BatchFailureMessage(TBatchResult Result, const std::string& PDFFile,
   return {};
 }
 
-TPdfReplacement::TPdfReplacement(std::string Target) : FTarget(std::move(Target)) {
-  std::error_code ec;
-  if (!fs::exists(FTarget, ec)) return;
-  const fs::path target(FTarget);
-  std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".old-XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0)
-    throw std::runtime_error("Could not replace the PDF-file:\n\r" + FTarget);
-  close(fd);
-  if (std::rename(FTarget.c_str(), pattern.c_str()) != 0) {
-    std::remove(pattern.c_str());
-    throw std::runtime_error("Could not replace the PDF-file:\n\r" + FTarget);
-  }
-  FBackup = pattern;
-}
-
-TPdfReplacement::~TPdfReplacement() {
-  if (!FDone) Commit(false);
-}
-
-bool TPdfReplacement::Commit(bool Succeeded) {
-  if (FDone) return false;
-  FDone = true;
-  std::error_code ec;
-  const bool produced = Succeeded && fs::is_regular_file(FTarget, ec) &&
-                        fs::file_size(FTarget, ec) > 0 && !ec;
-  if (produced) {
-    if (!FBackup.empty()) std::remove(FBackup.c_str());
-    return true;
-  }
-  fs::remove(FTarget, ec);
-  if (!FBackup.empty()) std::rename(FBackup.c_str(), FTarget.c_str());
-  return false;
-}
-
 std::string InvalidFloatMessage(const std::string& Text) {
   return "'" + Text + "' is not a valid floating point value";
 }
 
 float ParseUserFloat(const std::string& Text, char DecimalSeparator) {
   const auto value = ParseRegionalReal(Text, DecimalSeparator);
-  if (!value) throw std::invalid_argument(InvalidFloatMessage(Text));
+  if (!value || !ThresholdInRange(*value)) throw std::invalid_argument(InvalidFloatMessage(Text));
   return static_cast<float>(*value);
 }
 

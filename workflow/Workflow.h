@@ -1,7 +1,7 @@
 #pragma once
 // The conversion workflow's parts that need no window: the route chosen by the
 // Windows version code, the batch-script route with its bounded waits, the lock
-// test on the finished PDF, and the safe replacement of an existing PDF.
+// test on the finished PDF.
 // The window's own steps (CreatePDF, FinishRun, CopySettingsToConverter, ...)
 // are members of TFMain, defined in Workflow.cpp.
 #include <chrono>
@@ -47,27 +47,6 @@ TBatchResult RunBatchScript(const std::string& PostScriptFile, const std::string
 
 std::string BatchFailureMessage(TBatchResult Result, const std::string& PDFFile,
                                 const TBatchWaits& Waits);
-
-// Keeps an existing PDF until a new one exists: the old file is moved aside to a
-// hidden name in the same folder, and put back unless Commit finds a new,
-// non-empty PDF. A partial PDF under the target name is removed on failure.
-class TPdfReplacement {
- public:
-  // Throws std::runtime_error when an existing PDF cannot be moved aside.
-  explicit TPdfReplacement(std::string Target);
-  TPdfReplacement(const TPdfReplacement&) = delete;
-  TPdfReplacement& operator=(const TPdfReplacement&) = delete;
-  ~TPdfReplacement();
-
-  // Succeeded: the run reported success. True when the new PDF is kept.
-  bool Commit(bool Succeeded);
-  bool HadOldFile() const { return !FBackup.empty(); }
-
- private:
-  std::string FTarget;
-  std::string FBackup;
-  bool FDone = false;
-};
 
 // The message of a threshold text that is not a number.
 std::string InvalidFloatMessage(const std::string& Text);

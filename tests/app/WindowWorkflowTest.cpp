@@ -189,6 +189,49 @@ TEST_F(WindowWorkflow, AcceptedOverwriteConvertsWithTheRealGhostscript) {
   EXPECT_EQ(entries, 3) << "PDF folder, a.ps and a.pdf only";
 }
 
+TEST_F(WindowWorkflow, AFailedRunShowsTheReasonAndKeepsTheOldPdf) {
+  Start();
+  form->CheckBox1->setChecked(false);
+  struct Case {
+    const char* name;
+    const char* content;
+    const char* reason;  // after the file's name
+  };
+  const Case cases[] = {
+      {"empty.ps", "", " is empty"},
+      {"blank.ps", "%!PS\n1 1 add pop\n", " draws no page"},
+      {"given.ps", "%PDF-1.4\n%%EOF\n", " is a PDF file, not PostScript"},
+  };
+  for (const Case& c : cases) {
+    const fs::path ps = dir / c.name, pdf = fs::path(ps).replace_extension(".pdf");
+    std::ofstream(ps) << c.content;
+    std::ofstream(pdf) << "old";
+    Name(ps, pdf);
+    boxes.clear();
+    answers = {TMsgAnswer::maYes};
+    EXPECT_FALSE(form->CreatePDF(ps.string(), true)) << c.name;
+    ASSERT_EQ(boxes.size(), 2u) << c.name << ": the question, then the reason";
+    EXPECT_EQ(boxes[1], std::make_pair(TMsgKind::mkError, ps.string() + c.reason));
+    EXPECT_EQ(ReadAll(pdf), "old") << c.name;
+    EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  }
+}
+
+TEST_F(WindowWorkflow, AnUnwritableSettingsFileIsSaidAndNothingIsWritten) {
+  fs::remove(dir / "PDF" / "pelquin.ini");
+  fs::create_directory(dir / "PDF" / "pelquin.ini");
+  form = std::make_unique<pq::TFMain>(Services());
+  form->FormCreate();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "The settings file " + (dir / "PDF" / "pelquin.ini").string() +
+                                 " cannot be written: Is a directory; the default settings are "
+                                 "used and no setting is saved.");
+  EXPECT_FALSE(form->FirstRun()) << "no first-run setup that claims to write the settings";
+  EXPECT_EQ(form->CBConfiguration->currentIndex(), 1);
+  EXPECT_NO_THROW(form->FormDestroy());
+  EXPECT_TRUE(fs::is_directory(dir / "PDF" / "pelquin.ini"));
+}
+
 TEST_F(WindowWorkflow, MissingInputIsReportedAndChangesNothing) {
   Start();
   Name(dir / "nope.ps", dir / "nope.pdf");
@@ -224,7 +267,12 @@ TEST_F(WindowWorkflow, Windows98SystemRunsTheBatchScript) {
   unsetenv("windir");
   ASSERT_EQ(batch.started.size(), 1u);
   EXPECT_EQ(batch.started[0].Program, "/win/system32/lib/ps2pdf14.bat");
-  EXPECT_EQ(batch.started[0].Arguments, (std::vector<std::string>{ps.string(), pdf.string()}));
+  // The script writes beside the PDF under a name of its own, put in place when done.
+  const auto& args = batch.started[0].Arguments;
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(args[0], ps.string());
+  EXPECT_EQ(fs::path(args[1]).parent_path(), pdf.parent_path());
+  EXPECT_FALSE(fs::exists(args[1]));
   EXPECT_EQ(ReadAll(pdf), "%PDF-1.4 from the script");
   EXPECT_TRUE(fs::exists(ps)) << "the PostScript mode never deletes its input";
 }

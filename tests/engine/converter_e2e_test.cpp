@@ -21,7 +21,7 @@ using test::WriteAll;
 
 const char* const kGsFolder = "/usr/lib/x86_64-linux-gnu";
 
-std::string Sh(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Sh(const fs::path& p) { return std::string("'") + p.string() + "'"; }
 
 // Runs a shell command; exit status and standard output.
 std::pair<int, std::string> Shell(const std::string& cmd) {

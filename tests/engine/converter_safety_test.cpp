@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/CPostScriptToPDF.h"
+#include "tests/AsOtherUser.h"
 #include "tests/FileText.h"
 #include "tests/engine/ProbeRun.h"
 
@@ -217,10 +218,6 @@ TEST_F(Safety, InputsAndTargets) {
   const bool root = ::geteuid() == 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    if (root && !k.asRootToo) {
-      std::printf("[ skipped  ] %s: the file rights do not bind root\n", k.name);
-      continue;
-    }
     const fs::path dir = work_ / "case";
     fs::remove_all(dir);
     fs::create_directories(dir / "ro");
@@ -235,12 +232,30 @@ TEST_F(Safety, InputsAndTargets) {
     c_.SetPDFFileName(target.string());
     c_.SetReplaceExistingPDF(k.replace);
     text_.clear();
-    const bool ok = c_.Execute();
     std::string want = k.error;
     if (size_t at = want.find('@'); at != std::string::npos) want.replace(at, 1, input.string());
     if (size_t at = want.find('#'); at != std::string::npos) want.replace(at, 1, target.string());
-    EXPECT_EQ(want.empty(), ok) << c_.LastError() << text_;
-    EXPECT_EQ(want, c_.LastError());
+    bool ok = false;
+    if (root && !k.asRootToo) {
+      // The file rights do not bind root: this run is made by an ordinary user.
+      for (const fs::path& p : {tmp_, work_, dir, dir / "ro", input, target}) {
+        if (fs::exists(p)) {
+          ASSERT_EQ(0, ::chown(p.c_str(), test::kNobody, test::kNobody));
+        }
+      }
+      const int result = test::RunAsOrdinaryUser([&] {
+        const bool done = c_.Execute();
+        if (c_.LastError() != want) std::fprintf(stderr, "LastError: %s\n", c_.LastError().c_str());
+        return done ? 2 : c_.LastError() == want ? 0 : 1;
+      });
+      ASSERT_NE(-1, result) << "could not run as an ordinary user";
+      EXPECT_EQ(0, result) << "1: another reason (see above), 2: the run succeeded";
+      ok = result == 2;
+    } else {
+      ok = c_.Execute();
+      EXPECT_EQ(want.empty(), ok) << c_.LastError() << text_;
+      EXPECT_EQ(want, c_.LastError());
+    }
     if (ok)
       EXPECT_TRUE(IsPdf(target, 1));
     else if (k.oldPdf)

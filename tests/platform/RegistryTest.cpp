@@ -158,7 +158,8 @@ TEST_F(TempDir, ConcurrentWritersLoseNothing) {
   auto writer = [&](const std::string& who) {
     FileRegistry reg([&] { return store; }, nullptr);
     for (int i = 0; i < 20; ++i)
-      reg.OpenKey(kHKCU, "Shared\\" + who, true)->WriteInteger("v" + std::to_string(i), i);
+      reg.OpenKey(kHKCU, std::string("Shared\\") + who, true)
+          ->WriteInteger(std::string("v") + std::to_string(i), i);
   };
   std::thread a(writer, "a"), b(writer, "b");
   a.join();
@@ -167,7 +168,8 @@ TEST_F(TempDir, ConcurrentWritersLoseNothing) {
   for (const char* who : {"a", "b"}) {
     auto key = reg.OpenKey(kHKCU, std::string("Shared\\") + who, false);
     ASSERT_NE(key, nullptr) << who;
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(key->ReadInteger("v" + std::to_string(i)), i) << who << i;
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(key->ReadInteger(std::string("v") + std::to_string(i)), i) << who << i;
   }
 }
 

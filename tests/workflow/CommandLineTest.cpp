@@ -27,6 +27,11 @@ class RecordingHost : public pq::ICommandLineHost {
     log.push_back("switch " + std::to_string(static_cast<int>(s)));
   }
   void QuitOfficeApplication() override { log.push_back("quit"); }
+  void ArgumentsUnused(const std::vector<std::string>& args) override {
+    std::string line = "unused";
+    for (const auto& a : args) line += " [" + a + "]";
+    log.push_back(line);
+  }
 };
 
 class CommandLineTest : public ::testing::Test {
@@ -72,12 +77,16 @@ TEST_F(CommandLineTest, WalksTheArgumentsAsDocumented) {
       {"only the first settings file after /cfg is loaded",
        {"xls", "/cfg", s, "/CFG", t}, true,
        {"clmode 0", "mode xls", "clmode 2", "load " + s, "convert " + t, "quit", "clmode 0"}},
-      {"mode words are case-sensitive", {"DOC", a}, false, {"clmode 0", "mode ps", "clmode 0"}},
+      {"mode words are case-sensitive", {"DOC", a}, false,
+       {"clmode 0", "mode ps", "unused [DOC] [" + a + "]", "clmode 0"}},
       {"ppt word", {"ppt", P("b"), "c.ps"}, true,
        {"clmode 0", "mode ppt", "clmode 3", "convert " + P("b c.ps"), "quit", "clmode 0"}},
-      {"leftover text is dropped without a message", {"ps", a, "nothing", "/bogus"}, true,
-       {"clmode 0", "mode ps", "convert " + a, "quit", "clmode 0"}},
-      {"a folder is no file", {"ps", dir.string()}, false, {"clmode 0", "mode ps", "clmode 0"}},
+      {"leftover words are handed back as given", {"ps", a, "nothing", "/bogus"}, true,
+       {"clmode 0", "mode ps", "convert " + a, "unused [nothing] [/bogus]", "quit", "clmode 0"}},
+      {"a missing name swallows the files after it", {"missing.ps", a, "/links"}, false,
+       {"clmode 0", "mode ps", "unused [missing.ps] [" + a + "] [/links]", "clmode 0"}},
+      {"a folder is no file", {"ps", dir.string()}, false,
+       {"clmode 0", "mode ps", "unused [" + dir.string() + "]", "clmode 0"}},
   };
   for (const Case& c : cases) {
     RecordingHost host;
@@ -111,19 +120,60 @@ TEST(CommandLineInfo, HelpAndVersion) {
   out.str("");
   EXPECT_EQ(pq::HandleInfoOption({"--help"}, out), 0);
   for (const char* word : {"doc", "xls", "ppt", "ps", "/cfg", "/nobookmarks", "/nolinks",
-                           "/nodocinfo", "Exit status"})
+                           "/nodocinfo", "--timeout", "Exit status"})
     EXPECT_NE(out.str().find(word), std::string::npos) << word;
   EXPECT_FALSE(pq::HandleInfoOption({"a.ps", "--help"}, out));
   EXPECT_FALSE(pq::HandleInfoOption({}, out));
 }
 
-TEST(CommandLineInfo, ExitStatus) {
-  EXPECT_EQ(pq::CommandLineExitStatus(true, {2, 0}, false), 0);
-  EXPECT_EQ(pq::CommandLineExitStatus(true, {1, 1}, true), 1);
-  EXPECT_EQ(pq::CommandLineExitStatus(false, {}, false), 2);
-  EXPECT_EQ(pq::CommandLineExitStatus(false, {}, true), 0);
-  // Settings loaded but nothing converted still counts as handled.
-  EXPECT_EQ(pq::CommandLineExitStatus(true, {}, false), 0);
+TEST_F(CommandLineTest, ExitStatus) {
+  const std::vector<std::string> none, missing{P("missing.ps")}, hidesFile{P("missing.ps"), P("a.ps")};
+  struct Case {
+    const char* what;
+    bool handled;
+    pq::TCommandLineOutcome outcome;
+    bool display;
+    int status;
+  };
+  const Case cases[] = {
+      {"all converted", true, {2, 0, none}, false, 0},
+      {"one failed", true, {1, 1, none}, true, 1},
+      {"nothing named, no display", false, {}, false, 2},
+      {"nothing named, the window stays", false, {}, true, 0},
+      {"settings loaded but nothing converted still counts as handled", true, {}, false, 0},
+      {"words left after a conversion", true, {1, 0, missing}, true, 1},
+      {"only a missing name", false, {0, 0, missing}, false, 2},
+      {"an existing file swallowed by a missing name", false, {0, 0, hidesFile}, false, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pq::CommandLineExitStatus(c.handled, c.outcome, c.display), c.status) << c.what;
+}
+
+TEST(CommandLineInfo, TimeoutOptionIsTakenFromTheFront) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> rest;
+    int seconds;
+    bool error;
+  };
+  const Case cases[] = {
+      {{"--timeout", "30", "a.ps"}, {"a.ps"}, 30, false},
+      {{"a.ps", "--timeout", "30"}, {"a.ps", "--timeout", "30"}, 0, false},
+      {{"--timeout"}, {"--timeout"}, 0, true},
+      {{"--timeout", "0", "a.ps"}, {}, 0, true},
+      {{"--timeout", "-5", "a.ps"}, {}, 0, true},
+      {{"--timeout", "5s", "a.ps"}, {}, 0, true},
+      {{"--timeout", "99999999999", "a.ps"}, {}, 0, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    pq::TRunOptions options;
+    const std::string error = pq::TakeRunOptions(args, options);
+    EXPECT_EQ(!error.empty(), c.error) << c.args.size() << ": " << error;
+    if (c.error) continue;
+    EXPECT_EQ(args, c.rest);
+    EXPECT_EQ(options.TimeLimit, c.seconds);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Routes by version code, the batch route against a stand-in starter, the safe PDF
-// replacement, the lock test and the real process starter.
+// Routes by version code, the batch route against a stand-in starter, the lock
+// test and the real process starter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,12 +30,6 @@ class TempDir : public ::testing::Test {
     dir = tmpl;
   }
   void TearDown() override { fs::remove_all(dir); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 TEST(Routes, ByVersionCode) {
@@ -150,66 +144,6 @@ TEST_F(TempDir, FileIsLockedWhileAnotherHolderHasItOpenOrLocked) {
     close(fd);
   }
   EXPECT_FALSE(pq::FileIsLocked(f));
-}
-
-TEST_F(TempDir, PdfReplacementKeepsTheOldFileUntilANewOneExists) {
-  const std::string pdf = (dir / "report.pdf").string();
-  struct Case {
-    const char* what;
-    bool old;
-    const char* written;  // nullptr: the run writes nothing
-    bool succeeded;
-    bool kept;
-    const char* content;  // what stands under the name afterwards (nullptr: nothing)
-  };
-  const Case cases[] = {
-      {"new PDF replaces the old", true, "new", true, true, "new"},
-      {"failed run keeps the old", true, nullptr, false, false, "old"},
-      {"partial output of a failed run is removed", true, "half", false, false, "old"},
-      {"empty output counts as none", true, "", true, false, "old"},
-      {"no old file, failed run leaves nothing", false, "half", false, false, nullptr},
-      {"no old file, new PDF", false, "new", true, true, "new"},
-  };
-  for (const Case& c : cases) {
-    if (c.old) std::ofstream(pdf) << "old";
-    {
-      pq::TPdfReplacement replacement(pdf);
-      EXPECT_EQ(replacement.HadOldFile(), c.old) << c.what;
-      EXPECT_FALSE(fs::exists(pdf)) << c.what << ": the target name is free for the run";
-      if (c.written) std::ofstream(pdf) << c.written;
-      EXPECT_EQ(replacement.Commit(c.succeeded), c.kept) << c.what;
-    }
-    if (c.content)
-      EXPECT_EQ(ReadAll(pdf), c.content) << c.what;
-    else
-      EXPECT_FALSE(fs::exists(pdf)) << c.what;
-    EXPECT_LE(Entries().size(), 1u) << c.what << ": no backup left behind";
-    fs::remove(pdf);
-  }
-}
-
-TEST_F(TempDir, PdfReplacementPutsTheOldFileBackWhenTheRunThrows) {
-  const std::string pdf = (dir / "a.pdf").string();
-  std::ofstream(pdf) << "old";
-  try {
-    pq::TPdfReplacement replacement(pdf);
-    std::ofstream(pdf) << "partial";
-    throw std::runtime_error("office error");
-  } catch (const std::runtime_error&) {
-  }
-  EXPECT_EQ(ReadAll(pdf), "old");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"a.pdf"});
-}
-
-TEST_F(TempDir, PdfReplacementRefusesWhenTheOldFileCannotBeMoved) {
-  fs::create_directory(dir / "ro");
-  const std::string pdf = (dir / "ro/a.pdf").string();
-  std::ofstream(pdf) << "old";
-  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-  if (access((dir / "ro").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over all files";
-  EXPECT_THROW(pq::TPdfReplacement{pdf}, std::runtime_error);
-  fs::permissions(dir / "ro", fs::perms::owner_all);
-  EXPECT_EQ(ReadAll(pdf), "old");
 }
 
 TEST(WorkflowText, ThresholdsReadInTheUserNumberFormat) {

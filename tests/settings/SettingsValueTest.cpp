@@ -1,0 +1,85 @@
+// The settings value without a window: thresholds refused on load, and whether the
+// settings file can be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "tests/AsOtherUser.h"
+#include "tests/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace pq {
+namespace {
+
+TEST(SettingsValue, ThresholdsGhostscriptCannotTakeAreRefusedOnLoadNamingTheKey) {
+  struct Case {
+    const char* value;
+    bool refused;
+    const char* loaded;  // the field afterwards
+  };
+  const Case cases[] = {
+      {"2.5", false, "2.5"},      {"1e38", false, "1e+38"},  {"-1", false, "-1"},
+      {"1e39", true, "1.5"},      {"-1e39", true, "1.5"},    {"1e999", true, "1.5"},
+      {"nan", true, "1.5"},       {"inf", true, "1.5"},      {"1.5x", true, "1.5"},
+  };
+  for (const Case& c : cases) {
+    IniFile Ini;
+    Ini.WriteString("GrayImages", "GrayImageDownsampleTreshold", c.value);
+    TSettings S;
+    const auto Messages = LoadSettings(Ini, S, '.', false);
+    EXPECT_EQ(S.GrayImageDownsampleTreshold, c.loaded) << c.value;
+    EXPECT_EQ(S.ColorImageDownsampleTreshold, "1.5") << c.value;
+    if (!c.refused) {
+      EXPECT_TRUE(Messages.empty()) << c.value;
+      continue;
+    }
+    ASSERT_EQ(Messages.size(), 1u) << c.value;
+    EXPECT_NE(Messages[0].find("GrayImageDownsampleTreshold"), std::string::npos) << Messages[0];
+    EXPECT_NE(Messages[0].find(std::string("'") + c.value + "'"), std::string::npos) << Messages[0];
+  }
+}
+
+TEST(SettingsValue, ThresholdBeyondAFloatStopsTheSave) {
+  TSettings S;
+  LoadSettings(IniFile(), S, '.', false);
+  S.MonoImageDownsampleTreshold = "1e39";
+  IniFile Ini;
+  EXPECT_THROW(SaveSettings(Ini, S, '.'), SettingsError);
+  EXPECT_EQ(Ini.LineCount(), 0u);
+}
+
+TEST(SettingsValue, SettingsFileUnwritableGivesTheReason) {
+  test::TTempFolder Dir;
+  fs::create_directory(Dir.Path() / "folder.ini");
+  std::ofstream(Dir.File("plain.ini")) << "[General]\r\n";
+  EXPECT_EQ(SettingsFileUnwritable(Dir.File("folder.ini")), "Is a directory");
+  EXPECT_EQ(SettingsFileUnwritable(Dir.File("plain.ini")), "");
+  EXPECT_EQ(SettingsFileUnwritable(Dir.File("new.ini")), "");
+  EXPECT_EQ(SettingsFileUnwritable(Dir.File("no/such/folder.ini")), "No such file or directory");
+
+  // Permissions, checked as an ordinary user (root may write anything).
+  fs::create_directory(Dir.Path() / "ro");
+  std::ofstream(Dir.File("ro/kept.ini")) << "[General]\r\n";
+  std::ofstream(Dir.File("readonly.ini")) << "[General]\r\n";
+  ASSERT_EQ(chown(Dir.Path().c_str(), test::OrdinaryUid(), static_cast<gid_t>(-1)), 0);
+  for (const char* Name : {"ro", "ro/kept.ini", "readonly.ini"})
+    ASSERT_EQ(chown(Dir.File(Name).c_str(), test::OrdinaryUid(), static_cast<gid_t>(-1)), 0);
+  fs::permissions(Dir.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(Dir.File("readonly.ini"), fs::perms::owner_read);
+  const std::string Folder = Dir.Path().string();
+  const int Result = test::RunAsOrdinaryUser([&] {
+    int Bits = 0;
+    if (SettingsFileUnwritable(Folder + "/ro/kept.ini") == "Permission denied") Bits |= 1;
+    if (SettingsFileUnwritable(Folder + "/ro/new.ini") == "Permission denied") Bits |= 2;
+    if (SettingsFileUnwritable(Folder + "/readonly.ini") == "Permission denied") Bits |= 4;
+    return Bits;
+  });
+  EXPECT_EQ(Result, 7) << "bit 1 file in a read-only folder, 2 new file there, 4 read-only file";
+}
+
+}  // namespace
+}  // namespace pq
