@@ -26,12 +26,31 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// One argument in double quotes, built by appending (GCC 12's -Wrestrict
+// misreads a literal prepended to a temporary string at -O3).
+// NAME=path, built by appending for the same reason.
+std::string Setting(const char* Name, const fs::path& Value) {
+  std::string Out = Name;
+  Out += '=';
+  Out += Value.string();
+  return Out;
+}
+
+std::string Quoted(const std::string& Text) {
+  std::string Out;
+  Out.reserve(Text.size() + 2);
+  Out += '"';
+  Out += Text;
+  Out += '"';
+  return Out;
+}
+
 fs::path gRoot;
 
 std::vector<std::string> Environment() {
   std::vector<std::string> env = {
-      "HOME=" + (gRoot / "home").string(), "XDG_CONFIG_HOME=" + (gRoot / "config").string(),
-      "TMPDIR=" + (gRoot / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+      Setting("HOME", gRoot / "home"), Setting("XDG_CONFIG_HOME", gRoot / "config"),
+      Setting("TMPDIR", gRoot / "tmp"), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
   // The print server the program lists its printers from, as the caller names it.
   if (const char* cups = std::getenv("CUPS_SERVER")) env.push_back(std::string("CUPS_SERVER=") + cups);
   return env;
@@ -76,8 +95,8 @@ std::vector<std::string> ArgumentLines(pq::TFMain& form, const fs::path& ps, con
   form.PostScriptToPDF->WriteSwitches(args);
   args.emplace_back("-c save pop");
   args.emplace_back("-f");
-  args.push_back("\"" + prologue + "\"");
-  args.push_back("\"" + ps.string() + "\"");
+  args.push_back(Quoted(prologue));
+  args.push_back(Quoted(ps.string()));
   return args;
 }
 
@@ -125,7 +144,7 @@ int main(int argc, char** argv) {
     std::vector<double> tp, tg;
     for (int i = 0; i < reps; ++i) {
       tp.push_back(Run({PQ_PELQUIN, ps.string()}));
-      tg.push_back(Run({"/usr/bin/gs", "@" + argFile.string()}));
+      tg.push_back(Run({"/usr/bin/gs", std::string("@").append(argFile.string())}));
     }
     if (*std::min_element(tp.begin(), tp.end()) < 0 || *std::min_element(tg.begin(), tg.end()) < 0) {
       std::cerr << label << ": a run failed\n";

@@ -562,7 +562,10 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
     }
     std::string list;
     for (int p = Odd ? 1 : 2; p <= count; p += 2)
-      if (wanted[p]) list += (list.empty() ? "" : ",") + std::to_string(p);
+      if (wanted[p]) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(p);
+      }
     return list.empty() ? "0" : list;
   }
 
