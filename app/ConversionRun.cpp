@@ -20,7 +20,6 @@
 #include "workflow/Workflow.h"
 #include "engine/CPostScriptToPDF.h"
 #include "platform/UserLocale.h"
-#include "Product.h"
 
 namespace pq {
 
@@ -40,20 +39,7 @@ TConversionRun::TConversionRun(TFMain& Form) : F(Form) {
 void TConversionRun::SetUpConverter() {
   if (!F.PostScriptToPDF) F.PostScriptToPDF = std::make_unique<TPostScriptToPDF>();
   TPostScriptToPDF& c = *F.PostScriptToPDF;
-  c.SetAutoPDFName(false);
-  c.SetGhostScriptDll(kGhostscriptLibrary);
-  c.SetGhostScriptExe("gs");
-  c.SetExecuteViewer(false);
-  c.SetOverPrintMode(TOverPrintMode::opmFull);
-  c.SetStartPage(0);
-  c.SetEndPage(0);
-  c.SetZIPQualityColor(TZIPQuality::zip4Bit);
-  c.SetZIPQualityGray(TZIPQuality::zip4Bit);
-  c.SetDownsampleTresholdColor(1.5f);
-  c.SetDownsampleTresholdGray(1.5f);
-  c.SetDownsampleTresholdMono(1.5f);
-  c.SetOptimizeFor(TOptimizeFor::ofCustom);
-  if (F.Services().Registry) c.SetRegistry(F.Services().Registry);
+  PrepareConverter(c, F.Services().Registry);
   c.OnInputNeeded = [this](TPostScriptToPDF* Sender, std::string& Buffer, std::int32_t Len) {
     return PostScriptToPDFInputNeeded(Sender, Buffer, Len);
   };

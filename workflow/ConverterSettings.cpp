@@ -4,6 +4,7 @@
 
 #include "engine/CPostScriptToPDF.h"
 #include "platform/UserLocale.h"
+#include "Product.h"
 #include "workflow/Workflow.h"
 
 namespace pq {
@@ -104,6 +105,23 @@ void CopySettingsToConverter(const TSettings& S, TDocumentMode Mode, const std::
   c.SetExecuteViewer(S.Execute);
   c.SetDeletePSFile(S.DeletePS && Mode != TDocumentMode::dmPostScript);
   c.SetPDFFileName(PDFFile);
+}
+
+void PrepareConverter(TPostScriptToPDF& Converter, platform::IRegistry* Registry) {
+  Converter.SetAutoPDFName(false);
+  Converter.SetGhostScriptDll(kGhostscriptLibrary);
+  Converter.SetGhostScriptExe("gs");
+  Converter.SetExecuteViewer(false);
+  Converter.SetOverPrintMode(TOverPrintMode::opmFull);
+  Converter.SetStartPage(0);
+  Converter.SetEndPage(0);
+  Converter.SetZIPQualityColor(TZIPQuality::zip4Bit);
+  Converter.SetZIPQualityGray(TZIPQuality::zip4Bit);
+  Converter.SetDownsampleTresholdColor(1.5f);
+  Converter.SetDownsampleTresholdGray(1.5f);
+  Converter.SetDownsampleTresholdMono(1.5f);
+  Converter.SetOptimizeFor(TOptimizeFor::ofCustom);
+  if (Registry) Converter.SetRegistry(Registry);
 }
 
 }  // namespace pq

@@ -13,6 +13,7 @@
 #include "platform/Registry.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
+#include "workflow/ConverterSettings.h"
 
 namespace pq {
 
@@ -41,21 +42,7 @@ class TUnattendedRun::TFeedback final : public IRunFeedback {
 
 TUnattendedRun::TUnattendedRun(TUnattendedServices Services, std::ostream& Errors)
     : FServices(std::move(Services)), FErrors(Errors) {
-  // As the window sets its converter up.
-  FConverter.SetAutoPDFName(false);
-  FConverter.SetGhostScriptDll(kGhostscriptLibrary);
-  FConverter.SetGhostScriptExe("gs");
-  FConverter.SetExecuteViewer(false);
-  FConverter.SetOverPrintMode(TOverPrintMode::opmFull);
-  FConverter.SetStartPage(0);
-  FConverter.SetEndPage(0);
-  FConverter.SetZIPQualityColor(TZIPQuality::zip4Bit);
-  FConverter.SetZIPQualityGray(TZIPQuality::zip4Bit);
-  FConverter.SetDownsampleTresholdColor(1.5f);
-  FConverter.SetDownsampleTresholdGray(1.5f);
-  FConverter.SetDownsampleTresholdMono(1.5f);
-  FConverter.SetOptimizeFor(TOptimizeFor::ofCustom);
-  if (FServices.Registry) FConverter.SetRegistry(FServices.Registry);
+  PrepareConverter(FConverter, FServices.Registry);
   FConverter.SetTimeLimit(FServices.TimeLimit);
   auto Collect = [this](TPostScriptToPDF*, const std::string& Buffer, std::int32_t) {
     FMessages.push_back(MessageEntry(Buffer));
