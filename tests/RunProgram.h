@@ -11,12 +11,14 @@
 
 namespace pq::test {
 
-// Standard output and error go to the named files; the child starts in `folder`
-// when one is given. Returns the exit status, or -1 when the program did not exit.
-inline int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                      const std::filesystem::path& outFile, const std::filesystem::path& errFile,
-                      const std::filesystem::path& folder = {}) {
-  std::fflush(stdout);  // the child must not inherit unwritten output
+// Starts the program without waiting: standard output and error go to the named
+// files, and the child starts in `folder` when one is given. Returns its pid.
+inline pid_t StartProgram(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& env,
+                          const std::filesystem::path& outFile,
+                          const std::filesystem::path& errFile,
+                          const std::filesystem::path& folder = {}) {
+  std::fflush(nullptr);  // the child must not inherit unwritten output
   const pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> a, e;
@@ -30,8 +32,17 @@ inline int RunProgram(const std::vector<std::string>& argv, const std::vector<st
     execve(a[0], a.data(), e.data());
     _exit(127);
   }
+  return pid;
+}
+
+// As StartProgram, and waits. Returns the exit status, or -1 when the program
+// did not exit.
+inline int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+                      const std::filesystem::path& folder = {}) {
+  const pid_t pid = StartProgram(argv, env, outFile, errFile, folder);
   int st = 0;
-  waitpid(pid, &st, 0);
+  if (pid < 0 || waitpid(pid, &st, 0) != pid) return -1;
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 

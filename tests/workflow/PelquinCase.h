@@ -76,24 +76,8 @@ class TPelquinCase {
   // Starts a run without waiting; its output is dropped.
   pid_t Start(const std::vector<std::string>& args) const {
     GiveAway();
-    const auto argv = Argv(args);
-    const auto env = Env();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::vector<char*> a, e;
-      for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-      a.push_back(nullptr);
-      for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-      e.push_back(nullptr);
-      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr) ||
-          chdir(work.c_str()) != 0)
-        _exit(126);
-      // setpriv execs pelquin in this same process, so signals reach pelquin itself.
-      execve(a[0], a.data(), e.data());
-      _exit(127);
-    }
-    return pid;
+    // setpriv execs pelquin in this same process, so signals reach pelquin itself.
+    return StartProgram(Argv(args), Env(), "/dev/null", "/dev/null", work);
   }
 
   // The first start writes the settings; later runs are ordinary ones.
