@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "office/libreoffice/LibreOfficeAutomation.h"
 #include "platform/ProgramExec.h"
 #include "workflow/CommandLine.h"
 #include "workflow/UnattendedRun.h"
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
     try {
       pq::TUnattendedServices services;
       services.HasDisplay = DisplayPresent();
+      // Nobody watches an unattended run: the suite it starts has no window.
+      services.Office = [] {
+        return std::make_unique<pq::lo::TLibreOfficeAutomation>(
+            pq::lo::StartOptionsFromEnvironment(true));
+      };
       pq::TUnattendedRun run(services, std::cerr);
       if (const auto status = run.Run(args)) return *status;
     } catch (const std::exception& e) {

@@ -786,6 +786,23 @@ class TGenericDocument : public IOfficeDocument, public TLoDocument {
 
 // ------------------------------------------------------------------ applications
 
+// LibreOffice falls back to its plain-text import for a file it cannot detect
+// (a damaged .docx, say), which would print the file's bytes as text.
+bool ReadAsPlainTextOnly(const Reference<css::lang::XComponent>& Document,
+                         const std::string& Path) {
+  std::string ext = std::filesystem::path(Path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".txt" || ext == ".csv") return false;
+  Reference<css::frame::XModel> model(Document, UNO_QUERY);
+  if (!model.is()) return false;
+  const Sequence<css::beans::PropertyValue> args = model->getArgs();
+  for (const auto& arg : args) {
+    OUString filter;
+    if (arg.Name == "FilterName" && (arg.Value >>= filter)) return filter.startsWith("Text");
+  }
+  return false;
+}
+
 class TSuiteApplication : public IOfficeApplication {
  public:
   TSuiteApplication(TLibreOfficeAutomation::TImpl& Impl, TDocumentMode Mode)
@@ -824,6 +841,12 @@ class TSuiteApplication : public IOfficeApplication {
       Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
       Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
       if (!doc.is()) throw OfficeError("the file is not a document LibreOffice can read");
+      if (ReadAsPlainTextOnly(doc, path)) {
+        Reference<css::util::XCloseable> closeable(doc, UNO_QUERY);
+        if (closeable.is()) closeable->close(true);
+        throw OfficeError("the file is damaged or not in the format its name says "
+                          "(LibreOffice could read it only as plain text)");
+      }
       impl_.Session.NoteLoaded(doc);
       impl_.Opened[mode_] = doc;
     });
