@@ -13,6 +13,7 @@
 #include "workflow/CommandLine.h"
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "office/libreoffice/LibreOfficeAutomation.h"
 #include "Product.h"
 
 int main(int argc, char** argv) {
@@ -53,7 +54,14 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    pq::TFMain form;
+    pq::TWindowServices services;
+    // Headless when nobody can see the suite: no display, or files named.
+    const bool headless = !args.empty() || !pq::lo::HasDisplay();
+    services.Office = [headless] {
+      return std::make_unique<pq::lo::TLibreOfficeAutomation>(
+          pq::lo::StartOptionsFromEnvironment(headless));
+    };
+    pq::TFMain form(std::move(services));
     form.FormCreate();
     // Files named and no display: nobody can see the window. It is shown all the
     // same (its first showing runs the command line) but not put on a screen,
