@@ -30,17 +30,38 @@ namespace {
 
 constexpr char kUrePath[] = "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc";
 
+Reference<css::uno::XComponentContext>& ProcessContext() {
+  static Reference<css::uno::XComponentContext> context;
+  return context;
+}
+
+// The runtime's bridge threads must be gone before the runtime's own statics are
+// destroyed at exit, or a thread still reading from the suite crashes the process
+// on its way out. Disposing the local runtime ends and joins them.
+void ShutDownUno() {
+  Reference<css::lang::XComponent> runtime(ProcessContext(), css::uno::UNO_QUERY);
+  ProcessContext().clear();
+  try {
+    if (runtime.is()) runtime->dispose();
+  } catch (...) {
+  }
+}
+
 // One local UNO runtime per process; it must know where the installed UNO
 // runtime lies before it starts.
 Reference<css::uno::XComponentContext> LocalContext() {
-  static Reference<css::uno::XComponentContext> context = [] {
+  Reference<css::uno::XComponentContext>& context = ProcessContext();
+  if (!context.is()) {
     ::setenv("URE_BOOTSTRAP", kUrePath, 0);
     try {
-      return cppu::defaultBootstrap_InitialComponentContext();
+      context = cppu::defaultBootstrap_InitialComponentContext();
     } catch (const css::uno::Exception& e) {
       throw OfficeError("The UNO runtime of LibreOffice cannot start: " + S(e.Message));
     }
-  }();
+    // Registered after the runtime's libraries were loaded, so it runs before
+    // their statics go.
+    std::atexit(ShutDownUno);
+  }
   return context;
 }
 

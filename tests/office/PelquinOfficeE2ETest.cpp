@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include "FileText.h"
 #include "LibreOfficeFixture.h"
 #include "OfficeSamples.h"
-#include "RunProgram.h"
 #include "engine/CPostScriptToPDF.h"
 #include "engine/GhostscriptLocation.h"
 #include "office/PaperCheck.h"
@@ -32,6 +35,30 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::TScratch;
 using test::TSharedSuite;
+
+// This process runs UNO's threads: a forked child may find a lock held by one of
+// them and die before it runs the program, so children are spawned instead.
+int Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Env,
+          const fs::path& Out, const fs::path& Err, const fs::path& Folder = {}) {
+  std::vector<char*> a, e;
+  for (const auto& s : Argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const auto& s : Env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -2;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  // A signal shows as -100 minus its number.
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -100 - WTERMSIG(status);
+}
 
 struct TResult {
   int Status = -1;
@@ -87,7 +114,7 @@ class PelquinOffice : public ::testing::Test {
     const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
     const fs::path root = dir_.Path();
     TResult r;
-    r.Status = test::RunProgram(
+    r.Status = Spawn(
         Args,
         {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
          "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
@@ -102,7 +129,7 @@ class PelquinOffice : public ::testing::Test {
 
   std::string Tool(const std::vector<std::string>& Argv) const {
     const fs::path out = dir_.Path() / "tool.out", err = dir_.Path() / "tool.err";
-    EXPECT_EQ(test::RunProgram(Argv, {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"}, out, err), 0)
+    EXPECT_EQ(Spawn(Argv, {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"}, out, err), 0)
         << Argv[0] << ": " << test::ReadAll(err);
     return test::ReadAll(out);
   }
