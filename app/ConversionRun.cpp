@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 #include "app/FMain.h"
+#include "app/OfficeModes.h"
 #include "app/MessageBox.h"
 #include "app/SettingsBinding.h"
 #include "workflow/CommandLine.h"
@@ -99,16 +100,19 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
   }
   if (!F.CheckActiveDocument(Name)) return false;
   F.ConvertBtn->setEnabled(false);
+  F.OfficeModes().RememberWordState();
   F.GhostscriptFolder = Text(F.EditConverterPath);
   F.CheckGhostscript();
   F.setCursor(Qt::WaitCursor);
 
   try {
     TWindowFeedback Feedback(F, *this);
+    TConversionServices Services = F.Services().Conversion;
+    Services.PrintOfficeDocument = [this, &Name] { return F.OfficeModes().PrintDocument(Name); };
     const bool Produced =
         RunConversion(SettingsFromWindow(F), F.DocumentMode, Name,
                       PDFFile.empty() ? Text(F.EditPDFFile) : PDFFile, Interactive,
-                      *F.PostScriptToPDF, Feedback, F.Services().Conversion);
+                      *F.PostScriptToPDF, Feedback, Services);
     FinishRun();
     return Produced;
   } catch (...) {
@@ -123,11 +127,13 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
 
 bool TConversionRun::CheckActiveDocument(const std::string& Name) {
   if (F.DocumentMode == TDocumentMode::dmPostScript) return true;
-  // No Office program is attached on this system: open the file in its mode.
+  if (F.OfficeModes().HasActiveDocument()) return true;
+  // No document open, or the program gone: open the file in its mode.
   return F.OpenDocument(Name);
 }
 
 void TConversionRun::FinishRun() {
+  F.OfficeModes().RestoreWordState();
   F.unsetCursor();
   ShowProgress("Ready.", 20);
   F.ConvertBtn->setEnabled(true);

@@ -14,6 +14,8 @@
 
 #include "app/FMain.h"
 #include "app/FileFilters.h"
+#include "app/OfficeModes.h"
+#include "workflow/OfficeConversion.h"
 
 namespace pq {
 
@@ -51,49 +53,33 @@ void TDocumentModes::SetPostScriptMode() {
   F.EditPages->setVisible(true);
 }
 
-// No Office program can be attached yet: each mode falls back to the PostScript
-// mode without a message, as for an Office program not installed.
-bool TDocumentModes::SetWordMode() {
-  SetPostScriptMode();
-  return false;
-}
+bool TDocumentModes::SetWordMode() { return F.OfficeModes().SetMode(TDocumentMode::dmWord); }
 
-bool TDocumentModes::SetExcelMode() {
-  SetPostScriptMode();
-  return false;
-}
+bool TDocumentModes::SetExcelMode() { return F.OfficeModes().SetMode(TDocumentMode::dmExcel); }
 
 bool TDocumentModes::SetPowerPointMode() {
-  SetPostScriptMode();
-  return false;
+  return F.OfficeModes().SetMode(TDocumentMode::dmPowerPoint);
 }
 
 bool TDocumentModes::OpenDocument(const std::string& FileName) {
+  // The link of the current mode goes; its program keeps running.
+  F.OfficeModes().Disconnect(F.DocumentMode);
   F.DocumentMode = TDocumentMode::dmPostScript;
-  std::string ext = std::filesystem::path(FileName).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  std::uint8_t kind = 0;
-  if (ext == ".doc" || ext == ".dot" || ext == ".rtf" || ext == ".txt")
-    kind = 1;
-  else if (ext == ".xls")
-    kind = 2;
-  else if (ext == ".ppt")
-    kind = 3;
-  if (FCommandLineMode != 0) kind = FCommandLineMode;
-
-  if (kind == 0) {
+  const TDocumentMode Kind = FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode)
+                                                   : DocumentModeForFile(FileName);
+  if (Kind == TDocumentMode::dmPostScript) {
     SetPostScriptMode();
     F.EditFileToConvert->setText(QString::fromStdString(FileName));
     return true;
   }
-  const bool attached = kind == 1   ? SetWordMode()
-                        : kind == 2 ? SetExcelMode()
-                                    : SetPowerPointMode();
+  const bool attached = Kind == TDocumentMode::dmWord    ? SetWordMode()
+                        : Kind == TDocumentMode::dmExcel ? SetExcelMode()
+                                                         : SetPowerPointMode();
   if (!attached) {
     SetPostScriptMode();
     return false;
   }
+  F.OfficeModes().Open(Kind, FileName);
   return true;
 }
 
@@ -103,9 +89,9 @@ void TDocumentModes::RefreshFromOffice() {
     TFMain& Form;
     ~EnableAtEnd() { Form.ConvertBtn->setEnabled(Form.GhostscriptFound); }
   } enableAtEnd{F};
-  // In the PostScript mode there is no Office program to read from; the Office
-  // modes read the active document and printer here.
   std::string notedPrinter;
+  if (const auto Active = F.OfficeModes().ReadActiveDocument(notedPrinter))
+    F.EditFileToConvert->setText(QString::fromStdString(*Active));
   const QString file = F.EditFileToConvert->text();
   if (!file.trimmed().isEmpty()) {
     const QString pdf = QString::fromStdString(PDFNameFor(file.toStdString()));
@@ -120,10 +106,16 @@ void TDocumentModes::RefreshFromOffice() {
 void TDocumentModes::BrowseWordBtnClick() {
   static const QString kAll = QStringLiteral("|All files - i.e. postscript files (*.*)|*.*");
   static const QString kPs = QStringLiteral("Postscript files (*.ps)|*.ps");
-  static const QString kDoc =
-      QStringLiteral("Word Documents (*.doc;*.dot;*.rtf;*.txt)|*.doc;*.dot;*.rtf;*.txt");
-  static const QString kXls = QStringLiteral("Excel Workbooks (*.xls)|*.xls");
-  static const QString kPpt = QStringLiteral("PowerPoint Presentations (*.ppt)|*.ppt");
+  // Besides Office's own kinds, those LibreOffice reads for them.
+  static const QString kDoc = QStringLiteral(
+      "Word Documents (*.doc;*.dot;*.rtf;*.txt;*.docx;*.docm;*.dotx;*.odt;*.ott;*.fodt)|"
+      "*.doc;*.dot;*.rtf;*.txt;*.docx;*.docm;*.dotx;*.odt;*.ott;*.fodt");
+  static const QString kXls = QStringLiteral(
+      "Excel Workbooks (*.xls;*.xlsx;*.xlsm;*.xltx;*.ods;*.ots;*.fods)|"
+      "*.xls;*.xlsx;*.xlsm;*.xltx;*.ods;*.ots;*.fods");
+  static const QString kPpt = QStringLiteral(
+      "PowerPoint Presentations (*.ppt;*.pptx;*.pptm;*.potx;*.odp;*.otp;*.fodp)|"
+      "*.ppt;*.pptx;*.pptm;*.potx;*.odp;*.otp;*.fodp");
   QString filter;
   QString extension;
   switch (F.DocumentMode) {

@@ -25,6 +25,7 @@ class TDocumentModes {
   void BrowsePDFBtnClick();
   // The mode the command line asks for, 0 for none (then the extension decides).
   void SetCommandLineMode(std::uint8_t Mode) { FCommandLineMode = Mode; }
+  std::uint8_t CommandLineMode() const { return FCommandLineMode; }
 
   // Name of the PDF for a document: its extension replaced by ".pdf".
   static std::string PDFNameFor(const std::string& FileName);

@@ -23,6 +23,7 @@
 #include "app/FindPs2PdfDlg.h"
 #include "app/GhostscriptCheck.h"
 #include "app/MessageBox.h"
+#include "app/OfficeModes.h"
 #include "app/OptionsPage.h"
 #include "app/PrintingPage.h"
 #include "app/ProgramStart.h"
@@ -74,6 +75,7 @@ TFMain::TFMain(TWindowServices Services, QWidget* Parent)
   FGhostscript = std::make_unique<TGhostscriptCheck>(*this);
   FSettingsFile = std::make_unique<TSettingsFileCommands>(*this);
   FRun = std::make_unique<TConversionRun>(*this);
+  FOffice = std::make_unique<TOfficeModes>(*this);
   FModes = std::make_unique<TDocumentModes>(*this);
   FStart = std::make_unique<TProgramStart>(*this, *FRun, *FModes);
 
@@ -151,6 +153,9 @@ void TFMain::ConnectCommands() {
   On(SaveAsCmd, &QAction::triggered, [this] { FSettingsFile->SaveAsCmdExecute(); });
   On(SaveAsDefault, &QAction::triggered, [this] { FSettingsFile->SaveAsDefaultExecute(); });
 
+  On(WordCmd, &QAction::triggered, [this] { WordCmdExecute(); });
+  On(ExcelCmd, &QAction::triggered, [this] { ExcelCmdExecute(); });
+  On(PowerPointCmd, &QAction::triggered, [this] { PowerPointCmdExecute(); });
   On(ConvertBtn, &QPushButton::clicked, [this] { FRun->ConvertBtnClick(); });
   On(BrowseWordBtn, &QToolButton::clicked, [this] { FModes->BrowseWordBtnClick(); });
   On(BrowsePDFBtn, &QToolButton::clicked, [this] { FModes->BrowsePDFBtnClick(); });
@@ -186,8 +191,24 @@ void TFMain::changeEvent(QEvent* Event) {
 
 void TFMain::CloseCmdExecute() { close(); }
 
-void TFMain::PageControlChange() {
-  if (ApplyingDefaults || DocumentMode != TDocumentMode::dmWord) return;
+void TFMain::PageControlChange() { FOffice->WordCheck(); }
+
+void TFMain::WordCmdExecute() {
+  SetWordMode();
+  RefreshFromOffice();
+  OpenedByProgram = false;
+}
+
+void TFMain::ExcelCmdExecute() {
+  SetExcelMode();
+  RefreshFromOffice();
+  OpenedByProgram = false;
+}
+
+void TFMain::PowerPointCmdExecute() {
+  SetPowerPointMode();
+  RefreshFromOffice();
+  OpenedByProgram = false;
 }
 
 // ---------------------------------------------------------------------------

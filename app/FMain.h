@@ -12,6 +12,7 @@
 //   TConversionRun        "Create PDF", progress and the converter's events
 //   TProgramStart         creation, first showing, close question, end, command line
 //   TDocumentModes        the document modes, the browse buttons; the Office modes
+//   TOfficeModes          the three Office modes, the office suite and its events
 //                         come in window files of their own and are reached from here
 #include <QMainWindow>
 #include <QString>
@@ -60,6 +61,7 @@ class TSettingsFileCommands;
 class TConversionRun;
 class TProgramStart;
 class TDocumentModes;
+class TOfficeModes;
 
 class TFMain : public QMainWindow {
   Q_OBJECT
@@ -86,6 +88,8 @@ class TFMain : public QMainWindow {
   bool GhostscriptFound = false;
   TDocumentMode DocumentMode = TDocumentMode::dmPostScript;
   bool OpenedByProgram = false;
+  // A document named on the command line is being converted.
+  bool CommandLineRun = false;
   // Word styles offered for bookmarks, with the choice made for each.
   TStyleList StyleList;
   // The converter, owned for the window's whole life.
@@ -421,6 +425,12 @@ class TFMain : public QMainWindow {
   void BrowseWordBtnClick();
   void BrowsePDFBtnClick();
 
+  // TOfficeModes: the toolbar commands attach to the running office suite.
+  void WordCmdExecute();
+  void ExcelCmdExecute();
+  void PowerPointCmdExecute();
+  TOfficeModes& OfficeModes() { return *FOffice; }
+
   // The window's own.
   void CloseCmdExecute();
   // Page change, page entering, window and application activation: the Word
@@ -450,6 +460,7 @@ class TFMain : public QMainWindow {
   std::unique_ptr<TSettingsFileCommands> FSettingsFile;
   std::unique_ptr<TConversionRun> FRun;
   std::unique_ptr<TProgramStart> FStart;
+  std::unique_ptr<TOfficeModes> FOffice;
   std::unique_ptr<TDocumentModes> FModes;
 };
 

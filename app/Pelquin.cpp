@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "office/libreoffice/LibreOfficeAutomation.h"
 #include "platform/ProgramExec.h"
 #include "platform/SignalCleanup.h"
 #include "workflow/CommandLine.h"
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
       pq::TUnattendedServices services;
       services.HasDisplay = DisplayPresent();
       services.TimeLimit = options.TimeLimit;
+      // Nobody watches an unattended run: the suite it starts has no window.
+      services.Office = [] {
+        return std::make_unique<pq::lo::TLibreOfficeAutomation>(
+            pq::lo::StartOptionsFromEnvironment(true));
+      };
       pq::TUnattendedRun run(services, std::cerr);
       if (const auto status = run.Run(args)) return *status;
     } catch (const std::exception& e) {

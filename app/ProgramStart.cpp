@@ -16,6 +16,8 @@
 #include "app/ConversionRun.h"
 #include "app/DocumentModes.h"
 #include "app/FMain.h"
+#include "app/OfficeModes.h"
+#include "workflow/OfficeConversion.h"
 #include "app/FinishInstallDlg.h"
 #include "app/MessageBox.h"
 #include "install/Folders.h"
@@ -260,6 +262,7 @@ class TProgramStart::TWindowCommandLine final : public ICommandLineHost {
     bool produced = false;
     Guarded(&F, [&] {
       S.FCommandLineRun = true;
+      F.CommandLineRun = true;
       F.OpenedByProgram = true;
       F.CBExecute->setChecked(false);
       F.EditFileToConvert->setText(QString::fromStdString(FileName));
@@ -295,7 +298,12 @@ bool TProgramStart::ProcessCommandLine() {
 }
 
 void TProgramStart::QuitOfficeApplication() {
-  // No Office program is attached, so there is nothing to quit.
+  // The mode word names the program; a document chosen by its extension quits its
+  // own, so that nothing of ours stays open in the suite.
+  const TDocumentMode Mode = Modes.CommandLineMode() != 0
+                                 ? DocumentModeForKind(Modes.CommandLineMode())
+                                 : F.DocumentMode;
+  F.OfficeModes().Quit(Mode);
 }
 
 }  // namespace pq

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "workflow/Conversion.h"
+#include "workflow/OfficeConversion.h"
 
 class QFileDialog;
 
@@ -37,6 +38,9 @@ struct TWindowServices {
   // False: the first showing leaves the start-up out (settings, Ghostscript,
   // command line), for tests that look at the pages alone.
   bool StartUpOnFirstShow = true;
+  // The office suite behind the Word, Excel and PowerPoint modes. Empty: none, as
+  // on a machine without it (the window program sets LibreOffice here).
+  TOfficeFactory Office;
 };
 
 }  // namespace pq

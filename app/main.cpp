@@ -15,6 +15,7 @@
 #include "app/FMain.h"
 #include "app/MessageBox.h"
 #include "platform/SignalCleanup.h"
+#include "office/libreoffice/LibreOfficeAutomation.h"
 #include "Product.h"
 
 namespace {
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
   try {
     pq::TWindowServices services;
     services.CommandLineArguments = args;
+    // Headless when nobody can see the suite: no display, or files named.
+    const bool headless = !args.empty() || !pq::lo::HasDisplay();
+    services.Office = [headless] {
+      return std::make_unique<pq::lo::TLibreOfficeAutomation>(
+          pq::lo::StartOptionsFromEnvironment(headless));
+    };
     pq::TFMain form(std::move(services));
     form.FormCreate();
     // Files named and no display: nobody can see the window. It is shown all the

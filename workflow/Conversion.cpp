@@ -86,10 +86,14 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
   }
   Feedback.ClearMessages();
 
-  // Printing an Office document to PostScript belongs to the Office modes; in the
-  // PostScript mode the file itself is converted.
-  if (Mode != TDocumentMode::dmPostScript) return false;
-  const std::string& PostScriptFile = FileName;
+  // In the PostScript mode the file itself is converted.
+  std::string PostScriptFile = FileName;
+  if (Mode != TDocumentMode::dmPostScript) {
+    std::optional<std::string> Printed;
+    if (Services.PrintOfficeDocument) Printed = Services.PrintOfficeDocument();
+    if (!Printed) return false;
+    PostScriptFile = *Printed;
+  }
 
   const int Code = Services.SystemFacts ? GetWindowsVersionCode(*Services.SystemFacts)
                                         : GetWindowsVersionCode();

@@ -2,6 +2,8 @@
 // The steps of "Create PDF" once the file and Ghostscript are checked: the question
 // about an existing PDF, the route by version code, the run and the replacement of
 // the old PDF.
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "office/DocumentMode.h"
@@ -22,6 +24,9 @@ struct TConversionServices {
   platform::ISystemInfo* SystemFacts = nullptr;       // null: the system's
   platform::IProcessStarter* ProcessStarter = nullptr;  // null: the system's
   TBatchWaits BatchWaits;
+  // Prints the Office document to PostScript: the file to convert, or none when
+  // the paper check refused. The Office modes need it.
+  std::function<std::optional<std::string>()> PrintOfficeDocument;
 };
 
 // True when a new PDF is left under PDFFile. Interactive runs ask before an

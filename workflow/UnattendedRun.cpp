@@ -8,6 +8,7 @@
 #include "install/Components.h"
 #include "install/Folders.h"
 #include "install/WinInfo.h"
+#include "office/PaperCheck.h"
 #include "platform/PrintSpooler.h"
 #include "platform/UserLocale.h"
 #include "platform/Registry.h"
@@ -187,19 +188,106 @@ void TUnattendedRun::Finish() {
   }
 }
 
-// No Office program can be attached here: every mode is the PostScript mode.
 void TUnattendedRun::SetPostScriptMode() { FMode = TDocumentMode::dmPostScript; }
-bool TUnattendedRun::SetWordMode() {
+bool TUnattendedRun::SetWordMode() { return AttachOffice(TDocumentMode::dmWord); }
+bool TUnattendedRun::SetExcelMode() { return AttachOffice(TDocumentMode::dmExcel); }
+bool TUnattendedRun::SetPowerPointMode() { return AttachOffice(TDocumentMode::dmPowerPoint); }
+
+// A suite that is missing or does not answer leaves the PostScript mode, without
+// a message; the reason is kept for the document that needed it.
+bool TUnattendedRun::AttachOffice(TDocumentMode Mode) {
   SetPostScriptMode();
-  return false;
+  if (!FServices.Office) {
+    FOfficeFailure = "no office suite is available";
+    return false;
+  }
+  try {
+    if (!FOffice) FOffice = FServices.Office();
+    FOffice->Connect(Mode);
+  } catch (const std::exception& E) {
+    FOfficeFailure = E.what();
+    return false;
+  }
+  FMode = Mode;
+  // The Office modes start with the first "Print what" item and two slides per page.
+  FSettings.PrintWhat = 0;
+  if (Mode == TDocumentMode::dmPowerPoint) FSettings.SlidesPerPage = 0;
+  return true;
 }
-bool TUnattendedRun::SetExcelMode() {
-  SetPostScriptMode();
-  return false;
+
+bool TUnattendedRun::OpenDocument(const std::string& FileName) {
+  if (FOffice && FMode != TDocumentMode::dmPostScript) FOffice->Disconnect(FMode, false);
+  FMode = TDocumentMode::dmPostScript;
+  const TDocumentMode Kind = FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode)
+                                                   : DocumentModeForFile(FileName);
+  if (Kind == TDocumentMode::dmPostScript) return true;
+  if (!AttachOffice(Kind)) return false;
+  FOffice->Application(Kind).Open(FileName);
+  return true;
 }
-bool TUnattendedRun::SetPowerPointMode() {
-  SetPostScriptMode();
-  return false;
+
+// Closes only what this run opened (the suite ends only when nothing else is
+// open in it). A document chosen by its extension quits its own program too, so
+// that no document of ours stays open in a suite nobody sees.
+void TUnattendedRun::QuitOfficeApplication() {
+  const TDocumentMode Mode =
+      FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : FMode;
+  if (!FOffice || Mode == TDocumentMode::dmPostScript || !FOffice->Connected(Mode)) return;
+  FOffice->Disconnect(Mode, true);
+}
+
+void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind) {
+  const std::string PostScriptFile = PostScriptFileName(FileName);
+  std::error_code Error;
+  const bool HadPostScript = std::filesystem::exists(PostScriptFile, Error);
+  bool Produced = false;
+  FMessages.clear();
+  try {
+    FSettings.Execute = false;
+    if (!OpenDocument(FileName)) {
+      Report("pelquin: " + FileName + " is a " + OfficeProgramName(Kind) +
+             " document, and the office suite cannot be reached: " + FOfficeFailure);
+    } else {
+      const std::string PDFFile =
+          std::filesystem::path(FileName).replace_extension(".pdf").string();
+      FSettings.GhostDir = FSettings.ConverterPath;
+      CheckGhostscript();
+      TConversionServices Conversion = FServices.Conversion;
+      Conversion.PrintOfficeDocument = [&]() -> std::optional<std::string> {
+        const int Code = Conversion.SystemFacts ? GetWindowsVersionCode(*Conversion.SystemFacts)
+                                                : GetWindowsVersionCode();
+        platform::IPrintSpooler& Spooler =
+            FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
+        const TPrintResult Result =
+            PrintToPostScript(PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code),
+                              *FOffice, Spooler, {}, UnattendedPaperQuestion(FErrors), {});
+        if (!Result.Printed) return std::nullopt;
+        return Result.PostScriptFile;
+      };
+      TFeedback Feedback(*this);
+      Produced = RunConversion(FSettings, FMode, FileName, PDFFile, false, FConverter, Feedback,
+                               Conversion);
+    }
+  } catch (const std::exception& E) {
+    Report(E.what());
+  } catch (...) {
+    Report("Unknown error");
+  }
+  try {
+    QuitOfficeApplication();
+  } catch (const std::exception& E) {
+    Report(std::string("pelquin: ") + E.what());
+  }
+  // A failed run leaves no PostScript file of its own behind.
+  if (!Produced && !HadPostScript) std::filesystem::remove(PostScriptFile, Error);
+  if (Produced) {
+    ++FOutcome.Converted;
+    return;
+  }
+  ++FOutcome.Failed;
+  FErrors << "pelquin: no PDF was made from " << FileName << "\n";
+  for (const std::string& Message : FMessages) FErrors << Message << "\n";
+  FErrors.flush();
 }
 
 void TUnattendedRun::LoadSettingsFile(const std::string& FileName) {
@@ -224,6 +312,9 @@ void TUnattendedRun::ApplySwitch(TCommandLineSwitch Option) {
 }
 
 void TUnattendedRun::ConvertFile(const std::string& FileName) {
+  const TDocumentMode Kind = FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode)
+                                                   : DocumentModeForFile(FileName);
+  if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
   bool Produced = false;
   try {
     FSettings.Execute = false;

@@ -5,6 +5,7 @@
 // window does them, on the settings value.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "settings/Settings.h"
 #include "workflow/CommandLine.h"
 #include "workflow/Conversion.h"
+#include "workflow/OfficeConversion.h"
 
 namespace pq {
 
@@ -33,6 +35,9 @@ struct TUnattendedServices {
   TConversionServices Conversion;
   bool HasDisplay = false;
   int TimeLimit = 0;  // seconds a conversion may take; 0 none
+  // The office suite for Word, Excel and PowerPoint documents; empty: none, so
+  // those documents cannot be converted.
+  TOfficeFactory Office;
 };
 
 // True when the default settings file's Version asks for the first start's setup.
@@ -66,8 +71,14 @@ class TUnattendedRun final : private ICommandLineHost {
   void LoadSettingsFile(const std::string& FileName) override;
   void ConvertFile(const std::string& FileName) override;
   void ApplySwitch(TCommandLineSwitch Option) override;
-  void QuitOfficeApplication() override {}
+  void QuitOfficeApplication() override;
   void ArgumentsUnused(const std::vector<std::string>& Args) override { FOutcome.Unused = Args; }
+  // Connects the mode's program; false (and the reason kept) when it cannot be reached.
+  bool AttachOffice(TDocumentMode Mode);
+  // Chooses the mode for the file and opens it in its program; false when the
+  // program cannot be attached. The program's errors while opening are raised.
+  bool OpenDocument(const std::string& FileName);
+  void ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind);
 
   TUnattendedServices FServices;
   std::ostream& FErrors;
@@ -81,6 +92,8 @@ class TUnattendedRun final : private ICommandLineHost {
   bool FSettingsWritable = true;
   std::vector<std::string> FMessages;  // Ghostscript's messages of the current run
   TCommandLineOutcome FOutcome;
+  std::unique_ptr<IOfficeAutomation> FOffice;
+  std::string FOfficeFailure;  // why the suite could not be attached
 };
 
 }  // namespace pq

@@ -1,7 +1,9 @@
 // Converts a generated 40-page Writer document (headings, a table, pictures)
 // the program's way (printing step, PostScript job, marks, Ghostscript) and
 // by LibreOffice's own PDF export, on the same warm private suite, and prints
-// the median times, the split of the program's way and the ratio.
+// the median times, the split of the program's way and the ratio. The same
+// document also goes through `pelquin doc FILE` (beside this program in the
+// build's bin folder) on that warm suite, loading included.
 //   bench_office [rounds]
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "LibreOfficeFixture.h"
+#include "RunProgram.h"
 #include "OfficeSamples.h"
 #include "engine/CPostScriptToPDF.h"
 #include "office/PrintedPdf.h"
@@ -92,6 +95,11 @@ std::string Document() {
 
 }  // namespace
 
+// pelquin beside this program.
+std::string Pelquin() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pelquin").string();
+}
+
 int main(int argc, char** argv) {
   using namespace pq;
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -100,13 +108,32 @@ int main(int argc, char** argv) {
   std::ofstream(doc, std::ios::binary) << Document();
 
   lo::TLibreOfficeAutomation office(test::PrivateSuite(dir));
-  std::vector<double> print, wrap, marks, gs, total, exportMs;
+  std::vector<double> print, wrap, marks, gs, total, exportMs, cli;
+  // pelquin's own settings, and the way to this suite.
+  const test::TScratch config("pqbenchcfg");
+  const lo::TOfficeStartOptions suite = test::PrivateSuite(dir);
+  const std::vector<std::string> env = {
+      "HOME=" + config.Path().string(), "XDG_CONFIG_HOME=" + config.Path().string(),
+      "TMPDIR=" + config.Path().string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+      "CUPS_SERVER=" + config.File("no-cups.sock"), "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
+      "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation};
+  const std::string cliDoc = dir.File("cli.fodt");
+  std::filesystem::copy_file(doc, cliDoc);
+  auto RunPelquin = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), Pelquin());
+    const std::string err = config.File("pelquin.err");
+    if (test::RunProgram(args, env, config.File("pelquin.out"), err) != 0) {
+      std::ifstream in(err);
+      throw std::runtime_error("pelquin failed: " + std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  };
   int pages = 0;
   try {
     auto t0 = Clock::now();
     office.Connect(TDocumentMode::dmWord);
     office.Application(TDocumentMode::dmWord).Open(doc);
     std::printf("suite start and load: %.0f ms\n", Ms(t0));
+    RunPelquin({});  // the first start after setup writes pelquin's settings
 
     platform::MemoryPrintSpooler spooler;
     spooler.Printers = {{"Pelquin Writer", platform::DeviceModeForPaperSize(21000, 29700)}};
@@ -156,6 +183,12 @@ int main(int argc, char** argv) {
       whole.SetPostScriptFileName(ps);
       whole.Execute();
       const double tTotal = Ms(a);
+
+      // The program as a script runs it; the bench document stays open in the
+      // suite, so the suite stays warm between the runs.
+      a = Clock::now();
+      RunPelquin({"doc", cliDoc});
+      const double tCli = Ms(a);
       if (r == 0) {
         const std::string count = "pdfinfo '" + pdf + "' | grep -E '^Pages:' ; pdfinfo '" + own +
                                   "' | grep -E '^Pages:'";
@@ -170,6 +203,7 @@ int main(int argc, char** argv) {
       gs.push_back(tGs);
       total.push_back(tTotal);
       exportMs.push_back(tExport);
+      cli.push_back(tCli);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_office: %s\n", e.what());
@@ -187,5 +221,7 @@ int main(int argc, char** argv) {
   std::printf("  program's way, whole:                            %8.1f\n", ours);
   std::printf("  LibreOffice's own PDF export:                    %8.1f\n", theirs);
   std::printf("  ratio (goal at most 2.0):                        %8.2f\n", ours / theirs);
+  std::printf("  pelquin doc FILE (process, load, print, convert): %8.1f\n", Median(cli));
+  std::printf("  ratio of pelquin doc to the export:              %8.2f\n", Median(cli) / theirs);
   return 0;
 }

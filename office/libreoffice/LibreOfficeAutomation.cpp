@@ -46,6 +46,7 @@
 #include <functional>
 #include <sstream>
 #include <map>
+#include <mutex>
 #include <unistd.h>
 
 #include "office/PrintedPdf.h"
@@ -270,25 +271,35 @@ namespace {
 
 class TEventListener : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
  public:
-  explicit TEventListener(TOfficeEventQueue& Queue) : queue_(Queue) {}
+  explicit TEventListener(TOfficeEventQueue& Queue) : queue_(&Queue) {}
+
+  // The suite may still be calling in on its thread when the automation object
+  // goes: from here on those calls find no queue.
+  void Detach() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_ = nullptr;
+  }
 
   void SAL_CALL documentEventOccured(const css::document::DocumentEvent& Event) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!queue_) return;
     Reference<css::lang::XComponent> doc(Event.Source, UNO_QUERY);
     Reference<css::frame::XModel> model(Event.Source, UNO_QUERY);
     const std::string name = S(Event.EventName);
     std::string file = model.is() ? PathFromUrl(model->getURL()) : std::string();
     const bool focus = name == "OnFocus" || name == "OnLoadFinished" || name == "OnNew";
     if (IsOfMode(doc, TDocumentMode::dmWord) && (focus || name == "OnUnload"))
-      queue_.Push({TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange, file});
+      queue_->Push({TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange, file});
     else if (IsOfMode(doc, TDocumentMode::dmExcel) && (focus || name == "OnModifyChanged"))
-      queue_.Push({TDocumentMode::dmExcel, TOfficeEventKind::ekSheetChange, file});
+      queue_->Push({TDocumentMode::dmExcel, TOfficeEventKind::ekSheetChange, file});
     else if (IsOfMode(doc, TDocumentMode::dmPowerPoint) && name == "OnFocus")
-      queue_.Push({TDocumentMode::dmPowerPoint, TOfficeEventKind::ekWindowActivate, file});
+      queue_->Push({TDocumentMode::dmPowerPoint, TOfficeEventKind::ekWindowActivate, file});
   }
   void SAL_CALL disposing(const css::lang::EventObject&) override {}
 
  private:
-  TOfficeEventQueue& queue_;
+  std::mutex mutex_;
+  TOfficeEventQueue* queue_;
 };
 
 // ------------------------------------------------------------------ documents
@@ -789,6 +800,23 @@ class TGenericDocument : public IOfficeDocument, public TLoDocument {
 
 // ------------------------------------------------------------------ applications
 
+// LibreOffice falls back to its plain-text import for a file it cannot detect
+// (a damaged .docx, say), which would print the file's bytes as text.
+bool ReadAsPlainTextOnly(const Reference<css::lang::XComponent>& Document,
+                         const std::string& Path) {
+  std::string ext = std::filesystem::path(Path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".txt" || ext == ".csv") return false;
+  Reference<css::frame::XModel> model(Document, UNO_QUERY);
+  if (!model.is()) return false;
+  const Sequence<css::beans::PropertyValue> args = model->getArgs();
+  for (const auto& arg : args) {
+    OUString filter;
+    if (arg.Name == "FilterName" && (arg.Value >>= filter)) return filter.startsWith("Text");
+  }
+  return false;
+}
+
 class TSuiteApplication : public IOfficeApplication {
  public:
   TSuiteApplication(TLibreOfficeAutomation::TImpl& Impl, TDocumentMode Mode)
@@ -827,6 +855,12 @@ class TSuiteApplication : public IOfficeApplication {
       Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
       Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
       if (!doc.is()) throw OfficeError("the file is not a document LibreOffice can read");
+      if (ReadAsPlainTextOnly(doc, path)) {
+        Reference<css::util::XCloseable> closeable(doc, UNO_QUERY);
+        if (closeable.is()) closeable->close(true);
+        throw OfficeError("the file is damaged or not in the format its name says "
+                          "(LibreOffice could read it only as plain text)");
+      }
       impl_.Session.NoteLoaded(doc);
       impl_.Opened[mode_] = doc;
     });
@@ -930,6 +964,7 @@ TLibreOfficeAutomation::TLibreOfficeAutomation(TOfficeStartOptions Options)
     : impl_(std::make_unique<TImpl>(std::move(Options))) {}
 
 TLibreOfficeAutomation::~TLibreOfficeAutomation() {
+  if (impl_->Listener.is()) static_cast<TEventListener*>(impl_->Listener.get())->Detach();
   try {
     if (impl_->Listener.is() && impl_->Session.Alive()) {
       Reference<css::document::XDocumentEventBroadcaster> b(
@@ -1030,6 +1065,7 @@ void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& Pd
 int TLibreOfficeAutomation::StartedProcess() const { return impl_->Session.StartedProcess(); }
 
 void TLibreOfficeAutomation::StopStartedProcess() {
+  if (impl_->Listener.is()) static_cast<TEventListener*>(impl_->Listener.get())->Detach();
   impl_->Listener.clear();
   impl_->Session.StopStartedProcess();
   impl_->Connected.clear();

@@ -7,6 +7,15 @@ namespace pq::lo {
 
 std::string DefaultPipeName() { return "pelquin-" + std::to_string(::getuid()); }
 
+TOfficeStartOptions StartOptionsFromEnvironment(bool Headless) {
+  TOfficeStartOptions o;
+  if (const char* pipe = std::getenv("PELQUIN_OFFICE_PIPE"); pipe && *pipe) o.PipeName = pipe;
+  if (const char* profile = std::getenv("PELQUIN_OFFICE_PROFILE"); profile && *profile)
+    o.UserInstallation = profile;
+  o.Headless = Headless;
+  return o;
+}
+
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");

@@ -23,6 +23,11 @@ struct TOfficeStartOptions {
 // "pelquin-<user id>": ours, and one per user.
 std::string DefaultPipeName();
 
+// The options from the environment: PELQUIN_OFFICE_PIPE names the pipe and
+// PELQUIN_OFFICE_PROFILE a profile folder of its own (tests and scripts that
+// must not touch the user's profile); unset, the defaults.
+TOfficeStartOptions StartOptionsFromEnvironment(bool Headless);
+
 // Headless when there is no display to show a window on.
 bool HasDisplay();
 

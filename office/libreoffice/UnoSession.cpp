@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,17 +30,38 @@ namespace {
 
 constexpr char kUrePath[] = "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc";
 
+Reference<css::uno::XComponentContext>& ProcessContext() {
+  static Reference<css::uno::XComponentContext> context;
+  return context;
+}
+
+// The runtime's bridge threads must be gone before the runtime's own statics are
+// destroyed at exit, or a thread still reading from the suite crashes the process
+// on its way out. Disposing the local runtime ends and joins them.
+void ShutDownUno() {
+  Reference<css::lang::XComponent> runtime(ProcessContext(), css::uno::UNO_QUERY);
+  ProcessContext().clear();
+  try {
+    if (runtime.is()) runtime->dispose();
+  } catch (...) {
+  }
+}
+
 // One local UNO runtime per process; it must know where the installed UNO
 // runtime lies before it starts.
 Reference<css::uno::XComponentContext> LocalContext() {
-  static Reference<css::uno::XComponentContext> context = [] {
+  Reference<css::uno::XComponentContext>& context = ProcessContext();
+  if (!context.is()) {
     ::setenv("URE_BOOTSTRAP", kUrePath, 0);
     try {
-      return cppu::defaultBootstrap_InitialComponentContext();
+      context = cppu::defaultBootstrap_InitialComponentContext();
     } catch (const css::uno::Exception& e) {
       throw OfficeError("The UNO runtime of LibreOffice cannot start: " + S(e.Message));
     }
-  }();
+    // Registered after the runtime's libraries were loaded, so it runs before
+    // their statics go.
+    std::atexit(ShutDownUno);
+  }
   return context;
 }
 
@@ -134,7 +156,13 @@ void TUnoSession::Start() {
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  int rc = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  // The suite's own chatter (Java warnings) does not belong on our caller's terminal.
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     if (rc == ENOENT)
       throw OfficeError("LibreOffice is not installed: \"" + options_.Program + "\" was not found");

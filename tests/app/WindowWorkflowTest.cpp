@@ -25,6 +25,7 @@
 #include "app/MessageBox.h"
 #include "app/PageHelpers.h"
 #include "engine/CPostScriptToPDF.h"
+#include "office/OfficeStandIn.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/PrintSpooler.h"
 #include "platform/SystemInfo.h"
@@ -58,6 +59,7 @@ class WindowWorkflow : public ::testing::Test {
   pq::platform::MemoryRegistry registry;
   pq::platform::FixedSystemInfo facts{registry};
   pq::platform::MemoryPrintSpooler spooler;
+  pq::TOfficeFactory office;  // empty: no office suite
   std::unique_ptr<pq::TFMain> form;
 
   void SetUp() override {
@@ -85,6 +87,7 @@ class WindowWorkflow : public ::testing::Test {
     pq::TWindowServices s;
     s.DataFolder = [this](const std::string& name, bool) { return (dir / name).string() + "/"; };
     s.PrintSpooler = &spooler;
+    s.Office = office;
     return s;
   }
 
@@ -419,3 +422,47 @@ TEST_F(WindowWorkflow, BrowsingForAFileChoosesTheModeAndNamesThePdf) {
 }
 
 }  // namespace
+
+// A Word document the user has open: printed to PostScript beside it, converted,
+// the PostScript file deleted, and Word's selection and window given back.
+TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowBack) {
+  const fs::path doc = dir / "letter.docx";
+  std::ofstream(doc) << "the user's letter";
+  pq::TOfficeStandIn* standIn = nullptr;
+  office = [&] {
+    auto o = std::make_unique<pq::TOfficeStandIn>();
+    pq::TOfficeStandIn::TDocument d;
+    d.FullName = doc.string();
+    d.Properties[1] = std::string("Letter");
+    o->Programs[pq::TDocumentMode::dmWord].Version = "7.4";
+    o->Programs[pq::TDocumentMode::dmWord].ActiveDocument = d;
+    o->Programs[pq::TDocumentMode::dmWord].WindowState = 1;
+    standIn = o.get();
+    return o;
+  };
+  Start();
+  form->WordCmd->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(form->DocumentMode, pq::TDocumentMode::dmWord);
+  ASSERT_EQ(form->EditFileToConvert->text().toStdString(), doc.string());
+  form->CBDeletePS->setChecked(true);
+  standIn->SelectionStart = 2;
+  standIn->SelectionEnd = 5;
+
+  EXPECT_TRUE(form->CreatePDF(doc.string(), true)) << form->MemoMessages->toPlainText().toStdString();
+  EXPECT_TRUE(fs::exists(dir / "letter.pdf"));
+  EXPECT_FALSE(fs::exists(dir / "letter.ps")) << "CBDeletePS";
+  EXPECT_TRUE(fs::exists(doc));
+  const auto& calls = standIn->Calls;
+  const auto at = [&](const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) - calls.begin();
+  };
+  EXPECT_LT(at("WindowState=2"), at("PrintOut")) << "Word is minimised while it prints";
+  EXPECT_LT(at("PrintOut"), at("WindowState=1")) << "and gets its window state back";
+  EXPECT_LT(at("WindowState=1"), static_cast<long>(calls.size()));
+  EXPECT_EQ(standIn->Programs[pq::TDocumentMode::dmWord].WindowState, 1);
+  EXPECT_FALSE(standIn->Programs[pq::TDocumentMode::dmWord].Quit) << "the user's Word stays";
+  EXPECT_EQ(form->LblStatus->text(), "Ready.");
+  EXPECT_TRUE(boxes.empty()) << boxes.front().second;
+}
+

@@ -1,0 +1,65 @@
+#pragma once
+// The window's three Office modes: attaching to the office suite, what each mode
+// shows, opening documents, reading the active document, the styles of the
+// Bookmarks page, the Word connection check, the suite's events (handed to the
+// window's thread), and the Office steps of a conversion run.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "office/DocumentMode.h"
+#include "office/OfficeDocInfo.h"
+
+namespace pq {
+
+class TFMain;
+
+class TOfficeModes {
+ public:
+  explicit TOfficeModes(TFMain& Form);
+  ~TOfficeModes();
+  TOfficeModes(const TOfficeModes&) = delete;
+  TOfficeModes& operator=(const TOfficeModes&) = delete;
+
+  // SetWordMode, SetExcelMode, SetPowerPointMode: false (in the PostScript mode,
+  // without a message) when the program cannot be attached.
+  bool SetMode(TDocumentMode Mode);
+  // Releases the mode's link; the program keeps running.
+  void Disconnect(TDocumentMode Mode);
+  // Documents.Open (and the styles for Word), then the fields from the new
+  // active document. Errors of the program pass on.
+  void Open(TDocumentMode Mode, const std::string& FileName);
+  // The active document's full name and the program's printer, when a document
+  // is open in the current mode's program; none otherwise.
+  std::optional<std::string> ReadActiveDocument(std::string& Printer);
+  // True when the current mode's program reports its active document.
+  bool HasActiveDocument();
+  void RebuildStyleList();
+  // A click on either "Include" box: errors while reading the styles are ignored.
+  void IncludeClick();
+  // PageControlChange in Word mode.
+  void WordCheck();
+  // QuitOfficeApplication for a mode: closes what this program opened.
+  void Quit(TDocumentMode Mode);
+  // CreatePDF and FinishRun for a Word document the user attached.
+  void RememberWordState();
+  void RestoreWordState();
+  // The printing step for the conversion run: the PostScript file, or none when
+  // the paper check refused.
+  std::optional<std::string> PrintDocument(const std::string& FileName);
+
+ private:
+  IOfficeAutomation& Office();
+  void ApplyModeColumn(TDocumentMode Mode);
+  void DrainEvents();
+
+  TFMain& F;
+  std::unique_ptr<IOfficeAutomation> FOffice;
+  struct TWordState {
+    bool Remembered = false;
+    std::int32_t Start = 0, End = 0, WindowState = 0;
+  } FWordState;
+};
+
+}  // namespace pq

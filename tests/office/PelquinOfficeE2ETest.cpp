@@ -1,0 +1,305 @@
+// Office documents through the built program and the real LibreOffice: one
+// private suite for the whole test program (PELQUIN_OFFICE_PIPE and
+// PELQUIN_OFFICE_PROFILE lead pelquin to it), kept alive by a document of its
+// own that every run must leave open.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "FileText.h"
+#include "LibreOfficeFixture.h"
+#include "OfficeSamples.h"
+#include "engine/CPostScriptToPDF.h"
+#include "engine/GhostscriptLocation.h"
+#include "office/PaperCheck.h"
+#include "platform/Registry.h"
+#include "workflow/Conversion.h"
+#include "workflow/OfficeConversion.h"
+
+namespace pq {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::TScratch;
+using test::TSharedSuite;
+
+// This process runs UNO's threads: a forked child may find a lock held by one of
+// them and die before it runs the program, so children are spawned instead.
+int Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Env,
+          const fs::path& Out, const fs::path& Err, const fs::path& Folder = {}) {
+  std::vector<char*> a, e;
+  for (const auto& s : Argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const auto& s : Env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -2;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  // A signal shows as -100 minus its number.
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -100 - WTERMSIG(status);
+}
+
+struct TResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+class PelquinOffice : public ::testing::Test {
+ protected:
+  static lo::TLibreOfficeAutomation& Office() { return TSharedSuite::Instance()->Office(); }
+
+  // The suite's own document: a run that ends the suite or closes it fails.
+  static void SetUpTestSuite() {
+    keeper_ = std::make_unique<TScratch>("pqkeep");
+    const std::string file = keeper_->File("keeper.fodt");
+    std::ofstream(file, std::ios::binary) << test::WriterSample(1);
+    Office().Connect(TDocumentMode::dmWord);
+    Office().Application(TDocumentMode::dmWord).Open(file);
+  }
+  static void TearDownTestSuite() {
+    Office().Disconnect(TDocumentMode::dmWord, true);
+    keeper_.reset();
+  }
+
+  void SetUp() override {
+    for (const char* d : {"work", "config", "tmp", "home"}) fs::create_directories(dir_.Path() / d);
+    // The first start writes the default settings with the current version.
+    ASSERT_EQ(Pelquin({}).Status, 0);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(fs::is_empty(dir_.Path() / "tmp")) << "a run left files in TMPDIR";
+    // The suite and its own document survived every run.
+    EXPECT_GE(Office().Application(TDocumentMode::dmWord).DocumentsCount(), 1);
+  }
+
+  std::string Work(const std::string& Name) const { return (dir_.Path() / "work" / Name).string(); }
+  std::string Write(const std::string& Name, const std::string& Content) const {
+    std::ofstream(Work(Name), std::ios::binary) << Content;
+    return Work(Name);
+  }
+
+  void SetDeletePS(bool Delete) {
+    const fs::path ini = dir_.Path() / "config" / "PDF" / "pelquin.ini";
+    std::string text = test::ReadAll(ini);
+    const auto at = text.find("DeletePS=");
+    ASSERT_NE(at, std::string::npos) << text;
+    text[at + 9] = Delete ? '1' : '0';
+    test::WriteAll(ini, text);
+  }
+
+  TResult Pelquin(std::vector<std::string> Args) const {
+    const char* build = std::getenv("PQ_BUILD_DIR");
+    Args.insert(Args.begin(), std::string(build ? build : ".") + "/bin/pelquin");
+    const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
+    const fs::path root = dir_.Path();
+    TResult r;
+    r.Status = Spawn(
+        Args,
+        {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+         "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+         "CUPS_SERVER=" + (root / "no-cups.sock").string(),
+         "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
+         "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation},
+        root / "out.txt", root / "err.txt", root / "work");
+    r.Out = test::ReadAll(root / "out.txt");
+    r.Err = test::ReadAll(root / "err.txt");
+    return r;
+  }
+
+  std::string Tool(const std::vector<std::string>& Argv) const {
+    const fs::path out = dir_.Path() / "tool.out", err = dir_.Path() / "tool.err";
+    EXPECT_EQ(Spawn(Argv, {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"}, out, err), 0)
+        << Argv[0] << ": " << test::ReadAll(err);
+    return test::ReadAll(out);
+  }
+  std::vector<std::pair<double, double>> PageSizes(const std::string& Pdf) const {
+    const std::string info = Tool({"/usr/bin/pdfinfo", "-f", "1", "-l", "9999", Pdf});
+    std::vector<std::pair<double, double>> sizes;
+    std::regex line(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
+    for (std::sregex_iterator it(info.begin(), info.end(), line), end; it != end; ++it)
+      sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    return sizes;
+  }
+  std::string Text(const std::string& Pdf) const { return Tool({"/usr/bin/pdftotext", Pdf, "-"}); }
+
+  static inline std::unique_ptr<TScratch> keeper_;
+  TScratch dir_{"pqpof"};
+};
+
+TEST_F(PelquinOffice, EachKindConvertsAndThePostScriptFileGoesOrStaysByDeletePS) {
+  const struct {
+    const char* Word;  // mode word; none: the extension decides
+    const char* Name;
+    std::string Content;
+    bool DeletePS;
+    std::size_t Pages;
+    const char* Text;
+  } Cases[] = {
+      {nullptr, "report.fodt", test::WriterSample(2), false, 2, "Chapter 2: efficient offices"},
+      {"xls", "book.fods", test::CalcSample(3), true, 1, "Sheet 1"},
+      {"ppt", "talk.fodp", test::ImpressSample(3), true, 3, "Slide 3 title"},
+  };
+  for (const auto& C : Cases) {
+    SetDeletePS(C.DeletePS);
+    const std::string doc = Write(C.Name, C.Content);
+    std::vector<std::string> args;
+    if (C.Word) args.push_back(C.Word);
+    args.push_back(doc);
+    const TResult r = Pelquin(args);
+    ASSERT_EQ(r.Status, 0) << C.Name << "\n" << r.Err;
+    const std::string pdf = fs::path(doc).replace_extension(".pdf").string();
+    EXPECT_EQ(PageSizes(pdf).size(), C.Pages) << C.Name;
+    EXPECT_NE(Text(pdf).find(C.Text), std::string::npos) << C.Name;
+    EXPECT_EQ(fs::exists(fs::path(doc).replace_extension(".ps")), !C.DeletePS) << C.Name;
+  }
+}
+
+// The text of our PDF is LibreOffice's own, word for word, with its page sizes
+// and the document's information.
+TEST_F(PelquinOffice, WordTextGateAndDocumentInformation) {
+  const std::string doc = Write("gate.fodt", test::WriterSample(3));
+  // No mode word: the extension chooses Word.
+  const TResult r = Pelquin({"/docinfo", doc});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string ours = Work("gate.pdf");
+
+  Office().Application(TDocumentMode::dmWord).Open(doc);
+  const std::string theirs = dir_.File("export.pdf");
+  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+  const std::string ourText = Text(ours);
+  EXPECT_NE(ourText.find("ffi fi fl ff ffl"), std::string::npos) << ourText;
+  EXPECT_EQ(ourText, Text(theirs));
+  const auto ourSizes = PageSizes(ours), theirSizes = PageSizes(theirs);
+  ASSERT_EQ(ourSizes.size(), 3u);
+  ASSERT_EQ(ourSizes.size(), theirSizes.size());
+  for (std::size_t i = 0; i < ourSizes.size(); ++i) {
+    EXPECT_NEAR(ourSizes[i].first, theirSizes[i].first, 0.5) << "page " << i + 1;
+    EXPECT_NEAR(ourSizes[i].second, theirSizes[i].second, 0.5) << "page " << i + 1;
+  }
+
+  const json pdf = json::parse(Tool({"/usr/bin/qpdf", "--json", ours}));
+  const std::string infoRef = pdf["qpdf"][1]["trailer"]["value"]["/Info"].get<std::string>();
+  const json info = pdf["qpdf"][1]["obj:" + infoRef]["value"];
+  EXPECT_EQ(info["/Title"], "u:Sample Report");
+  EXPECT_EQ(info["/Author"], "u:Ann Author");
+  EXPECT_EQ(info["/Subject"], "u:Samples");
+  EXPECT_EQ(info["/Creator"],
+            "u:LibreOffice Writer " + Office().Application(TDocumentMode::dmWord).Version());
+  EXPECT_EQ(info["/CreationDate"], "u:D:20240506070809");
+}
+
+TEST_F(PelquinOffice, CorruptDocxExitsOneWithTheReasonAndLeavesNothing) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"noise.docx", std::string("\x01\x02 not a document at all \xff\xfe", 29)},
+      {"cut.docx", std::string("PK\x03\x04\x14\x00\x06\x00 truncated", 18)},
+  };
+  for (const auto& C : Cases) {
+    const std::string doc = Write(C.Name, C.Bytes);
+    const TResult r = Pelquin({doc});
+    EXPECT_EQ(r.Status, 1) << C.Name;
+    EXPECT_NE(r.Err.find("LibreOffice could not open " + doc + ": "), std::string::npos)
+        << C.Name << "\n" << r.Err;
+    EXPECT_FALSE(fs::exists(fs::path(doc).replace_extension(".pdf"))) << C.Name;
+    EXPECT_FALSE(fs::exists(fs::path(doc).replace_extension(".ps"))) << C.Name;
+  }
+}
+
+// The Printing page is not on the command line: these choices run the same
+// workflow code that pelquin runs, with the page's values set.
+class NoFeedback final : public IRunFeedback {
+ public:
+  void ShowError(const std::string& Text) override { Errors += Text; }
+  bool AskYesNo(const std::string&) override { return true; }
+  void ShowStatus(const std::string&) override {}
+  void ShowProgress(const std::string&, int) override {}
+  void ProcessMessages() override {}
+  void ClearMessages() override {}
+  std::string Errors;
+};
+
+TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
+  const struct {
+    const char* Case;
+    TDocumentMode Mode;
+    const char* Name;
+    std::string Content;
+    int PrintWhat, PageRange;
+    std::size_t Pages;
+    std::vector<const char*> Present, Absent;
+  } Cases[] = {
+      {"active sheet", TDocumentMode::dmExcel, "a.fods", test::CalcSample(3), 0, 0, 1,
+       {"Sheet 1"}, {"Sheet 2"}},
+      {"entire workbook", TDocumentMode::dmExcel, "b.fods", test::CalcSample(3), 1, 0, 3,
+       {"Sheet 1", "Sheet 3"}, {}},
+      {"pages 2-3", TDocumentMode::dmWord, "c.fodt", test::WriterSample(4), 0, 3, 2,
+       {"Chapter 2", "Chapter 3"}, {"Chapter 1", "Chapter 4"}},
+  };
+  for (const auto& C : Cases) {
+    TSettings S = DefaultSettings();
+    S.Configuration = 1;
+    ApplyDefaults(S);
+    ASSERT_TRUE(CheckGhostscriptFolder(S.GhostDir, platform::SystemRegistry()));
+    S.PrintWhat = C.PrintWhat;
+    S.PageRange = C.PageRange;
+    S.Pages = "2-3";
+    const std::string doc = Write(C.Name, C.Content);
+    const std::string pdf = fs::path(doc).replace_extension(".pdf").string();
+
+    lo::TLibreOfficeAutomation office(TSharedSuite::Instance()->Options());
+    office.Connect(C.Mode);
+    office.Application(C.Mode).Open(doc);
+    platform::MemoryPrintSpooler spooler;
+    std::ostringstream paper;
+    TConversionServices services;
+    services.PrintOfficeDocument = [&]() -> std::optional<std::string> {
+      const TPrintResult printed =
+          PrintToPostScript(PrintOptionsFromSettings(S, C.Mode, doc, true, 10), office, spooler,
+                            {}, UnattendedPaperQuestion(paper), {});
+      return printed.Printed ? std::optional(printed.PostScriptFile) : std::nullopt;
+    };
+    TPostScriptToPDF converter;
+    NoFeedback feedback;
+    EXPECT_TRUE(RunConversion(S, C.Mode, doc, pdf, false, converter, feedback, services))
+        << C.Case << feedback.Errors;
+    office.Disconnect(C.Mode, true);
+
+    EXPECT_EQ(PageSizes(pdf).size(), C.Pages) << C.Case;
+    const std::string text = Text(pdf);
+    for (const char* t : C.Present) EXPECT_NE(text.find(t), std::string::npos) << C.Case << ": " << t;
+    for (const char* t : C.Absent) EXPECT_EQ(text.find(t), std::string::npos) << C.Case << ": " << t;
+  }
+}
+
+}  // namespace
+}  // namespace pq
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  pq::test::TSharedSuite::Instance() = new pq::test::TSharedSuite;
+  ::testing::AddGlobalTestEnvironment(pq::test::TSharedSuite::Instance());
+  return RUN_ALL_TESTS();
+}
