@@ -109,10 +109,9 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
     TWindowFeedback Feedback(F, *this);
     TConversionServices Services = F.Services().Conversion;
     Services.PrintOfficeDocument = [this, &Name] { return F.OfficeModes().PrintDocument(Name); };
-    const bool Produced =
-        RunConversion(SettingsFromWindow(F), F.DocumentMode, Name,
-                      PDFFile.empty() ? Text(F.EditPDFFile) : PDFFile, Interactive,
-                      *F.PostScriptToPDF, Feedback, Services);
+    const bool Produced = RunConversion(SettingsFromWindow(F), F.DocumentMode, Name,
+                                        PDFFile.empty() ? Text(F.EditPDFFile) : PDFFile,
+                                        Interactive, *F.PostScriptToPDF, Feedback, Services);
     FinishRun();
     return Produced;
   } catch (...) {

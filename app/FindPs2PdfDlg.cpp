@@ -12,8 +12,8 @@
 namespace pq {
 
 TFindPs2PdfDlg::TFindPs2PdfDlg(QWidget* Parent)
-    : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint) {
+    : QDialog(Parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("FindPs2PdfDlg"));
   setWindowTitle(QStringLiteral("Dialog"));
   setModal(false);

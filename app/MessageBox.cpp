@@ -35,21 +35,30 @@ void WriteToStderr(const QString& Text) {
 
 QMessageBox::StandardButton ToButton(TMsgAnswer Answer) {
   switch (Answer) {
-    case TMsgAnswer::maYes: return QMessageBox::Yes;
-    case TMsgAnswer::maNo: return QMessageBox::No;
-    case TMsgAnswer::maCancel: return QMessageBox::Cancel;
-    case TMsgAnswer::maOK: break;
+    case TMsgAnswer::maYes:
+      return QMessageBox::Yes;
+    case TMsgAnswer::maNo:
+      return QMessageBox::No;
+    case TMsgAnswer::maCancel:
+      return QMessageBox::Cancel;
+    case TMsgAnswer::maOK:
+      break;
   }
   return QMessageBox::Ok;
 }
 
 TMsgAnswer FromButton(int Button, TMsgAnswer Default) {
   switch (Button) {
-    case QMessageBox::Yes: return TMsgAnswer::maYes;
-    case QMessageBox::No: return TMsgAnswer::maNo;
-    case QMessageBox::Cancel: return TMsgAnswer::maCancel;
-    case QMessageBox::Ok: return TMsgAnswer::maOK;
-    default: return Default;
+    case QMessageBox::Yes:
+      return TMsgAnswer::maYes;
+    case QMessageBox::No:
+      return TMsgAnswer::maNo;
+    case QMessageBox::Cancel:
+      return TMsgAnswer::maCancel;
+    case QMessageBox::Ok:
+      return TMsgAnswer::maOK;
+    default:
+      return Default;
   }
 }
 
@@ -66,9 +75,8 @@ TMsgAnswer Run(QWidget* Parent, TMsgKind Kind, const QString& Text, TMsgAnswer D
   if (Suppressed) return Default;
 
   QMessageBox Box(Parent);
-  Box.setWindowTitle(QApplication::applicationName().isEmpty()
-                         ? QString::fromUtf8(kProductName)
-                         : QApplication::applicationName());
+  Box.setWindowTitle(QApplication::applicationName().isEmpty() ? QString::fromUtf8(kProductName)
+                                                               : QApplication::applicationName());
   Box.setText(Text);
   switch (Kind) {
     case TMsgKind::mkError:

@@ -49,9 +49,12 @@ TPaperAnswer AskPaper(QWidget* Parent, const std::string& Warning) {
                   QString::fromStdString(Warning),
                   QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Ignore, Parent);
   switch (Box.exec()) {
-    case QMessageBox::Ok: return TPaperAnswer::paOK;
-    case QMessageBox::Ignore: return TPaperAnswer::paIgnore;
-    default: return TPaperAnswer::paCancel;
+    case QMessageBox::Ok:
+      return TPaperAnswer::paOK;
+    case QMessageBox::Ignore:
+      return TPaperAnswer::paIgnore;
+    default:
+      return TPaperAnswer::paCancel;
   }
 }
 
@@ -75,7 +78,8 @@ IOfficeAutomation& TOfficeModes::Office() {
     QPointer<TFMain> Window(&F);
     FOffice->Events().SetWakeUp([this, Window] {
       if (Window)
-        QMetaObject::invokeMethod(Window.data(), [this] { DrainEvents(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Window.data(), [this] { DrainEvents(); }, Qt::QueuedConnection);
     });
   }
   return *FOffice;
@@ -268,7 +272,8 @@ std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileNa
   Scans.ProcessMessages = [] { QCoreApplication::processEvents(); };
   platform::IPrintSpooler& Spooler =
       F.Services().PrintSpooler ? *F.Services().PrintSpooler : platform::SystemPrintSpooler();
-  const TPrintResult Result = PrintToPostScript(Options, Office(), Spooler, Progress, Question, Scans);
+  const TPrintResult Result =
+      PrintToPostScript(Options, Office(), Spooler, Progress, Question, Scans);
   if (!Result.Printed) return std::nullopt;
   return Result.PostScriptFile;
 }

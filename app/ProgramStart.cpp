@@ -104,10 +104,10 @@ void TProgramStart::FormCreate() {
   const std::string why = SettingsFileUnwritable(F.DefaultSettingsFileName);
   if (!why.empty()) {
     const bool defaults = F.SettingsVersion != kSettingsVersion;
-    ShowErrorBox(&F, QString::fromStdString(
-                         "The settings file " + F.DefaultSettingsFileName + " cannot be written: " +
-                         why + (defaults ? "; the default settings are used" : "") +
-                         " and no setting is saved."));
+    ShowErrorBox(&F, QString::fromStdString("The settings file " + F.DefaultSettingsFileName +
+                                            " cannot be written: " + why +
+                                            (defaults ? "; the default settings are used" : "") +
+                                            " and no setting is saved."));
     if (defaults) {
       F.CBConfiguration->setCurrentIndex(1);
       F.CBConfigurationChange();
@@ -133,12 +133,12 @@ void TProgramStart::FormShow() {
       // still ends: an unattended one must not wait for a window nobody sees.
       Guarded(&F, [this, &S] {
         FExitStatus = 1;
-        RunFirstInstallation(
-            S.PrintSpooler ? *S.PrintSpooler : platform::SystemPrintSpooler(),
-            S.Registry ? *S.Registry : platform::SystemRegistry(),
-            S.Conversion.SystemFacts ? GetWindowsVersionCode(*S.Conversion.SystemFacts)
-                                     : GetWindowsVersionCode(),
-            Unattended() || !HasDisplay());
+        RunFirstInstallation(S.PrintSpooler ? *S.PrintSpooler : platform::SystemPrintSpooler(),
+                             S.Registry ? *S.Registry : platform::SystemRegistry(),
+                             S.Conversion.SystemFacts
+                                 ? GetWindowsVersionCode(*S.Conversion.SystemFacts)
+                                 : GetWindowsVersionCode(),
+                             Unattended() || !HasDisplay());
         FExitStatus = 0;
       })();
     if (!args.empty()) {
@@ -300,9 +300,8 @@ bool TProgramStart::ProcessCommandLine() {
 void TProgramStart::QuitOfficeApplication() {
   // The mode word names the program; a document chosen by its extension quits its
   // own, so that nothing of ours stays open in the suite.
-  const TDocumentMode Mode = Modes.CommandLineMode() != 0
-                                 ? DocumentModeForKind(Modes.CommandLineMode())
-                                 : F.DocumentMode;
+  const TDocumentMode Mode =
+      Modes.CommandLineMode() != 0 ? DocumentModeForKind(Modes.CommandLineMode()) : F.DocumentMode;
   F.OfficeModes().Quit(Mode);
 }
 

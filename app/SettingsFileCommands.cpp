@@ -48,7 +48,8 @@ std::string TSettingsFileCommands::ChooseSettingsFile(QFileDialog* Dialog) {
 
 void TSettingsFileCommands::LoadSettings(const std::string& FileName) {
   TSettings Settings = SettingsFromWindow(F);
-  const std::vector<std::string> refused = pq::LoadSettings(FileName, Settings, !F.ApplyingDefaults);
+  const std::vector<std::string> refused =
+      pq::LoadSettings(FileName, Settings, !F.ApplyingDefaults);
   ShowSettings(F, Settings);
   for (const std::string& message : refused)
     ShowErrorBox(&F, QString::fromStdString(FileName + ":\n\r" + message));

@@ -74,8 +74,7 @@ int32_t RunJob(const char* libraryPath, int32_t argc, char** argv) {
   if (!Bind(lib, "gsapi_new_instance", api.newInstance) ||
       !Bind(lib, "gsapi_set_stdio", api.setStdio) ||
       !Bind(lib, "gsapi_init_with_args", api.initWithArgs) ||
-      !Bind(lib, "gsapi_run_string", api.runString) ||
-      !Bind(lib, "gsapi_exit", api.exit) ||
+      !Bind(lib, "gsapi_run_string", api.runString) || !Bind(lib, "gsapi_exit", api.exit) ||
       !Bind(lib, "gsapi_delete_instance", api.deleteInstance))
     return 0;
 

@@ -14,14 +14,15 @@ typedef int32_t (*TGSStdInProc)(char* buffer, int32_t len);
 typedef void (*TGSStdOutProc)(const char* text, int32_t len);
 
 /* Stores the three callbacks for the following jobs, replacing earlier ones. */
-__attribute__((visibility("default")))
-void InstallCallBacks(TGSStdInProc stdIn, TGSStdOutProc stdOut, TGSStdOutProc stdErr);
+__attribute__((visibility("default"))) void InstallCallBacks(TGSStdInProc stdIn,
+                                                             TGSStdOutProc stdOut,
+                                                             TGSStdOutProc stdErr);
 
 /* Loads Ghostscript's library from libraryPath, runs one job with argc/argv
    (handed to gsapi_init_with_args) and unloads the library.
    Returns 1 for success, 0 for failure (also when no callbacks were installed). */
-__attribute__((visibility("default")))
-int32_t CallGS(const char* libraryPath, int32_t argc, char** argv);
+__attribute__((visibility("default"))) int32_t CallGS(const char* libraryPath, int32_t argc,
+                                                      char** argv);
 
 #ifdef __cplusplus
 }

@@ -55,7 +55,9 @@ std::string Trim(const std::string& s) {
 }
 
 std::string Bool(bool v) { return v ? "true" : "false"; }
-std::string BoolSwitch(const char* name, bool v) { return std::string("-d") + name + "=" + Bool(v); }
+std::string BoolSwitch(const char* name, bool v) {
+  return std::string("-d") + name + "=" + Bool(v);
+}
 
 // Two decimals and "." whatever the locale says.
 std::string Threshold(float v) {
@@ -121,7 +123,8 @@ struct TPostScriptToPDFCallbacks {
       return 0;
     }
   }
-  static void Deliver(TStdOutCallBack TPostScriptToPDF::*event, const char* text, std::int32_t len) {
+  static void Deliver(TStdOutCallBack TPostScriptToPDF::*event, const char* text,
+                      std::int32_t len) {
     TPostScriptToPDF* c = ActiveConverter;
     if (!c || !(c->*event)) return;
     try {
@@ -138,7 +141,8 @@ struct TPostScriptToPDFCallbacks {
       if (at != std::string::npos) {
         c->FNoPage = true;
         t.erase(at, std::strlen(kNoPageMarker));
-        if (!t.empty()) Deliver(&TPostScriptToPDF::OnMessage, t.data(), static_cast<std::int32_t>(t.size()));
+        if (!t.empty())
+          Deliver(&TPostScriptToPDF::OnMessage, t.data(), static_cast<std::int32_t>(t.size()));
         return;
       }
     }
@@ -296,28 +300,34 @@ void AddChoice(std::vector<std::string>& lines, E value, const char* const (&tex
 }
 
 struct ImageWords {
-  const char* encode;        // "-dEncodeColorImages="
-  const char* autoFilter;    // "-dAutoFilterColorImages="
-  const char* filterDct;     // "-dColorImageFilter=/DCTEncode"
-  const char* filterLzw;     // "-dColorImageFilter=/LZWEncode"
-  const char* depth;         // "-dColorImageDepth="
-  const char* downsample;    // "-dDownsampleColorImages="
-  const char* downType;      // "-dColorImageDownsampleType=/"
-  const char* resolution;    // "-dColorImageResolution="
-  const char* threshold;     // "-dColorImageDownsampleTreshold="
+  const char* encode;      // "-dEncodeColorImages="
+  const char* autoFilter;  // "-dAutoFilterColorImages="
+  const char* filterDct;   // "-dColorImageFilter=/DCTEncode"
+  const char* filterLzw;   // "-dColorImageFilter=/LZWEncode"
+  const char* depth;       // "-dColorImageDepth="
+  const char* downsample;  // "-dDownsampleColorImages="
+  const char* downType;    // "-dColorImageDownsampleType=/"
+  const char* resolution;  // "-dColorImageResolution="
+  const char* threshold;   // "-dColorImageDownsampleTreshold="
 };
 
 const ImageWords kColorWords = {
-    "-dEncodeColorImages=", "-dAutoFilterColorImages=", "-dColorImageFilter=/DCTEncode",
-    "-dColorImageFilter=/LZWEncode", "-dColorImageDepth=", "-dDownsampleColorImages=",
-    "-dColorImageDownsampleType=/", "-dColorImageResolution=", "-dColorImageDownsampleTreshold="};
+    "-dEncodeColorImages=",          "-dAutoFilterColorImages=", "-dColorImageFilter=/DCTEncode",
+    "-dColorImageFilter=/LZWEncode", "-dColorImageDepth=",       "-dDownsampleColorImages=",
+    "-dColorImageDownsampleType=/",  "-dColorImageResolution=",  "-dColorImageDownsampleTreshold="};
 const ImageWords kGrayWords = {
-    "-dEncodeGrayImages=", "-dAutoFilterGrayImages=", "-dGrayImageFilter=/DCTEncode",
-    "-dGrayImageFilter=/LZWEncode", "-dGrayImageDepth=", "-dDownsampleGrayImages=",
-    "-dGrayImageDownsampleType=/", "-dGrayImageResolution=", "-dGrayImageDownsampleTreshold="};
-const ImageWords kMonoWords = {
-    "-dEncodeMonoImages=", nullptr, nullptr, nullptr, nullptr, "-dDownsampleMonoImages=",
-    "-dMonoImageDownsampleType=/", "-dMonoImageResolution=", "-dMonoImageDownsampleTreshold="};
+    "-dEncodeGrayImages=",          "-dAutoFilterGrayImages=", "-dGrayImageFilter=/DCTEncode",
+    "-dGrayImageFilter=/LZWEncode", "-dGrayImageDepth=",       "-dDownsampleGrayImages=",
+    "-dGrayImageDownsampleType=/",  "-dGrayImageResolution=",  "-dGrayImageDownsampleTreshold="};
+const ImageWords kMonoWords = {"-dEncodeMonoImages=",
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               "-dDownsampleMonoImages=",
+                               "-dMonoImageDownsampleType=/",
+                               "-dMonoImageResolution=",
+                               "-dMonoImageDownsampleTreshold="};
 
 void AddCompression(std::vector<std::string>& lines, const ImageWords& w, bool encode,
                     TImageFilter filter, TZIPQuality zip) {
@@ -367,16 +377,16 @@ void TPostScriptToPDF::WriteSwitches(std::vector<std::string>& Lines) const {
   auto& L = Lines;
   L.push_back(BoolSwitch("ASCII85EncodePages", FASCII85Encode));
   L.push_back("-r" + std::to_string(FResolution));
-  AddChoice(L, FAutoRotation, {"-dAutoRotatePages=/PageByPage", "-dAutoRotatePages=/All",
-                               "-dAutoRotatePages=/None"});
-  AddChoice(L, FCompatibility, {"-dCompatibilityLevel=1.2", "-dCompatibilityLevel=1.3",
-                                "-dCompatibilityLevel=1.4"});
+  AddChoice(L, FAutoRotation,
+            {"-dAutoRotatePages=/PageByPage", "-dAutoRotatePages=/All", "-dAutoRotatePages=/None"});
+  AddChoice(L, FCompatibility,
+            {"-dCompatibilityLevel=1.2", "-dCompatibilityLevel=1.3", "-dCompatibilityLevel=1.4"});
   AddChoice(L, FBinding, {"-dBinding=/Left", "-dBinding=/Right"});
-  AddChoice(L, FRenderingIntent,
-            {"-dDefaultRenderingIntent=/Default", "-dDefaultRenderingIntent=/Perceptual",
-             "-dDefaultRenderingIntent=/Saturation",
-             "-dDefaultRenderingIntent=/RelativeColorimetric",
-             "-dDefaultRenderingIntent=/AbsoluteColorimetric"});
+  AddChoice(
+      L, FRenderingIntent,
+      {"-dDefaultRenderingIntent=/Default", "-dDefaultRenderingIntent=/Perceptual",
+       "-dDefaultRenderingIntent=/Saturation", "-dDefaultRenderingIntent=/RelativeColorimetric",
+       "-dDefaultRenderingIntent=/AbsoluteColorimetric"});
   L.push_back("-dStartPage=" + std::to_string(FStartPage));
   L.push_back("-dEndPage=" + std::to_string(FEndPage));
   AddChoice(L, FOverPrintMode, {"-dOPM=0", "-dOPM=1"});
@@ -405,8 +415,9 @@ void TPostScriptToPDF::WriteSwitches(std::vector<std::string>& Lines) const {
                   FDownsampleTresholdMono);
 
   L.push_back(BoolSwitch("EmbedAllFonts", FEmbedAllFonts));
-  AddChoice(L, FEmbedFail, {"-dCannotEmbedFontPolicy=/OK", "-dCannotEmbedFontPolicy=/Warning",
-                            "-dCannotEmbedFontPolicy=/Error"});
+  AddChoice(L, FEmbedFail,
+            {"-dCannotEmbedFontPolicy=/OK", "-dCannotEmbedFontPolicy=/Warning",
+             "-dCannotEmbedFontPolicy=/Error"});
   if (FSubsetFonts) {
     L.emplace_back("-dSubsetFonts=true");
     L.push_back("-dMaxSubsetPct=" + std::to_string(FMaxSubsetPct));
@@ -414,8 +425,9 @@ void TPostScriptToPDF::WriteSwitches(std::vector<std::string>& Lines) const {
     L.emplace_back("-dSubsetFonts=false");
   }
 
-  AddChoice(L, FColorModel, {"-dProcessColorModel=/DeviceGray", "-dProcessColorModel=/DeviceRGB",
-                             "-dProcessColorModel=/DeviceCMYK"});
+  AddChoice(L, FColorModel,
+            {"-dProcessColorModel=/DeviceGray", "-dProcessColorModel=/DeviceRGB",
+             "-dProcessColorModel=/DeviceCMYK"});
   L.push_back(BoolSwitch("ConvertCMYKImagesToRGB", FConvertCMYKToRGB));
   AddChoice(L, FColorConversionStrategy,
             {"-dColorConversionStrategy=/LeaveColorUnchanged",
@@ -513,7 +525,8 @@ bool EndsName(unsigned char c) {
 // A font name as PostScript that yields exactly that name: a plain name literal
 // when it holds nothing that would end it, else an escaped string made a name.
 std::string PostScriptName(const std::string& name) {
-  if (std::none_of(name.begin(), name.end(), [](char c) { return EndsName(static_cast<unsigned char>(c)); }))
+  if (std::none_of(name.begin(), name.end(),
+                   [](char c) { return EndsName(static_cast<unsigned char>(c)); }))
     return "/" + name;
   std::string s = "(";
   for (char ch : name) {
@@ -522,7 +535,8 @@ std::string PostScriptName(const std::string& name) {
       s += '\\';
       s += ch;
     } else if (c < ' ' || c == 0x7f) {
-      const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
+      const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)),
+                            static_cast<char>('0' + ((c >> 3) & 7)),
                             static_cast<char>('0' + (c & 7)), '\0'};
       s += octal;
     } else {
@@ -535,7 +549,8 @@ std::string PostScriptName(const std::string& name) {
 void AddFontList(std::vector<std::string>& lines, const char* key, const std::string& list) {
   if (Trim(list).empty()) return;
   lines.push_back(std::string("  /") + key + " [");
-  for (const std::string& name : SplitCommaList(list)) lines.push_back("    " + PostScriptName(name));
+  for (const std::string& name : SplitCommaList(list))
+    lines.push_back("    " + PostScriptName(name));
   lines.emplace_back("  ]");
 }
 
@@ -577,9 +592,9 @@ constexpr char kJobPrefix[] = "pqjob";     // private job folders in the tempora
 constexpr char kPartPrefix[] = ".pqpart";  // unfinished PDFs beside the target
 // Runs after the document (not when it ends with quit): a job that drew no page
 // would still give pdfwrite's blank page.
-const std::string kPageCheck = std::string(
-    "systemdict begin currentpagedevice /PageCount get 0 eq { flush (") + kNoPageMarker +
-    ") print flush } if end";
+const std::string kPageCheck =
+    std::string("systemdict begin currentpagedevice /PageCount get 0 eq { flush (") +
+    kNoPageMarker + ") print flush } if end";
 
 std::string Reason(int err) { return std::generic_category().message(err); }
 
@@ -783,9 +798,15 @@ bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::str
       if (len < 0 || pending.size() < 5 + static_cast<size_t>(len)) break;
       const std::string data = pending.substr(5, static_cast<size_t>(len));
       switch (pending[0]) {
-        case 'o': TPostScriptToPDFCallbacks::StdOutProc(data.data(), len); break;
-        case 'm': TPostScriptToPDFCallbacks::StdOutProc(data.c_str(), 0); break;
-        case 'e': TPostScriptToPDFCallbacks::StdErrProc(data.data(), len); break;
+        case 'o':
+          TPostScriptToPDFCallbacks::StdOutProc(data.data(), len);
+          break;
+        case 'm':
+          TPostScriptToPDFCallbacks::StdOutProc(data.c_str(), 0);
+          break;
+        case 'e':
+          TPostScriptToPDFCallbacks::StdErrProc(data.data(), len);
+          break;
         case 'r':
           if (len == 4) {
             std::int32_t code = 0;
@@ -836,7 +857,8 @@ bool TPostScriptToPDF::Execute() {
   try {
     jobFolder = platform::NewOwnedFolder(tempFolder, kJobPrefix);
   } catch (const std::system_error& e) {
-    return Fail("Could not create a temporary folder in " + tempFolder + ": " + Reason(e.code().value()));
+    return Fail("Could not create a temporary folder in " + tempFolder + ": " +
+                Reason(e.code().value()));
   }
   TRemoveOnExit removeJob(jobFolder);
   platform::TSignalCleanupPath signalJob(jobFolder);
@@ -865,11 +887,21 @@ bool TPostScriptToPDF::Execute() {
   std::vector<std::string> args = {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
                                    "-sOutputFile=" + Quoted(OutputFileName(part))};
   switch (FOptimizeFor) {
-    case TOptimizeFor::ofCustom: WriteSwitches(args); break;
-    case TOptimizeFor::ofAllRound: args.emplace_back("-dPDFSETTINGS=/default"); break;
-    case TOptimizeFor::ofScreen: args.emplace_back("-dPDFSETTINGS=/screen"); break;
-    case TOptimizeFor::ofPrinter: args.emplace_back("-dPDFSETTINGS=/printer"); break;
-    case TOptimizeFor::ofPress: args.emplace_back("-dPDFSETTINGS=/prepress"); break;
+    case TOptimizeFor::ofCustom:
+      WriteSwitches(args);
+      break;
+    case TOptimizeFor::ofAllRound:
+      args.emplace_back("-dPDFSETTINGS=/default");
+      break;
+    case TOptimizeFor::ofScreen:
+      args.emplace_back("-dPDFSETTINGS=/screen");
+      break;
+    case TOptimizeFor::ofPrinter:
+      args.emplace_back("-dPDFSETTINGS=/printer");
+      break;
+    case TOptimizeFor::ofPress:
+      args.emplace_back("-dPDFSETTINGS=/prepress");
+      break;
   }
   args.emplace_back("-c save pop");
   args.emplace_back("-f");
@@ -887,13 +919,15 @@ bool TPostScriptToPDF::Execute() {
   if (FDeletePSFile) RemoveFile(FPostScriptFileName);
 
   if (!result)
-    return FLastError.empty() ? Fail("Ghostscript could not convert " + FPostScriptFileName) : false;
+    return FLastError.empty() ? Fail("Ghostscript could not convert " + FPostScriptFileName)
+                              : false;
   if (FNoPage) return Fail(FPostScriptFileName + " draws no page");
   if (FileSize(part) == 0) return Fail("Ghostscript wrote no PDF for " + FPostScriptFileName);
 
   // The old PDF stays under its name until the complete new one takes its place.
   const int err = platform::CommitFile(part, target, FReplaceExistingPDF);
-  if (err == EEXIST && !FReplaceExistingPDF) return Fail("The PDF-file " + target + " already exists");
+  if (err == EEXIST && !FReplaceExistingPDF)
+    return Fail("The PDF-file " + target + " already exists");
   if (err != 0) return Fail("Could not write the PDF-file " + target + ": " + Reason(err));
   removePart.Forget();
 

@@ -59,8 +59,7 @@ std::optional<double> ParseNumber(const std::string& text, char sep1, char sep2)
 std::unique_ptr<platform::IRegistryKey> ChooseVersionKey(platform::IRegistry& registry,
                                                          platform::RegRoot root,
                                                          const std::string& base,
-                                                         VersionNumberFormat format,
-                                                         char userSep) {
+                                                         VersionNumberFormat format, char userSep) {
   std::vector<std::string> names;
   {
     auto key = registry.OpenKey(root, base, false);
@@ -114,8 +113,7 @@ std::optional<std::string> SearchGhostscriptDll(platform::IRegistry& registry,
       {RegRoot::LocalMachine, "\\Software\\Aladdin Ghostscript"},
   }};
   for (const auto& attempt : kAttempts) {
-    auto key = ChooseVersionKey(registry, attempt.root, attempt.base, format,
-                                userDecimalSeparator);
+    auto key = ChooseVersionKey(registry, attempt.root, attempt.base, format, userDecimalSeparator);
     if (!key) continue;
     // The first version key found decides; a missing value does not send us on.
     auto dll = key->ReadString("GS_DLL");
@@ -127,8 +125,7 @@ std::optional<std::string> SearchGhostscriptDll(platform::IRegistry& registry,
 
 std::optional<std::string> SearchGhostscriptDll(platform::IRegistry& registry,
                                                 VersionNumberFormat format) {
-  const char sep = format == VersionNumberFormat::DotOnly ? '.'
-                                                          : platform::UserDecimalSeparator();
+  const char sep = format == VersionNumberFormat::DotOnly ? '.' : platform::UserDecimalSeparator();
   return SearchGhostscriptDll(registry, format, sep);
 }
 
@@ -140,16 +137,15 @@ std::string FolderOfFile(const std::string& path) {
 }
 
 bool CheckGhostscriptFolder(std::string& folder, platform::IRegistry& registry,
-                            char userDecimalSeparator,
-                            const std::function<void()>& onSearchStart,
+                            char userDecimalSeparator, const std::function<void()>& onSearchStart,
                             const std::function<void()>& onSearchEnd) {
   // An empty folder names no file: without this the current directory would be
   // looked at and "found" would come back without a folder.
   if (!folder.empty() && FileExists(folder + kGhostscriptCheckFile)) return true;
   folder.clear();
   if (onSearchStart) onSearchStart();
-  auto dll = SearchGhostscriptDll(registry, VersionNumberFormat::UserThenBoth,
-                                  userDecimalSeparator);
+  auto dll =
+      SearchGhostscriptDll(registry, VersionNumberFormat::UserThenBoth, userDecimalSeparator);
   if (onSearchEnd) onSearchEnd();
   if (!dll) return false;
   folder = FolderOfFile(*dll);
@@ -159,8 +155,8 @@ bool CheckGhostscriptFolder(std::string& folder, platform::IRegistry& registry,
 bool CheckGhostscriptFolder(std::string& folder, platform::IRegistry& registry,
                             const std::function<void()>& onSearchStart,
                             const std::function<void()>& onSearchEnd) {
-  return CheckGhostscriptFolder(folder, registry, platform::UserDecimalSeparator(),
-                                onSearchStart, onSearchEnd);
+  return CheckGhostscriptFolder(folder, registry, platform::UserDecimalSeparator(), onSearchStart,
+                                onSearchEnd);
 }
 
 }  // namespace pq

@@ -19,7 +19,7 @@ struct TJobPreset {
   bool DetectBlends, CompressPages, UseFlateCompression, CreateThumbNails, Optimize;
   // Images: the three kinds share the downsampling choice and type.
   bool ConvertToIndexed;
-  bool Encode;  // colour, gray and monochrome
+  bool Encode;               // colour, gray and monochrome
   TImageFilter ImageFilter;  // colour and gray
   TJPEGQuality JPEGQualityColor, JPEGQualityGray;
   bool Downsample;
@@ -35,12 +35,10 @@ struct TJobPreset {
   TColorModel ColorModel;
   bool ConvertCMYKToRGB;
   TColorConversionStrategy ColorConversionStrategy;
-  bool PreserveOverprintSettings, PreserveUCRandBGInfo, PreserveTransferFunc,
-      PreserveHalftoneInfo;
+  bool PreserveOverprintSettings, PreserveUCRandBGInfo, PreserveTransferFunc, PreserveHalftoneInfo;
   // Advanced
-  bool LockDistillerParams, PreserveCopyPage, CreateJobTicket, ParseDSCComments,
-      EmitDSCWarnings, AutoPositionEPSFiles, PreserveEPSInfo, PreserveOPIComments,
-      ParseDSCCommentsForDocInfo;
+  bool LockDistillerParams, PreserveCopyPage, CreateJobTicket, ParseDSCComments, EmitDSCWarnings,
+      AutoPositionEPSFiles, PreserveEPSInfo, PreserveOPIComments, ParseDSCCommentsForDocInfo;
 };
 
 // The preset's options; null for ofCustom (and anything outside the list).

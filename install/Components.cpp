@@ -23,11 +23,11 @@ constexpr const char* k9xDriverFiles[] = {"ADOBEPS4.HLP", "ADOBEPS4.DRV", "adfon
 constexpr const char* kNt4DriverFiles[] = {"AdobePS5.ntf", "AdobePS5.dll", "ADOBEPSU.HLP",
                                            "AdobePSu.dll", "defprtr2.ppd"};
 
-const DriverInfo k9xDriver{0, kDriverName, "Windows 4.0", "adobeps4.drv", "adist5.ppd",
-                           "adobeps4.drv"};
-const DriverInfo kNt4Driver{2, kDriverName, "Windows NT x86", "AdobePS5.dll", "adist5.ppd",
-                            "AdobePSu.dll"};
-const DriverInfo kDriver{3, kDriverName, "Windows NT x86", "pscript5.dll", "pdfprn.ppd",
+const DriverInfo k9xDriver{
+    0, kDriverName, "Windows 4.0", "adobeps4.drv", "adist5.ppd", "adobeps4.drv"};
+const DriverInfo kNt4Driver{
+    2, kDriverName, "Windows NT x86", "AdobePS5.dll", "adist5.ppd", "AdobePSu.dll"};
+const DriverInfo kDriver{3,          kDriverName, "Windows NT x86", "pscript5.dll", "pdfprn.ppd",
                          "ps5ui.dll"};
 
 // The per-user copies of the Word and Excel add-ins, removed on every install
@@ -123,7 +123,9 @@ std::string DesktopEntryText(const std::string& ProgramFolder) {
          "Type=Application\n"
          "Name=Pelquin Writer\n"
          "Comment=Convert PostScript files to PDF\n"
-         "Exec=" + ExecArgument(ProgramFile(ProgramFolder)) + " %F\n"
+         "Exec=" +
+         ExecArgument(ProgramFile(ProgramFolder)) +
+         " %F\n"
          "MimeType=application/postscript;\n"
          "Categories=Office;\n"
          "Terminal=false\n";
@@ -146,8 +148,8 @@ void InstallComponents(TComponentSystem& System, IInstallProgress& Progress,
       bool present = false;
       for (const auto& n : names) present = present || n == kPrinterName;
       if (!present)
-        System.Report(std::string("the printer \"") + kPrinterName +
-                      "\" could not be installed" + (why.empty() ? "" : ": " + why));
+        System.Report(std::string("the printer \"") + kPrinterName + "\" could not be installed" +
+                      (why.empty() ? "" : ": " + why));
     }
   }
 

@@ -34,16 +34,15 @@ class IInstallProgress {
 
 // The system the installation changes.
 struct TComponentSystem {
-  TComponentSystem(platform::IPrintSpooler& S, platform::IRegistry& R,
-                   platform::IFileOperations& F)
+  TComponentSystem(platform::IPrintSpooler& S, platform::IRegistry& R, platform::IFileOperations& F)
       : Spooler(S), Registry(R), Files(F) {}
   platform::IPrintSpooler& Spooler;
   platform::IRegistry& Registry;
   platform::IFileOperations& Files;
-  int VersionCode = 10;            // GetWindowsVersionCode
-  std::string WindowsFolder;       // "windir" followed by "/"
-  std::string ProgramFolder;       // ends in "/"
-  std::string DesktopEntries;      // folder of desktop entries; empty: none written
+  int VersionCode = 10;        // GetWindowsVersionCode
+  std::string WindowsFolder;   // "windir" followed by "/"
+  std::string ProgramFolder;   // ends in "/"
+  std::string DesktopEntries;  // folder of desktop entries; empty: none written
   // Told in one line why the printer is missing after the installation; empty:
   // nothing is said (an interactive start looks at no result).
   std::function<void(const std::string&)> Report;

@@ -68,8 +68,7 @@ std::string FindWritableFolder(const std::string& name, bool create,
   return result;
 }
 
-std::string GetDataFolder(const std::string& name, bool create,
-                          platform::IFolderServices& system) {
+std::string GetDataFolder(const std::string& name, bool create, platform::IFolderServices& system) {
   std::string result;
   if (auto root = system.AppDataRoot(); root && !root->empty()) {
     result = WithTrailingSlash(*root) + name;

@@ -60,15 +60,20 @@ int GetWindowsVersionCode(platform::ISystemInfo& system) {
       break;
     case 1:
       if (v.MajorVersion != 4) break;
-      if (v.MinorVersion < 10) code = SecondRelease(v.CSDVersion, 'C') ? 2 : 1;
-      else if (v.MinorVersion < 90) code = SecondRelease(v.CSDVersion, 'A') ? 4 : 3;
-      else if (v.MinorVersion < 100) code = 5;
+      if (v.MinorVersion < 10)
+        code = SecondRelease(v.CSDVersion, 'C') ? 2 : 1;
+      else if (v.MinorVersion < 90)
+        code = SecondRelease(v.CSDVersion, 'A') ? 4 : 3;
+      else if (v.MinorVersion < 100)
+        code = 5;
       break;
     case 2: {
       const bool server = IsServerEdition(system);
       if (v.MajorVersion == 5) {
-        if (v.MinorVersion == 0) code = server ? 9 : 8;
-        else if (v.MinorVersion == 1) code = server ? 11 : 10;
+        if (v.MinorVersion == 0)
+          code = server ? 9 : 8;
+        else if (v.MinorVersion == 1)
+          code = server ? 11 : 10;
       } else if (v.MajorVersion <= 4) {
         code = server ? 7 : 6;
       }

@@ -12,10 +12,14 @@ using TDoc = TOfficeStandIn::TDocument;
 
 std::string OfficeName(TDocumentMode Mode) {
   switch (Mode) {
-    case TDocumentMode::dmWord: return "Microsoft Word";
-    case TDocumentMode::dmExcel: return "Microsoft Excel";
-    case TDocumentMode::dmPowerPoint: return "Microsoft PowerPoint";
-    default: return "PostScript";
+    case TDocumentMode::dmWord:
+      return "Microsoft Word";
+    case TDocumentMode::dmExcel:
+      return "Microsoft Excel";
+    case TDocumentMode::dmPowerPoint:
+      return "Microsoft PowerPoint";
+    default:
+      return "PostScript";
   }
 }
 
@@ -104,10 +108,14 @@ class TStandInRange : public IWordRange {
     switch (Type) {
       case wdActiveEndPageNumber:
         return d_.Paragraphs[ParagraphAt(d_, std::max(end_ - 1, start_)).first].Page;
-      case wdHorizontalPositionRelativeToPage: return p.Left + (start_ - pstart) * p.FontSize / 2;
-      case wdVerticalPositionRelativeToPage: return p.Top;
-      case wdWithInTable: return p.InTable ? -1 : 0;
-      default: throw OfficeError("Invalid Information type");
+      case wdHorizontalPositionRelativeToPage:
+        return p.Left + (start_ - pstart) * p.FontSize / 2;
+      case wdVerticalPositionRelativeToPage:
+        return p.Top;
+      case wdWithInTable:
+        return p.InTable ? -1 : 0;
+      default:
+        throw OfficeError("Invalid Information type");
     }
   }
   TBorderDistances BorderDistances() override { return {}; }
@@ -127,7 +135,8 @@ class TStandInRange : public IWordRange {
   std::int32_t ComputeStatistics(std::int32_t) override {
     if (detached_) return 1;
     return static_cast<std::int32_t>(ParagraphAt(d_, std::max(start_, end_ - 1)).first -
-                                     ParagraphAt(d_, start_).first) + 1;
+                                     ParagraphAt(d_, start_).first) +
+           1;
   }
   bool InRange(IWordRange& Other) override {
     return start_ >= Other.Start() && end_ <= Other.End();
@@ -241,7 +250,8 @@ class TDocumentBase {
   TOfficeDateTime PropertyDate(std::int32_t Index) {
     const TOfficeStandIn::TPropertyValue& v = Find(Index);
     if (const auto* d = std::get_if<TOfficeDateTime>(&v)) return *d;
-    if (std::holds_alternative<std::string>(v)) throw OfficeError("Could not convert variant to date");
+    if (std::holds_alternative<std::string>(v))
+      throw OfficeError("Could not convert variant to date");
     throw OfficeError("The property has no value");
   }
 
@@ -255,8 +265,8 @@ class TDocumentBase {
   TDoc& d_;
 };
 
-#define PQ_STANDIN_BASICS                                                                    \
-  std::string BuiltInDocumentPropertyText(std::int32_t I) override { return PropertyText(I); } \
+#define PQ_STANDIN_BASICS                                                                          \
+  std::string BuiltInDocumentPropertyText(std::int32_t I) override { return PropertyText(I); }     \
   TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t I) override { return PropertyDate(I); } \
   std::string FullName() override { return d_.FullName; }
 
@@ -283,7 +293,8 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
     return std::make_unique<TStandInRange>(d_, Start, End);
   }
   std::unique_ptr<IWordRange> Content() override {
-    return std::make_unique<TStandInRange>(d_, 0, static_cast<std::int32_t>(StandInText(d_).size()));
+    return std::make_unique<TStandInRange>(d_, 0,
+                                           static_cast<std::int32_t>(StandInText(d_).size()));
   }
   TWordPageSetup FirstSectionPageSetup() override { return d_.PageSetup; }
   std::int32_t StylesCount() override { return static_cast<std::int32_t>(d_.Styles.size()); }
@@ -297,7 +308,8 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
     return it != d_.Bookmarks.end() && (!it->second.Hidden || d_.ShowHiddenBookmarks);
   }
   std::unique_ptr<IWordRange> BookmarkRange(const std::string& Name) override {
-    if (!BookmarkExists(Name)) throw OfficeError("The requested member of the collection does not exist");
+    if (!BookmarkExists(Name))
+      throw OfficeError("The requested member of the collection does not exist");
     const auto& b = d_.Bookmarks.at(Name);
     return std::make_unique<TStandInRange>(d_, b.Start, b.End);
   }
@@ -311,7 +323,9 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
       throw OfficeError("The requested member of the collection does not exist");
     d_.TablesOfContentsUpdated.push_back(I);
   }
-  std::int32_t HyperlinksCount() override { return static_cast<std::int32_t>(d_.Hyperlinks.size()); }
+  std::int32_t HyperlinksCount() override {
+    return static_cast<std::int32_t>(d_.Hyperlinks.size());
+  }
   std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t I) override {
     return std::make_unique<TStandInHyperlink>(d_, Member(d_.Hyperlinks, I));
   }
@@ -319,7 +333,9 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
   std::unique_ptr<IWordShape> Shape(std::int32_t I) override {
     return std::make_unique<TStandInShape>(d_, Member(d_.Shapes, I));
   }
-  std::int32_t InlineShapesCount() override { return static_cast<std::int32_t>(d_.InlineShapes.size()); }
+  std::int32_t InlineShapesCount() override {
+    return static_cast<std::int32_t>(d_.InlineShapes.size());
+  }
   std::unique_ptr<IWordRange> InlineShapeRange(std::int32_t I) override {
     const auto& s = d_.InlineShapes[Member(d_.InlineShapes, I)];
     return std::make_unique<TStandInRange>(d_, s.first, s.second);
@@ -350,7 +366,9 @@ class TPowerPointDoc : public IPowerPointPresentation, public TDocumentBase {
   using TDocumentBase::TDocumentBase;
   PQ_STANDIN_BASICS
   std::int32_t SlidesCount() override { return static_cast<std::int32_t>(d_.Slides.size()); }
-  bool SlideHasTitle(std::int32_t I) override { return d_.Slides[Member(d_.Slides, I)].has_value(); }
+  bool SlideHasTitle(std::int32_t I) override {
+    return d_.Slides[Member(d_.Slides, I)].has_value();
+  }
   std::string SlideTitle(std::int32_t I) override {
     const auto& t = d_.Slides[Member(d_.Slides, I)];
     if (!t) throw OfficeError("This slide has no title");
@@ -366,8 +384,8 @@ class TPowerPointDoc : public IPowerPointPresentation, public TDocumentBase {
                 bool Collate) override {
     o_.Calls.push_back("PrintOut");
     Fail(d_.PrintError);
-    d_.PowerPointPrints.push_back({From, To, File, Copies, Collate, d_.PrintOptions,
-                                   d_.PrintOptions.ActivePrinter});
+    d_.PowerPointPrints.push_back(
+        {From, To, File, Copies, Collate, d_.PrintOptions, d_.PrintOptions.ActivePrinter});
     d_.PrintedOn.push_back(d_.PrintOptions.ActivePrinter);
     WritePrintedFile(File);
   }

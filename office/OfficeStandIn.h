@@ -99,7 +99,7 @@ class TOfficeStandIn : public IOfficeAutomation {
   struct TProgram {
     std::optional<std::string> Version;       // none: reading it raises
     std::optional<TDocument> ActiveDocument;  // none: no document open
-    std::string Name = {};                     // empty: the Office program's own name
+    std::string Name = {};                    // empty: the Office program's own name
     std::string ActivePrinter = "Office Default Printer";
     std::vector<TDocument> OtherDocuments = {};  // open, not active
     std::int32_t WindowState = 0;

@@ -11,14 +11,48 @@ namespace {
 
 constexpr char kNl[] = "\n\r";  // LF CR, in this order, as the messages have always had
 
-const char* const kWordPaperNames[] = {
-    "10x14", "11x17", "Letter", "Letter Small", "Legal", "Executive", "A3", "A4", "A4 Small",
-    "A5", "B4", "B5", "CSheet", "DSheet", "ESheet", "Fanfold Legal German",
-    "Fanfold Std German", "Fanfold US", "Folio", "Ledger", "Note", "Quarto", "Statement",
-    "Tabloid", "Envelope 9", "Envelope 10", "Envelope 11", "Envelope 12", "Envelope 14",
-    "Envelope B4", "Envelope B5", "Envelope B6", "Envelope C3", "Envelope C4", "Envelope C5",
-    "Envelope C6", "Envelope C65", "Envelope DL", "Envelope Italy", "Envelope Monarch",
-    "Envelope Personal", "Custom"};
+const char* const kWordPaperNames[] = {"10x14",
+                                       "11x17",
+                                       "Letter",
+                                       "Letter Small",
+                                       "Legal",
+                                       "Executive",
+                                       "A3",
+                                       "A4",
+                                       "A4 Small",
+                                       "A5",
+                                       "B4",
+                                       "B5",
+                                       "CSheet",
+                                       "DSheet",
+                                       "ESheet",
+                                       "Fanfold Legal German",
+                                       "Fanfold Std German",
+                                       "Fanfold US",
+                                       "Folio",
+                                       "Ledger",
+                                       "Note",
+                                       "Quarto",
+                                       "Statement",
+                                       "Tabloid",
+                                       "Envelope 9",
+                                       "Envelope 10",
+                                       "Envelope 11",
+                                       "Envelope 12",
+                                       "Envelope 14",
+                                       "Envelope B4",
+                                       "Envelope B5",
+                                       "Envelope B6",
+                                       "Envelope C3",
+                                       "Envelope C4",
+                                       "Envelope C5",
+                                       "Envelope C6",
+                                       "Envelope C65",
+                                       "Envelope DL",
+                                       "Envelope Italy",
+                                       "Envelope Monarch",
+                                       "Envelope Personal",
+                                       "Custom"};
 
 std::string PrinterNameAt(platform::IPrintSpooler& Spooler, std::int32_t PrinterIndex) {
   if (PrinterIndex == -1) return Spooler.DefaultPrinter().value_or("");
@@ -51,17 +85,16 @@ std::string GetDocumentPaperName(IOfficeAutomation& Office) {
 
 std::string PaperWarningText(const std::string& PrinterPaper, const std::string& DocumentPaper) {
   std::string t = std::string("The default paper size of the selected printer") + kNl +
-                  "is not equal to the paper size of the document" + kNl +
-                  "you are converting!" + kNl + kNl +
-                  "The default paper size of the printer is currently set to:" + kNl + "    ";
+                  "is not equal to the paper size of the document" + kNl + "you are converting!" +
+                  kNl + kNl + "The default paper size of the printer is currently set to:" + kNl +
+                  "    ";
   t += PrinterPaper + kNl + "The paper size of the document is:" + kNl + "    " + DocumentPaper +
        kNl + kNl + "This means that links will NOT be placed correctly" + kNl +
        "in the PDF document. You should do one of the following:" + kNl + kNl +
        "- Press <OK>, to get information on how to change the default" + kNl +
        "paper size of the printer. Make the changes and try again." + kNl + kNl +
-       "- Press <Cancel>, change the default paper size of the printer" + kNl +
-       "and try again." + kNl + kNl +
-       "- Press <Ignore> to create the PDF file anyway, but the links will NOT" + kNl +
+       "- Press <Cancel>, change the default paper size of the printer" + kNl + "and try again." +
+       kNl + kNl + "- Press <Ignore> to create the PDF file anyway, but the links will NOT" + kNl +
        "be placed properly, and margins, images etc. might be distorted - " + kNl +
        "uncheck \"Process Links\" to create the PDF file without links.";
   return t;
@@ -69,9 +102,11 @@ std::string PaperWarningText(const std::string& PrinterPaper, const std::string&
 
 std::string PaperInstructionsText(const std::string& PrinterName) {
   std::string t = std::string("To change the default paper size of the printer, open the") + kNl +
-                  "Printers folder (Start|Settings|Printers menu) and right-click on:" + kNl + "   ";
-  t += PrinterName + kNl + kNl + "Select the \"Properties\" menu and you will see the configuration" +
-       kNl + "dialog of the printer." + kNl + kNl +
+                  "Printers folder (Start|Settings|Printers menu) and right-click on:" + kNl +
+                  "   ";
+  t += PrinterName + kNl + kNl +
+       "Select the \"Properties\" menu and you will see the configuration" + kNl +
+       "dialog of the printer." + kNl + kNl +
        "The next choice depends on your operating system:" + kNl + kNl + "Windows XP" + kNl +
        "  Select the \"Printing preferences\" button" + kNl +
        "  and click the <Advanced> button. You should now" + kNl +
@@ -100,10 +135,10 @@ bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, boo
   }
   if (std::abs(DocumentHeight - height) <= 1 && std::abs(DocumentWidth - width) <= 1) return true;
 
-  const TPaperAnswer answer =
-      Question.Ask ? Question.Ask(PaperWarningText(GetPaperName(dm.dmPaperSize),
-                                                   GetDocumentPaperName(Office)))
-                   : TPaperAnswer::paCancel;
+  const TPaperAnswer answer = Question.Ask
+                                  ? Question.Ask(PaperWarningText(GetPaperName(dm.dmPaperSize),
+                                                                  GetDocumentPaperName(Office)))
+                                  : TPaperAnswer::paCancel;
   if (answer == TPaperAnswer::paIgnore) return true;
   if (answer == TPaperAnswer::paOK && Question.Show)
     Question.Show(PaperInstructionsText(PrinterNameAt(Spooler, PrinterIndex)));

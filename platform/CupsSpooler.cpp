@@ -201,8 +201,8 @@ HttpPtr Connect() {
   const CupsApi* api = Cups();
   if (!api) return nullptr;
   api->SetPasswordCB2(NoPassword, nullptr);
-  http_t* http = api->Connect2(api->Server(), api->Port(), nullptr, AF_UNSPEC, api->Encryption(),
-                               1, kConnectMsec, nullptr);
+  http_t* http = api->Connect2(api->Server(), api->Port(), nullptr, AF_UNSPEC, api->Encryption(), 1,
+                               kConnectMsec, nullptr);
   if (http) api->SetTimeout(http, kReplySeconds, nullptr, nullptr);  // no callback: give up
   return HttpPtr(http);
 }
@@ -346,7 +346,8 @@ class CupsPrintSpooler : public IPrintSpooler {
       out.close();
       if (!out) {
         fs::remove(part, ec);
-        return Fail("The printer driver cannot be stored in " + fs::path(file).parent_path().string());
+        return Fail("The printer driver cannot be stored in " +
+                    fs::path(file).parent_path().string());
       }
     }
     fs::rename(part, file, ec);

@@ -26,8 +26,8 @@ constexpr const char* kHeader =
     "; \"name\"=dword:hex. Escapes: \\\\ \\\" \\xHH in texts, %HH in key names.\n";
 
 bool IsViewPath(RegRoot root, const std::vector<std::string>& parts) {
-  return root == RegRoot::LocalMachine && parts.size() >= 2 &&
-         SameRegName(parts[0], "Software") && SameRegName(parts[1], "AFPL Ghostscript");
+  return root == RegRoot::LocalMachine && parts.size() >= 2 && SameRegName(parts[0], "Software") &&
+         SameRegName(parts[1], "AFPL Ghostscript");
 }
 
 // Keys whose contents the view changes: the root, "Software" and the view's own subtree.
@@ -132,12 +132,14 @@ void FormatNode(const RegNode& node, const std::string& path, std::string& out) 
       out += QuoteText(*s);
     } else {
       char buf[16];
-      std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(std::get<std::int32_t>(value)));
+      std::snprintf(buf, sizeof buf, "dword:%08x",
+                    static_cast<unsigned>(std::get<std::int32_t>(value)));
       out += buf;
     }
     out += '\n';
   }
-  for (const auto& child : node.children) FormatNode(*child, path + "\\" + EscapeKeyName(child->name), out);
+  for (const auto& child : node.children)
+    FormatNode(*child, path + "\\" + EscapeKeyName(child->name), out);
 }
 
 enum class LoadState { Ok, Missing, Bad };
@@ -199,7 +201,8 @@ bool SaveStore(const std::string& path, const RegistryTrees& trees) {
 // Holds an exclusive lock on the store's folder for one read-change-write.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_ >= 0) {
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -247,11 +250,23 @@ class FileKey final : public IRegistryKey {
   // The store keeps no values on a root itself.
   void WriteString(const std::string& name, const std::string& value) override {
     if (parts_.empty()) return;
-    owner_.Modify(root_, parts_, [&](RegNode& key) { key.SetValue(name, value); return true; }, false);
+    owner_.Modify(
+        root_, parts_,
+        [&](RegNode& key) {
+          key.SetValue(name, value);
+          return true;
+        },
+        false);
   }
   void WriteInteger(const std::string& name, std::int32_t value) override {
     if (parts_.empty()) return;
-    owner_.Modify(root_, parts_, [&](RegNode& key) { key.SetValue(name, value); return true; }, false);
+    owner_.Modify(
+        root_, parts_,
+        [&](RegNode& key) {
+          key.SetValue(name, value);
+          return true;
+        },
+        false);
   }
 
  private:
@@ -287,9 +302,12 @@ std::optional<RegistryTrees> ParseRegistryStore(const std::string& text) {
       std::vector<std::string> raw = SplitKeyPath(path);
       if (raw.size() < 2 || path.find("\\\\") != std::string::npos) return std::nullopt;
       std::shared_ptr<RegNode> root;
-      if (raw[0] == kRootNames[0]) root = trees.currentUser;
-      else if (raw[0] == kRootNames[1]) root = trees.localMachine;
-      else return std::nullopt;
+      if (raw[0] == kRootNames[0])
+        root = trees.currentUser;
+      else if (raw[0] == kRootNames[1])
+        root = trees.localMachine;
+      else
+        return std::nullopt;
       std::vector<std::string> parts;
       for (std::size_t i = 1; i < raw.size(); ++i) {
         auto name = UnescapeKeyName(raw[i]);
@@ -334,7 +352,8 @@ FileRegistry::FileRegistry(std::function<std::string()> storePath,
                            std::function<std::shared_ptr<RegNode>()> ghostscriptView)
     : storePath_(std::move(storePath)), ghostscriptView_(std::move(ghostscriptView)) {}
 
-std::shared_ptr<RegNode> FileRegistry::ReadNode(RegRoot root, const std::vector<std::string>& parts) {
+std::shared_ptr<RegNode> FileRegistry::ReadNode(RegRoot root,
+                                                const std::vector<std::string>& parts) {
   Loaded loaded = LoadStore(storePath_ ? storePath_() : std::string());
   std::shared_ptr<RegNode> tree = TreeOf(loaded.trees, root);
   if (TouchesView(root, parts) && ghostscriptView_) {
@@ -360,8 +379,8 @@ bool FileRegistry::Modify(RegRoot root, const std::vector<std::string>& parts,
   Loaded loaded = LoadStore(path);
   // HKEY_LOCAL_MACHINE\Software may exist only through the view; writing there makes
   // it real in the store.
-  const bool viewParent = root == RegRoot::LocalMachine && parts.size() == 1 &&
-                          SameRegName(parts[0], "Software");
+  const bool viewParent =
+      root == RegRoot::LocalMachine && parts.size() == 1 && SameRegName(parts[0], "Software");
   auto node = WalkKeyPath(TreeOf(loaded.trees, root), parts, createKey || viewParent);
   if (!node || !change(*node)) return false;
   if (loaded.state == LoadState::Bad) {
@@ -377,7 +396,9 @@ std::unique_ptr<IRegistryKey> FileRegistry::OpenKey(RegRoot root, const std::str
   auto parts = SplitKeyPath(path);
   if (ReadNode(root, parts)) return std::make_unique<FileKey>(*this, root, std::move(parts));
   if (!create) return nullptr;
-  if (!Modify(root, parts, [](RegNode&) { return true; }, true)) return nullptr;
+  if (!Modify(
+          root, parts, [](RegNode&) { return true; }, true))
+    return nullptr;
   return std::make_unique<FileKey>(*this, root, std::move(parts));
 }
 
@@ -386,7 +407,8 @@ bool FileRegistry::DeleteKey(RegRoot root, const std::string& path) {
   if (parts.empty() || IsViewPath(root, parts)) return false;
   const std::string last = parts.back();
   parts.pop_back();
-  return Modify(root, parts, [&](RegNode& parent) { return parent.RemoveChild(last); }, false);
+  return Modify(
+      root, parts, [&](RegNode& parent) { return parent.RemoveChild(last); }, false);
 }
 
 std::string DefaultRegistryStorePath() {

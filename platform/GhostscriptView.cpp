@@ -46,7 +46,8 @@ void ReadConf(const std::string& file, std::vector<std::string>& out, std::set<s
         if (pattern[0] != '/') pattern = (fs::path(file).parent_path() / pattern).string();
         glob_t g{};
         if (::glob(pattern.c_str(), 0, nullptr, &g) == 0) {
-          for (std::size_t i = 0; i < g.gl_pathc; ++i) ReadConf(g.gl_pathv[i], out, seen, depth + 1);
+          for (std::size_t i = 0; i < g.gl_pathc; ++i)
+            ReadConf(g.gl_pathv[i], out, seen, depth + 1);
         }
         ::globfree(&g);
       }
@@ -73,7 +74,8 @@ std::string VersionOf(const std::string& fileName) {
   if (fileName.rfind(prefix, 0) != 0) return {};
   std::string v = fileName.substr(prefix.size());
   auto digits = [](const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   auto dot = v.find('.');
   if (dot == std::string::npos) return digits(v) ? v : std::string();

@@ -51,9 +51,9 @@ class NodeKey final : public IRegistryKey {
 }  // namespace
 
 bool SameRegName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
 }
 
 std::shared_ptr<RegNode> RegNode::FindChild(std::string_view childName) const {

@@ -14,9 +14,9 @@ using RegValue = std::variant<std::string, std::int32_t>;
 
 struct RegNode {
   std::string name;
-  std::vector<std::pair<std::string, RegValue>> values;   // in the order first written
-  std::vector<std::shared_ptr<RegNode>> children;         // in the order created
-  bool deleted = false;   // set on a whole subtree when it is deleted; open handles see it
+  std::vector<std::pair<std::string, RegValue>> values;  // in the order first written
+  std::vector<std::shared_ptr<RegNode>> children;        // in the order created
+  bool deleted = false;  // set on a whole subtree when it is deleted; open handles see it
   bool readOnly = false;
 
   std::shared_ptr<RegNode> FindChild(std::string_view childName) const;

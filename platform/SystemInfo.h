@@ -13,9 +13,10 @@ namespace pq::platform {
 struct OsVersionInfo {
   std::uint32_t majorVersion = 0;
   std::uint32_t minorVersion = 0;
-  std::uint32_t buildNumber = 0;  // unmasked; on the 9x platform the minor version sits in bits 16-23
-  std::uint32_t platformId = 0;   // 0 Win32s, 1 Windows 9x, 2 Windows NT
-  std::string csdVersion;         // service-pack text
+  std::uint32_t buildNumber =
+      0;  // unmasked; on the 9x platform the minor version sits in bits 16-23
+  std::uint32_t platformId = 0;  // 0 Win32s, 1 Windows 9x, 2 Windows NT
+  std::string csdVersion;        // service-pack text
 };
 
 class ISystemInfo {

@@ -32,7 +32,8 @@ std::string NewTempFileName(const std::string& Prefix) {
   buf.push_back('\0');
   int fd = ::mkstemp(buf.data());
   if (fd < 0)
-    throw std::system_error(errno, std::generic_category(), "cannot create a file in " + TempFolder());
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot create a file in " + TempFolder());
   ::close(fd);
   return std::string(buf.data());
 }
@@ -43,7 +44,8 @@ mode_t CurrentUmask() {
   // Read without changing it: umask(0) would open a window for other threads.
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    if (line.rfind("Umask:", 0) == 0)
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
   }
   mode_t mask = ::umask(0);
   ::umask(mask);

@@ -73,7 +73,7 @@ bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-} // namespace
+}  // namespace
 
 std::optional<int> ParseIniInteger(std::string_view text) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -114,7 +114,7 @@ std::optional<double> ParseRegionalReal(std::string_view text, char decimalSepar
     } else if (c == 'e' || c == 'E' || c == '+' || c == '-') {
       plain += c;
     } else {
-      return std::nullopt; // a '.' where the user writes ',' is not a number either
+      return std::nullopt;  // a '.' where the user writes ',' is not a number either
     }
   }
   if (!digits) return std::nullopt;
@@ -127,7 +127,8 @@ std::optional<double> ParseRegionalReal(std::string_view text, char decimalSepar
 
 std::string FormatRegionalReal(double value, char decimalSeparator) {
   char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   std::string out = ec == std::errc() ? std::string(buf, end) : std::string("0");
   for (char& c : out)
     if (c == '.') c = decimalSeparator;
@@ -139,7 +140,7 @@ IniFile::IniFile(std::string_view content) {
     bom_ = true;
     content.remove_prefix(3);
   }
-  sections_.emplace_back(); // lines before the first header
+  sections_.emplace_back();  // lines before the first header
   std::size_t pos = 0;
   while (pos < content.size()) {
     auto nl = content.find('\n', pos);
@@ -174,7 +175,7 @@ IniFile IniFile::Load(const std::string& fileName) {
 
 void IniFile::IndexLine(Section& s, std::size_t lineIndex) {
   const std::string_view key = KeyOf(s.lines[lineIndex]);
-  if (!key.empty()) s.keys.emplace(Lower(key), lineIndex); // the first one stays
+  if (!key.empty()) s.keys.emplace(Lower(key), lineIndex);  // the first one stays
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view section) const {
@@ -189,7 +190,8 @@ IniFile::Section* IniFile::FindSection(std::string_view section) {
 
 bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
-std::optional<std::string> IniFile::ReadString(std::string_view section, std::string_view key) const {
+std::optional<std::string> IniFile::ReadString(std::string_view section,
+                                               std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
   const auto it = s->keys.find(Lower(key));
@@ -197,7 +199,8 @@ std::optional<std::string> IniFile::ReadString(std::string_view section, std::st
   return std::string(LimitText(ValueOf(s->lines[it->second])));
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key, const std::string& def) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                const std::string& def) const {
   auto v = ReadString(section, key);
   return v ? std::move(*v) : def;
 }
@@ -216,7 +219,8 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
   return v ? *v != 0 : def;
 }
 
-double IniFile::ReadFloat(std::string_view section, std::string_view key, double def, char decimalSeparator) const {
+double IniFile::ReadFloat(std::string_view section, std::string_view key, double def,
+                          char decimalSeparator) const {
   const auto v = ReadString(section, key);
   if (!v) return def;
   return ParseRegionalReal(*v, decimalSeparator).value_or(def);
@@ -247,7 +251,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   const auto it = s->keys.find(Lower(key));
   if (it != s->keys.end()) {
     std::string& line = s->lines[it->second];
-    line = std::string(KeyOf(line)) + "=" + v; // the file's spelling of the key stays
+    line = std::string(KeyOf(line)) + "=" + v;  // the file's spelling of the key stays
     return;
   }
   // After the section's last non-blank line; the blank lines that follow it are
@@ -266,7 +270,8 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
   WriteString(section, key, value ? "1" : "0");
 }
 
-void IniFile::WriteFloat(std::string_view section, std::string_view key, double value, char decimalSeparator) {
+void IniFile::WriteFloat(std::string_view section, std::string_view key, double value,
+                         char decimalSeparator) {
   WriteString(section, key, FormatRegionalReal(value, decimalSeparator));
 }
 
@@ -288,7 +293,9 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Save(const std::string& fileName) const {
-  const auto fail = [&fileName]() -> void { throw SettingsError("Unable to write to " + fileName); };
+  const auto fail = [&fileName]() -> void {
+    throw SettingsError("Unable to write to " + fileName);
+  };
   if (fileName.empty()) fail();
 
   // Write through a link to the file it names, so the link stays a link.
@@ -305,7 +312,8 @@ void IniFile::Save(const std::string& fileName) const {
   mode_t mode = 0;
   if (exists) {
     // A read-only file stays unwritten, as it would on Windows, even for root.
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) fail();
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+      fail();
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -314,7 +322,8 @@ void IniFile::Save(const std::string& fileName) const {
   }
 
   const auto slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  const std::string dir =
+      slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
@@ -330,8 +339,10 @@ void IniFile::Save(const std::string& fileName) const {
   while (ok && done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -342,4 +353,4 @@ void IniFile::Save(const std::string& fileName) const {
   }
 }
 
-} // namespace pq
+}  // namespace pq

@@ -19,7 +19,7 @@ namespace pq {
 
 // A settings file could not be written. what() is the user's message.
 class SettingsError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -36,7 +36,7 @@ std::optional<double> ParseRegionalReal(std::string_view text, char decimalSepar
 std::string FormatRegionalReal(double value, char decimalSeparator);
 
 class IniFile {
-public:
+ public:
   IniFile() : IniFile(std::string_view{}) {}
   // Parses file content; CR LF and LF line ends are both accepted.
   explicit IniFile(std::string_view content);
@@ -49,20 +49,23 @@ public:
   // The value is trimmed, one pair of enclosing quotes is removed, and at most
   // kIniMaxTextChars characters are returned.
   std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
-  std::string ReadString(std::string_view section, std::string_view key, const std::string& def) const;
+  std::string ReadString(std::string_view section, std::string_view key,
+                         const std::string& def) const;
   // Decimal, or hexadecimal after "0x"; anything else counts as missing.
   std::optional<int> ReadInteger(std::string_view section, std::string_view key) const;
   int ReadInteger(std::string_view section, std::string_view key, int def) const;
   // An integer; non-zero is true.
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
-  double ReadFloat(std::string_view section, std::string_view key, double def, char decimalSeparator) const;
+  double ReadFloat(std::string_view section, std::string_view key, double def,
+                   char decimalSeparator) const;
 
   // Replaces the first line of the key in its section, or adds the key after the
   // section's last line; a section not yet in the file is appended at its end.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
-  void WriteFloat(std::string_view section, std::string_view key, double value, char decimalSeparator);
+  void WriteFloat(std::string_view section, std::string_view key, double value,
+                  char decimalSeparator);
 
   bool HasSection(std::string_view section) const;
   // Number of lines of the file as it stands.
@@ -75,12 +78,12 @@ public:
   // folder or a failed write throws SettingsError("Unable to write to <fileName>").
   void Save(const std::string& fileName) const;
 
-private:
+ private:
   struct Section {
-    std::string name;               // trimmed name between the brackets
-    bool headed = false;            // false for the lines before the first header
-    std::vector<std::string> lines; // raw lines; lines[0] is the header when headed
-    std::unordered_map<std::string, std::size_t> keys; // lower-case key -> first line
+    std::string name;                // trimmed name between the brackets
+    bool headed = false;             // false for the lines before the first header
+    std::vector<std::string> lines;  // raw lines; lines[0] is the header when headed
+    std::unordered_map<std::string, std::size_t> keys;  // lower-case key -> first line
   };
 
   const Section* FindSection(std::string_view section) const;
@@ -89,7 +92,7 @@ private:
 
   bool bom_ = false;
   std::vector<Section> sections_;
-  std::unordered_map<std::string, std::size_t> sectionIndex_; // lower-case name -> first
+  std::unordered_map<std::string, std::size_t> sectionIndex_;  // lower-case name -> first
 };
 
-} // namespace pq
+}  // namespace pq

@@ -126,9 +126,8 @@ std::vector<std::string> LoadSettings(const IniFile& Ini, TSettings& S, char Sep
                 : std::string();
         const std::string Name = Ini.ReadString(Key.Section, Key.Key, Current);
         const auto Found = std::find(S.PrinterNames.begin(), S.PrinterNames.end(), Name);
-        S.PSPrinter = Found == S.PrinterNames.end()
-                          ? -1
-                          : static_cast<int>(Found - S.PrinterNames.begin());
+        S.PSPrinter =
+            Found == S.PrinterNames.end() ? -1 : static_cast<int>(Found - S.PrinterNames.begin());
         break;
       }
       case TSettingKind::skStyles:
@@ -145,8 +144,9 @@ std::vector<std::string> LoadSettings(const IniFile& Ini, TSettings& S, char Sep
         break;
       }
       case TSettingKind::skInteger: {
-        const int Value = std::clamp(
-            Ini.ReadInteger(Key.Section, Key.Key, static_cast<int>(Key.Default)), Key.Low, Key.High);
+        const int Value =
+            std::clamp(Ini.ReadInteger(Key.Section, Key.Key, static_cast<int>(Key.Default)),
+                       Key.Low, Key.High);
         int& Field = FieldOf<int>(S, Key);
         Chosen = Field != Value;
         Field = Value;
@@ -294,8 +294,8 @@ void ApplyCompressionDefaults(TSettings& S) {
   SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.ImageFilter));
   SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.ImageFilter));
   S.MonoImageFilter = Index(All.ImageFilterMono);
-  S.ColorImageDownsampleTreshold = S.GrayImageDownsampleTreshold =
-      S.MonoImageDownsampleTreshold = Threshold;
+  S.ColorImageDownsampleTreshold = S.GrayImageDownsampleTreshold = S.MonoImageDownsampleTreshold =
+      Threshold;
 }
 
 void ApplyFontsDefaults(TSettings& S) {

@@ -44,8 +44,9 @@ class PrivateCups {
     const std::string user = pw->pw_name, grp = gr ? gr->gr_name : user;
     const group* self = ::getgrgid(::getegid());
     // Administration is for the system group: this user's, or one nobody here is in.
-    const std::string systemGroup =
-        !AllowAdmin ? "nogroup" : root ? "root" : (self ? self->gr_name : grp);
+    const std::string systemGroup = !AllowAdmin ? "nogroup"
+                                    : root      ? "root"
+                                                : (self ? self->gr_name : grp);
     for (const char* d : {"conf", "spool", "cache", "state", "log", "tmp", "home"}) {
       fs::create_directories(root_ / d);
       if (root && std::string(d) != "conf" && std::string(d) != "home" &&
@@ -56,9 +57,9 @@ class PrivateCups {
     const auto path = [&](const char* d) { return (root_ / d).string(); };
     std::ofstream(root_ / "conf" / "cups-files.conf")
         << "User " << user << "\nGroup " << grp << "\nSystemGroup " << systemGroup
-        << "\nServerRoot " << path("conf") << "\nRequestRoot " << path("spool")
-        << "\nCacheDir " << path("cache") << "\nStateDir " << path("state")
-        << "\nTempDir " << path("tmp") << "\nAccessLog " << path("log") << "/access_log"
+        << "\nServerRoot " << path("conf") << "\nRequestRoot " << path("spool") << "\nCacheDir "
+        << path("cache") << "\nStateDir " << path("state") << "\nTempDir " << path("tmp")
+        << "\nAccessLog " << path("log") << "/access_log"
         << "\nErrorLog " << path("log") << "/error_log\nPageLog " << path("log") << "/page_log"
         << "\nPrintcap " << path("state") << "/printcap\nFileDevice Yes\n";
     std::ofstream(root_ / "conf" / "cupsd.conf")

@@ -17,8 +17,7 @@ namespace pq::test {
 // files, and the child starts in `folder` when one is given. Returns its pid, or
 // -1 when it could not be started. posix_spawn, not fork: the tests' own threads
 // (LibreOffice's bridge among them) must not be copied into a half-alive child.
-inline pid_t StartProgram(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env,
+inline pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                           const std::filesystem::path& outFile,
                           const std::filesystem::path& errFile,
                           const std::filesystem::path& folder = {}) {

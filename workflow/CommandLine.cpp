@@ -33,7 +33,8 @@ constexpr std::array<std::pair<std::string_view, TCommandLineSwitch>, 7> kSwitch
 }  // namespace
 
 const char* const kUsageText =
-    "Usage: pelquin [--timeout SECONDS] [doc|xls|ppt|ps] [SWITCH...] FILE... [SWITCH...] [FILE...]\n"
+    "Usage: pelquin [--timeout SECONDS] [doc|xls|ppt|ps] [SWITCH...] FILE... [SWITCH...] "
+    "[FILE...]\n"
     "       pelquin --help | --version\n"
     "\n"
     "Converts each FILE to a PDF beside it (same name, extension .pdf) without any\n"

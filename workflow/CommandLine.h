@@ -13,7 +13,13 @@
 namespace pq {
 
 enum class TCommandLineSwitch : std::uint8_t {
-  clCfg, clBookmarks, clNoBookmarks, clLinks, clNoLinks, clDocInfo, clNoDocInfo
+  clCfg,
+  clBookmarks,
+  clNoBookmarks,
+  clLinks,
+  clNoLinks,
+  clDocInfo,
+  clNoDocInfo
 };
 
 // What the walk asks of the window.

@@ -56,7 +56,8 @@ bool RunBatchRoute(const TSettings& Settings, TDocumentMode Mode, const std::str
     return false;
   }
   std::error_code Error;
-  if (!std::filesystem::is_regular_file(Part, Error) || std::filesystem::file_size(Part, Error) == 0) {
+  if (!std::filesystem::is_regular_file(Part, Error) ||
+      std::filesystem::file_size(Part, Error) == 0) {
     Feedback.ShowError("Ghostscript's batch script wrote no PDF for " + PostScriptFile);
     return false;
   }
@@ -95,8 +96,8 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
     PostScriptFile = *Printed;
   }
 
-  const int Code = Services.SystemFacts ? GetWindowsVersionCode(*Services.SystemFacts)
-                                        : GetWindowsVersionCode();
+  const int Code =
+      Services.SystemFacts ? GetWindowsVersionCode(*Services.SystemFacts) : GetWindowsVersionCode();
   switch (RouteForVersionCode(Code)) {
     case TConversionRoute::crBatchScript:
       return RunBatchRoute(Settings, Mode, PostScriptFile, PDFFile, Feedback, Services);

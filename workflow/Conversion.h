@@ -21,7 +21,7 @@ class IProcessStarter;
 }  // namespace platform
 
 struct TConversionServices {
-  platform::ISystemInfo* SystemFacts = nullptr;       // null: the system's
+  platform::ISystemInfo* SystemFacts = nullptr;         // null: the system's
   platform::IProcessStarter* ProcessStarter = nullptr;  // null: the system's
   TBatchWaits BatchWaits;
   // Prints the Office document to PostScript: the file to convert, or none when

@@ -11,15 +11,15 @@ namespace pq {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, TDocumentMode>, 24> kExtensions{{
-    {".doc", TDocumentMode::dmWord},   {".dot", TDocumentMode::dmWord},
-    {".rtf", TDocumentMode::dmWord},   {".txt", TDocumentMode::dmWord},
-    {".docx", TDocumentMode::dmWord},  {".docm", TDocumentMode::dmWord},
-    {".dotx", TDocumentMode::dmWord},  {".odt", TDocumentMode::dmWord},
-    {".ott", TDocumentMode::dmWord},   {".fodt", TDocumentMode::dmWord},
-    {".xls", TDocumentMode::dmExcel},  {".xlsx", TDocumentMode::dmExcel},
-    {".xlsm", TDocumentMode::dmExcel}, {".xltx", TDocumentMode::dmExcel},
-    {".ods", TDocumentMode::dmExcel},  {".ots", TDocumentMode::dmExcel},
-    {".fods", TDocumentMode::dmExcel}, {".ppt", TDocumentMode::dmPowerPoint},
+    {".doc", TDocumentMode::dmWord},        {".dot", TDocumentMode::dmWord},
+    {".rtf", TDocumentMode::dmWord},        {".txt", TDocumentMode::dmWord},
+    {".docx", TDocumentMode::dmWord},       {".docm", TDocumentMode::dmWord},
+    {".dotx", TDocumentMode::dmWord},       {".odt", TDocumentMode::dmWord},
+    {".ott", TDocumentMode::dmWord},        {".fodt", TDocumentMode::dmWord},
+    {".xls", TDocumentMode::dmExcel},       {".xlsx", TDocumentMode::dmExcel},
+    {".xlsm", TDocumentMode::dmExcel},      {".xltx", TDocumentMode::dmExcel},
+    {".ods", TDocumentMode::dmExcel},       {".ots", TDocumentMode::dmExcel},
+    {".fods", TDocumentMode::dmExcel},      {".ppt", TDocumentMode::dmPowerPoint},
     {".pptx", TDocumentMode::dmPowerPoint}, {".pptm", TDocumentMode::dmPowerPoint},
     {".potx", TDocumentMode::dmPowerPoint}, {".odp", TDocumentMode::dmPowerPoint},
     {".otp", TDocumentMode::dmPowerPoint},  {".fodp", TDocumentMode::dmPowerPoint},
@@ -40,19 +40,27 @@ TDocumentMode DocumentModeForFile(const std::string& FileName) {
 
 TDocumentMode DocumentModeForKind(std::uint8_t Kind) {
   switch (Kind) {
-    case 1: return TDocumentMode::dmWord;
-    case 2: return TDocumentMode::dmExcel;
-    case 3: return TDocumentMode::dmPowerPoint;
-    default: return TDocumentMode::dmPostScript;
+    case 1:
+      return TDocumentMode::dmWord;
+    case 2:
+      return TDocumentMode::dmExcel;
+    case 3:
+      return TDocumentMode::dmPowerPoint;
+    default:
+      return TDocumentMode::dmPostScript;
   }
 }
 
 std::string OfficeProgramName(TDocumentMode Mode) {
   switch (Mode) {
-    case TDocumentMode::dmWord: return "Word";
-    case TDocumentMode::dmExcel: return "Excel";
-    case TDocumentMode::dmPowerPoint: return "PowerPoint";
-    default: return "PostScript";
+    case TDocumentMode::dmWord:
+      return "Word";
+    case TDocumentMode::dmExcel:
+      return "Excel";
+    case TDocumentMode::dmPowerPoint:
+      return "PowerPoint";
+    default:
+      return "PostScript";
   }
 }
 
@@ -70,11 +78,21 @@ TPrintOptions PrintOptionsFromSettings(const TSettings& S, TDocumentMode Mode,
   o.Copies = S.Copies;
   o.Collate = S.Collate;
   switch (S.PageRange) {
-    case 0: o.Range = TPrintRange::rbAll; break;
-    case 1: o.Range = TPrintRange::rbCurrent; break;
-    case 2: o.Range = TPrintRange::rbSelection; break;
-    case 3: o.Range = TPrintRange::rbPages; break;
-    default: o.Range = TPrintRange::rbNone; break;
+    case 0:
+      o.Range = TPrintRange::rbAll;
+      break;
+    case 1:
+      o.Range = TPrintRange::rbCurrent;
+      break;
+    case 2:
+      o.Range = TPrintRange::rbSelection;
+      break;
+    case 3:
+      o.Range = TPrintRange::rbPages;
+      break;
+    default:
+      o.Range = TPrintRange::rbNone;
+      break;
   }
   o.Pages = S.Pages;
   o.From = S.From;
@@ -100,12 +118,12 @@ TPrintOptions PrintOptionsFromSettings(const TSettings& S, TDocumentMode Mode,
   o.DocView.Page = S.DisplayPage;
   if (S.Magnification >= 0) o.DocView.Magnification = S.Magnification;
   o.IncludeDocInfo = S.IncludeDocInfo;
-  o.LinkAppearance = GetLinkAppearance(
-      S.ThickRect ? TLinkRectangle::lrThick
-      : S.ThinRect ? TLinkRectangle::lrThin
-                   : TLinkRectangle::lrInvisible,
-      S.Dashed ? TLinkLineStyle::lsDashed : TLinkLineStyle::lsSolid,
-      S.LineColor >= 0 ? std::optional<int>(S.LineColor) : std::nullopt);
+  o.LinkAppearance =
+      GetLinkAppearance(S.ThickRect  ? TLinkRectangle::lrThick
+                        : S.ThinRect ? TLinkRectangle::lrThin
+                                     : TLinkRectangle::lrInvisible,
+                        S.Dashed ? TLinkLineStyle::lsDashed : TLinkLineStyle::lsSolid,
+                        S.LineColor >= 0 ? std::optional<int>(S.LineColor) : std::nullopt);
   return o;
 }
 

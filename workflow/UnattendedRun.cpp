@@ -84,9 +84,8 @@ void TUnattendedRun::Start() {
   FSettingsWritable = Why.empty();
   if (!FSettingsWritable) {
     const bool Defaults = IsFirstRun(FSettings.Version);
-    Report("pelquin: the settings file " + FDefaultSettingsFileName + " cannot be written: " +
-           Why + (Defaults ? "; the default settings are used" : "") +
-           " and no setting is saved.");
+    Report("pelquin: the settings file " + FDefaultSettingsFileName + " cannot be written: " + Why +
+           (Defaults ? "; the default settings are used" : "") + " and no setting is saved.");
     if (Defaults) {
       FSettings.Configuration = 1;
       ApplyDefaults(FSettings);
@@ -135,8 +134,9 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
     }
     if (!Args.empty()) {
       // The named files were not converted: a script must not take this for success.
-      Report("pelquin: first start after setup; the settings were written and no file was "
-             "converted. Run the command again.");
+      Report(
+          "pelquin: first start after setup; the settings were written and no file was "
+          "converted. Run the command again.");
       Status = 1;
     }
   } else if (RunCommandLine(Args, *this)) {
@@ -175,7 +175,8 @@ void TUnattendedRun::Finish() {
     SaveSettings(FDefaultSettingsFileName, FSettings);
   }
   const std::string Printer =
-      FSettings.PSPrinter >= 0 && FSettings.PSPrinter < static_cast<int>(FSettings.PrinterNames.size())
+      FSettings.PSPrinter >= 0 &&
+              FSettings.PSPrinter < static_cast<int>(FSettings.PrinterNames.size())
           ? FSettings.PrinterNames[static_cast<std::size_t>(FSettings.PSPrinter)]
           : std::string(kProductName);
   IniFile Ini = IniFile::Load(FDefaultSettingsFileName);
@@ -218,8 +219,8 @@ bool TUnattendedRun::AttachOffice(TDocumentMode Mode) {
 bool TUnattendedRun::OpenDocument(const std::string& FileName) {
   if (FOffice && FMode != TDocumentMode::dmPostScript) FOffice->Disconnect(FMode, false);
   FMode = TDocumentMode::dmPostScript;
-  const TDocumentMode Kind = FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode)
-                                                   : DocumentModeForFile(FileName);
+  const TDocumentMode Kind =
+      FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : DocumentModeForFile(FileName);
   if (Kind == TDocumentMode::dmPostScript) return true;
   if (!AttachOffice(Kind)) return false;
   FOffice->Application(Kind).Open(FileName);
@@ -230,8 +231,7 @@ bool TUnattendedRun::OpenDocument(const std::string& FileName) {
 // open in it). A document chosen by its extension quits its own program too, so
 // that no document of ours stays open in a suite nobody sees.
 void TUnattendedRun::QuitOfficeApplication() {
-  const TDocumentMode Mode =
-      FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : FMode;
+  const TDocumentMode Mode = FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : FMode;
   if (!FOffice || Mode == TDocumentMode::dmPostScript || !FOffice->Connected(Mode)) return;
   FOffice->Disconnect(Mode, true);
 }
@@ -301,19 +301,32 @@ void TUnattendedRun::LoadSettingsFile(const std::string& FileName) {
 
 void TUnattendedRun::ApplySwitch(TCommandLineSwitch Option) {
   switch (Option) {
-    case TCommandLineSwitch::clBookmarks: FSettings.BookmarksFromHeadings = true; break;
-    case TCommandLineSwitch::clNoBookmarks: FSettings.BookmarksFromHeadings = false; break;
-    case TCommandLineSwitch::clLinks: FSettings.ProcessLinks = true; break;
-    case TCommandLineSwitch::clNoLinks: FSettings.ProcessLinks = false; break;
-    case TCommandLineSwitch::clDocInfo: FSettings.IncludeDocInfo = true; break;
-    case TCommandLineSwitch::clNoDocInfo: FSettings.IncludeDocInfo = false; break;
-    case TCommandLineSwitch::clCfg: break;
+    case TCommandLineSwitch::clBookmarks:
+      FSettings.BookmarksFromHeadings = true;
+      break;
+    case TCommandLineSwitch::clNoBookmarks:
+      FSettings.BookmarksFromHeadings = false;
+      break;
+    case TCommandLineSwitch::clLinks:
+      FSettings.ProcessLinks = true;
+      break;
+    case TCommandLineSwitch::clNoLinks:
+      FSettings.ProcessLinks = false;
+      break;
+    case TCommandLineSwitch::clDocInfo:
+      FSettings.IncludeDocInfo = true;
+      break;
+    case TCommandLineSwitch::clNoDocInfo:
+      FSettings.IncludeDocInfo = false;
+      break;
+    case TCommandLineSwitch::clCfg:
+      break;
   }
 }
 
 void TUnattendedRun::ConvertFile(const std::string& FileName) {
-  const TDocumentMode Kind = FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode)
-                                                   : DocumentModeForFile(FileName);
+  const TDocumentMode Kind =
+      FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : DocumentModeForFile(FileName);
   if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
   bool Produced = false;
   try {

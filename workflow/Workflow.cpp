@@ -121,4 +121,3 @@ std::string NormalizeLineBreaks(const std::string& Text) {
 }
 
 }  // namespace pq
-

@@ -42,8 +42,7 @@ platform::TProcessStart BatchScriptRequest(const std::string& PostScriptFile,
 // window messages run between the checks.
 TBatchResult RunBatchScript(const std::string& PostScriptFile, const std::string& PDFFile,
                             platform::IProcessStarter& Starter,
-                            const std::function<void()>& ProcessMessages,
-                            const TBatchWaits& Waits);
+                            const std::function<void()>& ProcessMessages, const TBatchWaits& Waits);
 
 std::string BatchFailureMessage(TBatchResult Result, const std::string& PDFFile,
                                 const TBatchWaits& Waits);

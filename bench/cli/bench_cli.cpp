@@ -52,7 +52,8 @@ std::vector<std::string> Environment() {
       Setting("HOME", gRoot / "home"), Setting("XDG_CONFIG_HOME", gRoot / "config"),
       Setting("TMPDIR", gRoot / "tmp"), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
   // The print server the program lists its printers from, as the caller names it.
-  if (const char* cups = std::getenv("CUPS_SERVER")) env.push_back(std::string("CUPS_SERVER=") + cups);
+  if (const char* cups = std::getenv("CUPS_SERVER"))
+    env.push_back(std::string("CUPS_SERVER=") + cups);
   return env;
 }
 
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
       tp.push_back(Run({PQ_PELQUIN, ps.string()}));
       tg.push_back(Run({"/usr/bin/gs", std::string("@").append(argFile.string())}));
     }
-    if (*std::min_element(tp.begin(), tp.end()) < 0 || *std::min_element(tg.begin(), tg.end()) < 0) {
+    if (*std::min_element(tp.begin(), tp.end()) < 0 ||
+        *std::min_element(tg.begin(), tg.end()) < 0) {
       std::cerr << label << ": a run failed\n";
       return 1;
     }

@@ -38,8 +38,8 @@ void WritePostScript(const fs::path& file, int pages) {
          << ": the quick brown fox jumps over the lazy dog 0123456789) show\n";
     ps << "gsave 380 60 translate 144 144 scale\n"
        << "<< /ImageType 1 /Width " << side << " /Height " << side
-       << " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" << side << " 0 0 -"
-       << side << " 0 " << side << "]\n   /DataSource currentfile /ASCIIHexDecode filter >>\n"
+       << " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" << side << " 0 0 -" << side
+       << " 0 " << side << "]\n   /DataSource currentfile /ASCIIHexDecode filter >>\n"
        << "/DeviceRGB setcolorspace image\n";
     for (int y = 0; y < side; ++y) {
       for (int x = 0; x < side; ++x) {

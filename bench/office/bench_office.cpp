@@ -52,8 +52,7 @@ std::string Base64(const std::string& in) {
 
 // 40 pages: a heading, text, a table and a picture on each.
 std::string Document() {
-  std::string svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"200\">";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"200\">";
   for (int i = 0; i < 40; ++i)
     svg += "<rect x=\"" + std::to_string(i * 10) + "\" y=\"" + std::to_string(i * 5) +
            "\" width=\"30\" height=\"20\" fill=\"rgb(" + std::to_string(i * 6) + ",90,200)\"/>";
@@ -65,22 +64,26 @@ std::string Document() {
             (page > 1 ? " text:style-name=\"PB\"" : "") + ">Section " + std::to_string(page) +
             ": efficient office affairs</text:h>";
     for (int p = 0; p < 4; ++p)
-      body += "<text:p>The official staff affirmed the difficult affinity of caf\xC3\xA9 "
-              "na\xC3\xAFvet\xC3\xA9 and \xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
-              "words, paragraph " + std::to_string(p + 1) + " of page " + std::to_string(page) +
-              ", long enough to wrap over more than one line of the page.</text:p>";
+      body +=
+          "<text:p>The official staff affirmed the difficult affinity of caf\xC3\xA9 "
+          "na\xC3\xAFvet\xC3\xA9 and "
+          "\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+          "words, paragraph " +
+          std::to_string(p + 1) + " of page " + std::to_string(page) +
+          ", long enough to wrap over more than one line of the page.</text:p>";
     body += "<table:table table:name=\"T" + std::to_string(page) +
             "\"><table:table-column table:number-columns-repeated=\"3\"/>";
     for (int r = 0; r < 4; ++r) {
       body += "<table:table-row>";
       for (int c = 0; c < 3; ++c)
-        body += "<table:table-cell><text:p>Row " + std::to_string(r) + " col " +
-                std::to_string(c) + "</text:p></table:table-cell>";
+        body += "<table:table-cell><text:p>Row " + std::to_string(r) + " col " + std::to_string(c) +
+                "</text:p></table:table-cell>";
       body += "</table:table-row>";
     }
-    body += "</table:table><text:p><draw:frame svg:width=\"8cm\" svg:height=\"4cm\" "
-            "text:anchor-type=\"as-char\"><draw:image><office:binary-data>" + picture +
-            "</office:binary-data></draw:image></draw:frame></text:p>";
+    body +=
+        "</table:table><text:p><draw:frame svg:width=\"8cm\" svg:height=\"4cm\" "
+        "text:anchor-type=\"as-char\"><draw:image><office:binary-data>" +
+        picture + "</office:binary-data></draw:image></draw:frame></text:p>";
   }
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
          pq::test::kOfficeNamespaces +
@@ -89,8 +92,8 @@ std::string Document() {
          pq::test::Meta("Benchmark", "Bench Author") +
          "<office:automatic-styles><style:style style:name=\"PB\" style:family=\"paragraph\">"
          "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
-         "</office:automatic-styles><office:body><office:text>" + body +
-         "</office:text></office:body></office:document>";
+         "</office:automatic-styles><office:body><office:text>" +
+         body + "</office:text></office:body></office:document>";
 }
 
 }  // namespace
@@ -112,11 +115,14 @@ int main(int argc, char** argv) {
   // pelquin's own settings, and the way to this suite.
   const test::TScratch config("pqbenchcfg");
   const lo::TOfficeStartOptions suite = test::PrivateSuite(dir);
-  const std::vector<std::string> env = {
-      "HOME=" + config.Path().string(), "XDG_CONFIG_HOME=" + config.Path().string(),
-      "TMPDIR=" + config.Path().string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
-      "CUPS_SERVER=" + config.File("no-cups.sock"), "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
-      "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation};
+  const std::vector<std::string> env = {"HOME=" + config.Path().string(),
+                                        "XDG_CONFIG_HOME=" + config.Path().string(),
+                                        "TMPDIR=" + config.Path().string(),
+                                        "PATH=/usr/bin:/bin",
+                                        "LC_ALL=C.UTF-8",
+                                        "CUPS_SERVER=" + config.File("no-cups.sock"),
+                                        "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
+                                        "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation};
   const std::string cliDoc = dir.File("cli.fodt");
   std::filesystem::copy_file(doc, cliDoc);
   auto RunPelquin = [&](std::vector<std::string> args) {
@@ -124,7 +130,8 @@ int main(int argc, char** argv) {
     const std::string err = config.File("pelquin.err");
     if (test::RunProgram(args, env, config.File("pelquin.out"), err) != 0) {
       std::ifstream in(err);
-      throw std::runtime_error("pelquin failed: " + std::string(std::istreambuf_iterator<char>(in), {}));
+      throw std::runtime_error("pelquin failed: " +
+                               std::string(std::istreambuf_iterator<char>(in), {}));
     }
   };
   int pages = 0;
@@ -190,8 +197,8 @@ int main(int argc, char** argv) {
       RunPelquin({"doc", cliDoc});
       const double tCli = Ms(a);
       if (r == 0) {
-        const std::string count = "pdfinfo '" + pdf + "' | grep -E '^Pages:' ; pdfinfo '" + own +
-                                  "' | grep -E '^Pages:'";
+        const std::string count =
+            "pdfinfo '" + pdf + "' | grep -E '^Pages:' ; pdfinfo '" + own + "' | grep -E '^Pages:'";
         std::printf("pages, ours and LibreOffice's:\n");
         std::fflush(stdout);
         pages = std::system(count.c_str());

@@ -72,8 +72,7 @@ int Child(const char* Mode, int Fd) {
   Services.StartUpOnFirstShow = false;  // the window alone: no settings file, no Ghostscript search
   pq::TFMain Main(std::move(Services));
   Phases.Window = Ms(Clock::now() - Begin);
-  TStopAt Stop(std::strcmp(Mode, "paint") == 0 ? QEvent::Paint : QEvent::Show, Fd, Phases,
-               Begin);
+  TStopAt Stop(std::strcmp(Mode, "paint") == 0 ? QEvent::Paint : QEvent::Show, Fd, Phases, Begin);
   Main.installEventFilter(&Stop);
   Main.show();
   return App.exec();
@@ -105,8 +104,7 @@ TRun Run(const char* Self, const char* Mode) {
   int Status = 0;
   struct rusage Usage {};
   wait4(Pid, &Status, 0, &Usage);
-  if (Got != sizeof Result.Phases || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-    return Result;
+  if (Got != sizeof Result.Phases || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return Result;
   Result.Wall = Ms(End - Start);
   Result.Cpu = (Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1000.0 +
                (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1000.0;
@@ -130,8 +128,7 @@ int main(int argc, char** argv) {
   if (Len <= 0) return 1;
   Self[Len] = '\0';
 
-  std::printf("main window start-up, offscreen, %d runs each (goal: median under 300 ms)\n",
-              Runs);
+  std::printf("main window start-up, offscreen, %d runs each (goal: median under 300 ms)\n", Runs);
   for (const char* Mode : {"show", "paint"}) {
     Run(Self, Mode);  // warm the file cache once
     std::vector<double> Wall, Cpu, App, Window, Stop;
@@ -150,9 +147,10 @@ int main(int argc, char** argv) {
     std::printf("to first %s: median %.1f ms (min %.1f, max %.1f); child CPU time median %.1f ms\n",
                 Mode, Median(Wall), *std::min_element(Wall.begin(), Wall.end()),
                 *std::max_element(Wall.begin(), Wall.end()), Median(Cpu));
-    std::printf("  inside the child (medians): QApplication %.1f ms, window built %.1f ms, "
-                "then to %s %.1f ms\n",
-                Median(App), Median(Window), Mode, Median(Stop));
+    std::printf(
+        "  inside the child (medians): QApplication %.1f ms, window built %.1f ms, "
+        "then to %s %.1f ms\n",
+        Median(App), Median(Window), Mode, Median(Stop));
   }
   return 0;
 }

@@ -83,9 +83,9 @@ std::int32_t WordPaperSize(double WidthPt, double HeightPt) {
     double W, H;
   };
   static const TPaper kPapers[] = {
-      {2, 612, 792},          {4, 612, 1008},          {5, 522, 756},
-      {6, 841.89, 1190.55},   {7, 595.28, 841.89},     {9, 419.53, 595.28},
-      {10, 708.66, 1000.63},  {11, 515.91, 728.5},     {23, 792, 1224},
+      {2, 612, 792},         {4, 612, 1008},      {5, 522, 756},
+      {6, 841.89, 1190.55},  {7, 595.28, 841.89}, {9, 419.53, 595.28},
+      {10, 708.66, 1000.63}, {11, 515.91, 728.5}, {23, 792, 1224},
   };
   double w = std::min(WidthPt, HeightPt), h = std::max(WidthPt, HeightPt);
   for (const TPaper& p : kPapers)
@@ -138,8 +138,9 @@ void ExportToPostScript(const Reference<css::lang::XComponent>& Document, const 
     storable->storeToURL(
         U(FileUrl(pdf)),
         Seq({Prop("FilterName", Any(OUString::createFromAscii(Filter))),
-             Prop("FilterData", Any(Sequence<css::beans::PropertyValue>(
-                                    FilterData.data(), static_cast<sal_Int32>(FilterData.size()))))}));
+             Prop("FilterData",
+                  Any(Sequence<css::beans::PropertyValue>(
+                      FilterData.data(), static_cast<sal_Int32>(FilterData.size()))))}));
     WritePdfAsPostScript(pdf, Target, Copies, Collate);
   } catch (const std::runtime_error& e) {
     std::filesystem::remove(pdf, ec);
@@ -313,23 +314,32 @@ class TLoDocument {
     return Remote(impl_, "The document property cannot be read", [&]() -> std::string {
       Reference<css::document::XDocumentProperties> p = Properties();
       switch (Index) {
-        case 1: return S(p->getTitle());
-        case 2: return S(p->getSubject());
-        case 3: return S(p->getAuthor());
+        case 1:
+          return S(p->getTitle());
+        case 2:
+          return S(p->getSubject());
+        case 3:
+          return S(p->getAuthor());
         case 4: {
           std::string all;
           for (const OUString& k : p->getKeywords()) all += (all.empty() ? "" : ", ") + S(k);
           return all;
         }
-        case 5: return S(p->getDescription());
-        case 6: return S(p->getTemplateName());
-        case 7: return S(p->getModifiedBy());
-        case 9: return ModeName(Mode());
-        case 10: case 11: case 12: {
+        case 5:
+          return S(p->getDescription());
+        case 6:
+          return S(p->getTemplateName());
+        case 7:
+          return S(p->getModifiedBy());
+        case 9:
+          return ModeName(Mode());
+        case 10:
+        case 11:
+        case 12: {
           TOfficeDateTime d = PropertyDate(Index);
           char buf[64];
-          std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.Year, d.Month,
-                        d.Day, d.Hour, d.Minute, d.Second);
+          std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.Year, d.Month, d.Day,
+                        d.Hour, d.Minute, d.Second);
           return buf;
         }
         default:
@@ -343,10 +353,17 @@ class TLoDocument {
       Reference<css::document::XDocumentProperties> p = Properties();
       css::util::DateTime d;
       switch (Index) {
-        case 10: d = p->getPrintDate(); break;
-        case 11: d = p->getCreationDate(); break;
-        case 12: d = p->getModificationDate(); break;
-        default: throw OfficeError("Could not convert variant to date");
+        case 10:
+          d = p->getPrintDate();
+          break;
+        case 11:
+          d = p->getCreationDate();
+          break;
+        case 12:
+          d = p->getModificationDate();
+          break;
+        default:
+          throw OfficeError("Could not convert variant to date");
       }
       if (d.Year == 0) throw OfficeError("The property has no value");
       return TOfficeDateTime{d.Year, d.Month, d.Day, d.Hours, d.Minutes, d.Seconds};
@@ -372,13 +389,13 @@ class TLoDocument {
   Reference<css::lang::XComponent> doc_;
 };
 
-#define PQ_DOCUMENT_BASICS                                                            \
-  std::string BuiltInDocumentPropertyText(std::int32_t Index) override {              \
-    return PropertyText(Index);                                                       \
-  }                                                                                   \
-  TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t Index) override {          \
-    return PropertyDate(Index);                                                       \
-  }                                                                                   \
+#define PQ_DOCUMENT_BASICS                                                   \
+  std::string BuiltInDocumentPropertyText(std::int32_t Index) override {     \
+    return PropertyText(Index);                                              \
+  }                                                                          \
+  TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t Index) override { \
+    return PropertyDate(Index);                                              \
+  }                                                                          \
   std::string FullName() override { return Name(); }
 
 [[noreturn]] void NotYet(const char* What) {
@@ -393,7 +410,7 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
 
   void PrintOut(const TWordPrintOut& A) override {
     static const char* const kItems[] = {"Document", "Document Properties", "Comments",
-                                         "Styles", "AutoText entries", "Key Assignments"};
+                                         "Styles",   "AutoText entries",    "Key Assignments"};
     const std::int32_t item = A.Item.value_or(0);
     if (item != 0) {
       std::string name = item > 0 && item < 6 ? kItems[item] : std::to_string(item);
@@ -418,10 +435,10 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
         Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
         Reference<css::view::XSelectionSupplier> selection(model->getCurrentController(),
                                                            UNO_QUERY_THROW);
-        ExportToPostScript(doc_, "writer_pdf_Export",
-                           {Prop("Selection", selection->getSelection()),
-                            Prop("ExportBookmarks", Any(false))},
-                           *A.OutputFileName, A.Copies.value_or(1), A.Collate.value_or(true));
+        ExportToPostScript(
+            doc_, "writer_pdf_Export",
+            {Prop("Selection", selection->getSelection()), Prop("ExportBookmarks", Any(false))},
+            *A.OutputFileName, A.Copies.value_or(1), A.Collate.value_or(true));
         return;
       }
       // Odd or even pages: the print job's own choice is reset by the suite,
@@ -486,7 +503,8 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
         style.set(byName->getByName(U("Heading " + std::to_string(-Index - 1))), UNO_QUERY_THROW);
       } else {
         Reference<css::container::XIndexAccess> styles = ParagraphStyles();
-        if (Index < 1 || Index > styles->getCount()) throw OfficeError("The requested member of the collection does not exist");
+        if (Index < 1 || Index > styles->getCount())
+          throw OfficeError("The requested member of the collection does not exist");
         style.set(styles->getByIndex(Index - 1), UNO_QUERY_THROW);
       }
       OUString name;
@@ -523,7 +541,9 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
   // The scanners' reading of positions and links comes with them.
   std::unique_ptr<IWordRange> Range(std::int32_t, std::int32_t) override { NotYet("Range"); }
   std::unique_ptr<IWordRange> Content() override { NotYet("Content"); }
-  std::unique_ptr<IWordRange> BookmarkRange(const std::string&) override { NotYet("Bookmarks.Item"); }
+  std::unique_ptr<IWordRange> BookmarkRange(const std::string&) override {
+    NotYet("Bookmarks.Item");
+  }
   std::int32_t FieldsCount() override { NotYet("Fields"); }
   std::unique_ptr<IWordField> Field(std::int32_t) override { NotYet("Fields"); }
   std::int32_t HyperlinksCount() override { NotYet("Hyperlinks"); }
@@ -606,7 +626,8 @@ class TWriterSelection : public IWordRange {
   void SetStart(std::int32_t Value) override { Place(Value, std::max(Value, End())); }
   void SetEnd(std::int32_t Value) override { Place(std::min(Start(), Value), Value); }
   std::string Text() override {
-    return Remote(impl_, "The selection cannot be read", [&] { return S(ViewCursor()->getString()); });
+    return Remote(impl_, "The selection cannot be read",
+                  [&] { return S(ViewCursor()->getString()); });
   }
   void SetText(const std::string& Value) override {
     Remote(impl_, "The selection cannot be changed", [&] { ViewCursor()->setString(U(Value)); });
@@ -724,14 +745,16 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
     for (auto& [doc, options] : impl_.PrintOptions)
       if (doc == doc_) return options;
     TPowerPointPrintOptions fresh;
-    fresh.ActivePrinter = Remote(impl_, "The printer cannot be read", [&] { return PrinterName(doc_); });
+    fresh.ActivePrinter =
+        Remote(impl_, "The printer cannot be read", [&] { return PrinterName(doc_); });
     return fresh;
   }
 
   void SetPrintOptions(const TPowerPointPrintOptions& Options) override {
     TPowerPointPrintOptions before = PrintOptions();
     if (Options.ActivePrinter != before.ActivePrinter)
-      Remote(impl_, "The printer cannot be set", [&] { SetPrinterName(doc_, Options.ActivePrinter); });
+      Remote(impl_, "The printer cannot be set",
+             [&] { SetPrinterName(doc_, Options.ActivePrinter); });
     for (auto& [doc, options] : impl_.PrintOptions)
       if (doc == doc_) {
         options = Options;
@@ -753,10 +776,12 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
       // from there; handouts and the outline it cannot make.
       if (p.OutputType != 1 && p.OutputType != 5) {
         const char* what = p.OutputType == 6 ? "Outline View" : "Handouts";
-        throw OfficeError(std::string("LibreOffice Impress cannot print \"") + what + "\" to a file");
+        throw OfficeError(std::string("LibreOffice Impress cannot print \"") + what +
+                          "\" to a file");
       }
-      std::vector<css::beans::PropertyValue> filter{Prop("ExportBookmarks", Any(false)),
-                                                    Prop("ExportHiddenSlides", Any(p.PrintHiddenSlides != 0))};
+      std::vector<css::beans::PropertyValue> filter{
+          Prop("ExportBookmarks", Any(false)),
+          Prop("ExportHiddenSlides", Any(p.PrintHiddenSlides != 0))};
       if (p.OutputType == 5) {
         filter.push_back(Prop("ExportNotesPages", Any(true)));
         filter.push_back(Prop("ExportOnlyNotesPages", Any(true)));
@@ -840,30 +865,31 @@ class TSuiteApplication : public IOfficeApplication {
     const std::string path = std::filesystem::absolute(FileName).lexically_normal().string();
     const std::string what = "LibreOffice could not open " + path;
     try {
-    Remote(impl_, what.c_str(), [&] {
-      const OUString url = U(FileUrl(path));
-      for (const auto& d : impl_.Session.OpenDocuments()) {
-        Reference<css::frame::XModel> model(d, UNO_QUERY);
-        if (model.is() && model->getURL() == url) {
-          // Already open (perhaps by the user): use it, and never close it.
-          impl_.Opened[mode_] = d;
-          return;
+      Remote(impl_, what.c_str(), [&] {
+        const OUString url = U(FileUrl(path));
+        for (const auto& d : impl_.Session.OpenDocuments()) {
+          Reference<css::frame::XModel> model(d, UNO_QUERY);
+          if (model.is() && model->getURL() == url) {
+            // Already open (perhaps by the user): use it, and never close it.
+            impl_.Opened[mode_] = d;
+            return;
+          }
         }
-      }
-      if (::access(path.c_str(), R_OK) != 0) throw OfficeError("the file cannot be read");
-      Reference<css::frame::XComponentLoader> loader(impl_.Session.Desktop(), UNO_QUERY_THROW);
-      Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
-      Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
-      if (!doc.is()) throw OfficeError("the file is not a document LibreOffice can read");
-      if (ReadAsPlainTextOnly(doc, path)) {
-        Reference<css::util::XCloseable> closeable(doc, UNO_QUERY);
-        if (closeable.is()) closeable->close(true);
-        throw OfficeError("the file is damaged or not in the format its name says "
-                          "(LibreOffice could read it only as plain text)");
-      }
-      impl_.Session.NoteLoaded(doc);
-      impl_.Opened[mode_] = doc;
-    });
+        if (::access(path.c_str(), R_OK) != 0) throw OfficeError("the file cannot be read");
+        Reference<css::frame::XComponentLoader> loader(impl_.Session.Desktop(), UNO_QUERY_THROW);
+        Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
+        Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
+        if (!doc.is()) throw OfficeError("the file is not a document LibreOffice can read");
+        if (ReadAsPlainTextOnly(doc, path)) {
+          Reference<css::util::XCloseable> closeable(doc, UNO_QUERY);
+          if (closeable.is()) closeable->close(true);
+          throw OfficeError(
+              "the file is damaged or not in the format its name says "
+              "(LibreOffice could read it only as plain text)");
+        }
+        impl_.Session.NoteLoaded(doc);
+        impl_.Opened[mode_] = doc;
+      });
     } catch (const OfficeError& e) {
       const std::string text = e.what();
       if (text.rfind(what, 0) == 0 || text == "Lost connection to LibreOffice") throw;
@@ -872,7 +898,8 @@ class TSuiteApplication : public IOfficeApplication {
   }
 
   std::string ActivePrinter() override {
-    return Remote(impl_, "The printer cannot be read", [&] { return PrinterName(impl_.Active(mode_)); });
+    return Remote(impl_, "The printer cannot be read",
+                  [&] { return PrinterName(impl_.Active(mode_)); });
   }
   void SetActivePrinter(const std::string& Name) override {
     Remote(impl_, "The printer cannot be set", [&] { SetPrinterName(impl_.Active(mode_), Name); });
@@ -913,8 +940,10 @@ class TSuiteApplication : public IOfficeApplication {
         impl_.Session.ForgetLoaded(d);
         Reference<css::util::XCloseable> closeable(d, UNO_QUERY);
         try {
-          if (closeable.is()) closeable->close(true);
-          else d->dispose();
+          if (closeable.is())
+            closeable->close(true);
+          else
+            d->dispose();
         } catch (const css::uno::Exception&) {
           // Already closed by the user.
         }
@@ -1028,14 +1057,16 @@ std::unique_ptr<IExcelWorkbook> TLibreOfficeAutomation::ActiveWorkbook() {
 
 std::unique_ptr<IPowerPointPresentation> TLibreOfficeAutomation::ActivePresentation() {
   Application(TDocumentMode::dmPowerPoint);
-  return std::make_unique<TImpressDocument>(
-      *impl_,
-      Remote(*impl_, "No presentation", [&] { return impl_->Active(TDocumentMode::dmPowerPoint); }));
+  return std::make_unique<TImpressDocument>(*impl_, Remote(*impl_, "No presentation", [&] {
+    return impl_->Active(TDocumentMode::dmPowerPoint);
+  }));
 }
 
 TOfficeEventQueue& TLibreOfficeAutomation::Events() { return impl_->Queue; }
 
-std::string TLibreOfficeAutomation::Version(TDocumentMode Mode) { return Application(Mode).Version(); }
+std::string TLibreOfficeAutomation::Version(TDocumentMode Mode) {
+  return Application(Mode).Version();
+}
 
 std::unique_ptr<IOfficeDocument> TLibreOfficeAutomation::ActiveDocument(TDocumentMode Mode) {
   Application(Mode);

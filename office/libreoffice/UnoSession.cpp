@@ -141,10 +141,13 @@ bool TUnoSession::TryResolve() {
 }
 
 void TUnoSession::Start() {
-  std::vector<std::string> args = {options_.Program,
-                                   "--accept=pipe,name=" + options_.PipeName +
-                                       ";urp;StarOffice.ComponentContext",
-                                   "--norestore", "--nologo", "--nodefault", "--nolockcheck"};
+  std::vector<std::string> args = {
+      options_.Program,
+      "--accept=pipe,name=" + options_.PipeName + ";urp;StarOffice.ComponentContext",
+      "--norestore",
+      "--nologo",
+      "--nodefault",
+      "--nolockcheck"};
   if (options_.Headless) {
     args.push_back("--headless");
     args.push_back("--invisible");

@@ -18,8 +18,8 @@
 namespace pq::lo {
 
 namespace css = ::com::sun::star;
-using ::rtl::OUString;
 using css::uno::Reference;
+using ::rtl::OUString;
 
 inline OUString U(const std::string& s) {
   return OUString(s.data(), static_cast<sal_Int32>(s.size()), RTL_TEXTENCODING_UTF8);

@@ -40,10 +40,18 @@ bool PrintWord(TContext& C, platform::IPrintSpooler& Spooler, const TPaperQuesti
   a.Background = false;
   a.Append = false;
   switch (C.O.Range) {
-    case TPrintRange::rbAll: a.Range = wdPrintAllDocument; break;
-    case TPrintRange::rbCurrent: a.Range = wdPrintCurrentPage; break;
-    case TPrintRange::rbSelection: a.Range = wdPrintSelection; break;
-    default: a.Range = wdPrintRangeOfPages; break;
+    case TPrintRange::rbAll:
+      a.Range = wdPrintAllDocument;
+      break;
+    case TPrintRange::rbCurrent:
+      a.Range = wdPrintCurrentPage;
+      break;
+    case TPrintRange::rbSelection:
+      a.Range = wdPrintSelection;
+      break;
+    default:
+      a.Range = wdPrintRangeOfPages;
+      break;
   }
   a.OutputFileName = C.Ps;
   a.From = "";
@@ -124,28 +132,45 @@ void PrintPowerPoint(TContext& C) {
   p.NumberOfCopies = C.O.Copies;
   if (C.O.PrintWhat) {
     switch (*C.O.PrintWhat) {
-      case 0: p.OutputType = 1; break;
-      case 1: p.OutputType = HandoutType(C.O.SlidesPerPage); break;
-      case 2: p.OutputType = 5; break;
-      case 3: p.OutputType = 6; break;
-      default: break;
+      case 0:
+        p.OutputType = 1;
+        break;
+      case 1:
+        p.OutputType = HandoutType(C.O.SlidesPerPage);
+        break;
+      case 2:
+        p.OutputType = 5;
+        break;
+      case 3:
+        p.OutputType = 6;
+        break;
+      default:
+        break;
     }
   }
   p.PrintHiddenSlides = C.O.PrintHidden ? -1 : 0;
   p.PrintInBackground = 0;
   switch (C.O.Range) {
-    case TPrintRange::rbAll: p.RangeType = 1; break;
-    case TPrintRange::rbCurrent: p.RangeType = 3; break;
-    case TPrintRange::rbSelection: p.RangeType = 2; break;
-    case TPrintRange::rbPages: p.RangeType = 4; break;
-    case TPrintRange::rbNone: break;
+    case TPrintRange::rbAll:
+      p.RangeType = 1;
+      break;
+    case TPrintRange::rbCurrent:
+      p.RangeType = 3;
+      break;
+    case TPrintRange::rbSelection:
+      p.RangeType = 2;
+      break;
+    case TPrintRange::rbPages:
+      p.RangeType = 4;
+      break;
+    case TPrintRange::rbNone:
+      break;
   }
   const bool pages = C.O.Range == TPrintRange::rbPages;
   const std::string noted = p.ActivePrinter;
   p.ActivePrinter = C.Printer;
   presentation->SetPrintOptions(p);
-  presentation->PrintOut(pages ? C.O.From : -1, pages ? C.O.To : -1, C.Ps, C.O.Copies,
-                         C.O.Collate);
+  presentation->PrintOut(pages ? C.O.From : -1, pages ? C.O.To : -1, C.Ps, C.O.Copies, C.O.Collate);
   p.ActivePrinter = noted;
   presentation->SetPrintOptions(p);
 

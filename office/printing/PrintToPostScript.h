@@ -30,8 +30,8 @@ struct TPrintOptions {
   std::int32_t Copies = 1;  // EditCopies
   bool Collate = true;      // CBCollate
   TPrintRange Range = TPrintRange::rbAll;
-  std::string Pages;        // EditPages (Word)
-  std::int32_t From = 1;    // EditFrom, EditTo (Excel, PowerPoint)
+  std::string Pages;      // EditPages (Word)
+  std::int32_t From = 1;  // EditFrom, EditTo (Excel, PowerPoint)
   std::int32_t To = 1;
   std::optional<std::int32_t> PrintWhat = 0;  // CBPrintWhat index; none: no selection
   std::int32_t PageType = 0;                  // CBPrint index (Word)

@@ -29,8 +29,8 @@ std::vector<TRow> Rows(const TFMain* W) {
   std::vector<TRow> Result;
   for (int I = 0; I < W->LVStyles->topLevelItemCount(); ++I) {
     const QTreeWidgetItem* Item = W->LVStyles->topLevelItem(I);
-    Result.push_back({Item->text(0).toStdString(), Item->checkState(0) == Qt::Checked,
-                      Item->text(1).toInt()});
+    Result.push_back(
+        {Item->text(0).toStdString(), Item->checkState(0) == Qt::Checked, Item->text(1).toInt()});
   }
   return Result;
 }
@@ -45,8 +45,7 @@ TEST(StyleList, BuiltInHeadingsAreTickedAtTheirLevel) {
   W->ShowStyles(kHeadings, kAllStyles);
   const auto R = Rows(W.Main.get());
   ASSERT_EQ(R.size(), 9u);
-  for (int K = 0; K < 9; ++K)
-    EXPECT_EQ(R[K], (TRow{kHeadings[K], true, K + 1}));
+  for (int K = 0; K < 9; ++K) EXPECT_EQ(R[K], (TRow{kHeadings[K], true, K + 1}));
   ASSERT_EQ(W->StyleList.size(), 9u);
   EXPECT_EQ(W->StyleList[4].first, "Heading 5");
   EXPECT_EQ(W->StyleList[4].second.Level, 5);

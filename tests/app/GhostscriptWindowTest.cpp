@@ -101,8 +101,7 @@ TEST_F(GhostscriptWindow, FindShowsTheFolderOnlyWhenFound) {
   EXPECT_FALSE(W->GhostscriptFound);
   EXPECT_EQ(W->EditConverterPath->text(), QStringLiteral("/typed/by/user/"));
 
-  Reg.Store.SetString(RegRoot::CurrentUser, "\\Software\\AFPL Ghostscript\\9.5", "GS_DLL",
-                      Library);
+  Reg.Store.SetString(RegRoot::CurrentUser, "\\Software\\AFPL Ghostscript\\9.5", "GS_DLL", Library);
   // Find searches even when the folder already holds the library.
   W->GhostscriptFolder = "/nowhere/";
   const int Before = Reg.Opens;
@@ -154,10 +153,10 @@ TEST(SearchWindow, IsASmallToolWindowOnTopWithItsBoldLabel) {
 TEST(FileFilters, WrittenAsQtNameFilters) {
   EXPECT_EQ(QtNameFilters(QStringLiteral("Pelquin settings (*.cfg)|*.cfg")),
             QStringList{QStringLiteral("Pelquin settings (*.cfg)")});
-  EXPECT_EQ(QtNameFilters(QStringLiteral(
-                "Word Documents (*.doc;*.dot)|*.doc;*.dot|All files (*.*)|*.*")),
-            (QStringList{QStringLiteral("Word Documents (*.doc *.dot)"),
-                         QStringLiteral("All files (*)")}));
+  EXPECT_EQ(
+      QtNameFilters(QStringLiteral("Word Documents (*.doc;*.dot)|*.doc;*.dot|All files (*.*)|*.*")),
+      (QStringList{QStringLiteral("Word Documents (*.doc *.dot)"),
+                   QStringLiteral("All files (*)")}));
   EXPECT_EQ(QtNameFilters(QStringLiteral("Plain|*.ps")),
             QStringList{QStringLiteral("Plain (*.ps)")});
 }

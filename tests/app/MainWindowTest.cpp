@@ -162,14 +162,11 @@ TEST(MainWindow, SpinFieldsHaveTheirRanges) {
     QSpinBox* Spin;
     int Min, Max;
   };
-  for (const TRange& R : {TRange{W->EditDisplayPage, 1, 16777215},
-                          TRange{W->EditCopies, 1, 2147483647},
-                          TRange{W->EditResolution, 72, 4000},
-                          TRange{W->EditStartPage, -1, 16777215},
-                          TRange{W->EditEndPage, -1, 16777215},
-                          TRange{W->EditResolutionColor, 9, 2400},
-                          TRange{W->EditResolutionGray, 9, 2400},
-                          TRange{W->EditResolutionMono, 9, 2400}}) {
+  for (const TRange& R :
+       {TRange{W->EditDisplayPage, 1, 16777215}, TRange{W->EditCopies, 1, 2147483647},
+        TRange{W->EditResolution, 72, 4000}, TRange{W->EditStartPage, -1, 16777215},
+        TRange{W->EditEndPage, -1, 16777215}, TRange{W->EditResolutionColor, 9, 2400},
+        TRange{W->EditResolutionGray, 9, 2400}, TRange{W->EditResolutionMono, 9, 2400}}) {
     EXPECT_EQ(R.Spin->minimum(), R.Min) << R.Spin->objectName().toStdString();
     EXPECT_EQ(R.Spin->maximum(), R.Max) << R.Spin->objectName().toStdString();
   }
@@ -202,12 +199,10 @@ TEST(MainWindow, DesignStateOfTheControls) {
   for (QCheckBox* Box : {W->CBEncodeColor, W->CBEncodeGray, W->CBEncodeMono, W->CBDownsampleColor,
                          W->CBDownsampleGray, W->CBDownsampleMono})
     EXPECT_FALSE(Box->isChecked()) << Box->objectName().toStdString();
-  for (QWidget* Governed :
-       std::initializer_list<QWidget*>{W->CBColorImageFilter, W->CBJPEGQualityColor,
-                                       W->CBGrayImageFilter, W->CBJPEGQualityGray,
-                                       W->CBMonoImageFilter, W->CBColorDownType,
-                                       W->EditResolutionColor, W->EditColorImageDT,
-                                       W->EditMonoImageDT})
+  for (QWidget* Governed : std::initializer_list<QWidget*>{
+           W->CBColorImageFilter, W->CBJPEGQualityColor, W->CBGrayImageFilter, W->CBJPEGQualityGray,
+           W->CBMonoImageFilter, W->CBColorDownType, W->EditResolutionColor, W->EditColorImageDT,
+           W->EditMonoImageDT})
     EXPECT_FALSE(Governed->isEnabled()) << Governed->objectName().toStdString();
   EXPECT_EQ(W->FindBtn->text(), QStringLiteral("Find"));
   EXPECT_EQ(W->BrowseBtn->text(), QStringLiteral("..."));
@@ -222,10 +217,12 @@ TEST(MainWindow, IgnoredOptionsAreGreyButEnabledAndHintsAreTheirLines) {
     return QPalette::WindowText;
   };
   for (QWidget* Ignored : std::initializer_list<QWidget*>{
-           W->LblBinding, W->LblStartPage, W->LblEndPage, W->LblEmbedFail, W->CBBinding,
-           W->EditStartPage, W->EditEndPage, W->CBDetectBlends, W->CBDoThumbNails, W->CBOptimize,
-           W->CBEmbedFail, W->RBUnchanged, W->RBDIB, W->RBImageDIB, W->RBRGB, W->CBCopyPage,
-           W->CBJobTicket, W->CBLogDSCComments, W->CBAutoEPS, W->CBEPSInfo, W->CBOPIInfo}) {
+           W->LblBinding,     W->LblStartPage,     W->LblEndPage,  W->LblEmbedFail,
+           W->CBBinding,      W->EditStartPage,    W->EditEndPage, W->CBDetectBlends,
+           W->CBDoThumbNails, W->CBOptimize,       W->CBEmbedFail, W->RBUnchanged,
+           W->RBDIB,          W->RBImageDIB,       W->RBRGB,       W->CBCopyPage,
+           W->CBJobTicket,    W->CBLogDSCComments, W->CBAutoEPS,   W->CBEPSInfo,
+           W->CBOPIInfo}) {
     EXPECT_TRUE(Ignored->isEnabled() || Ignored->parentWidget()->isEnabled())
         << Ignored->objectName().toStdString();
     const QPalette::ColorRole Role = TextRole(Ignored);
@@ -238,9 +235,8 @@ TEST(MainWindow, IgnoredOptionsAreGreyButEnabledAndHintsAreTheirLines) {
   }
   EXPECT_EQ(W->CBRenderingIntent->toolTip(),
             QStringLiteral("Select rendering intent \nfor current job"));
-  EXPECT_EQ(W->CBBinding->toolTip(),
-            QStringLiteral("Determine how printed pages\nwould be bound.\n"
-                           "Not yet implemented in GhrostScript"));
+  EXPECT_EQ(W->CBBinding->toolTip(), QStringLiteral("Determine how printed pages\nwould be bound.\n"
+                                                    "Not yet implemented in GhrostScript"));
   EXPECT_EQ(W->EditResolution->toolTip(),
             QStringLiteral("Resolution for pattern fills and for\n"
                            "fonts that must be converted to gitmaps"));

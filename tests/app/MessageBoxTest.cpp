@@ -64,8 +64,8 @@ TEST(MessageBoxes, WhatEscapesAHandlerIsShownAsAnErrorBox) {
   TWindow W;
   QPushButton Button;
   QObject::connect(&Button, &QPushButton::clicked, W.Main.get(), Guarded(W.Main.get(), [] {
-                     throw std::runtime_error("Lost connection to Word!");
-                   }));
+    throw std::runtime_error("Lost connection to Word!");
+  }));
   testing::internal::CaptureStderr();
   Button.click();
   testing::internal::GetCapturedStderr();

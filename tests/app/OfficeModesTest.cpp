@@ -63,8 +63,12 @@ class OfficeModes : public ::testing::Test {
     Window = std::make_unique<test::TWindow>(std::move(Services));
   }
   TFMain& F() { return *Window->Main; }
-  bool TabVisible(QWidget* Page) { return F().PageControl->isTabVisible(F().PageControl->indexOf(Page)); }
-  bool TabEnabled(QWidget* Page) { return F().PageControl->isTabEnabled(F().PageControl->indexOf(Page)); }
+  bool TabVisible(QWidget* Page) {
+    return F().PageControl->isTabVisible(F().PageControl->indexOf(Page));
+  }
+  bool TabEnabled(QWidget* Page) {
+    return F().PageControl->isTabEnabled(F().PageControl->indexOf(Page));
+  }
 
   std::unique_ptr<test::TWindow> Window;
   TOfficeStandIn* Office = nullptr;  // owned by the window
@@ -82,17 +86,46 @@ TEST_F(OfficeModes, EachToolbarCommandAttachesAndShowsItsModesColumn) {
     std::vector<const char*> PrintWhat;
     const char* File;
   } Cases[] = {
-      {&TFMain::WordCmd, TDocumentMode::dmWord, "Word file to convert:", true, true, false, true,
-       true, false, "Current page", "Pages",
+      {&TFMain::WordCmd,
+       TDocumentMode::dmWord,
+       "Word file to convert:",
+       true,
+       true,
+       false,
+       true,
+       true,
+       false,
+       "Current page",
+       "Pages",
        {"Document", "Document Properties", "Comments", "Styles", "AutoText entries",
         "Key Assignments"},
        "/d/letter.docx"},
-      {&TFMain::ExcelCmd, TDocumentMode::dmExcel, "Excel file to convert:", false, false, true,
-       false, false, false, "Current sheet", "Pages", {"Active sheet", "Entire Workbook"},
+      {&TFMain::ExcelCmd,
+       TDocumentMode::dmExcel,
+       "Excel file to convert:",
+       false,
+       false,
+       true,
+       false,
+       false,
+       false,
+       "Current sheet",
+       "Pages",
+       {"Active sheet", "Entire Workbook"},
        "/d/book.xlsx"},
-      {&TFMain::PowerPointCmd, TDocumentMode::dmPowerPoint, "PowerPoint file to convert:", false,
-       true, true, true, false, true, "Current slide", "Slides",
-       {"Slides", "Handouts", "Notes Pages", "Outline View"}, "/d/talk.pptx"},
+      {&TFMain::PowerPointCmd,
+       TDocumentMode::dmPowerPoint,
+       "PowerPoint file to convert:",
+       false,
+       true,
+       true,
+       true,
+       false,
+       true,
+       "Current slide",
+       "Slides",
+       {"Slides", "Handouts", "Notes Pages", "Outline View"},
+       "/d/talk.pptx"},
   };
   for (const auto& C : Cases) {
     Make();
@@ -115,7 +148,8 @@ TEST_F(OfficeModes, EachToolbarCommandAttachesAndShowsItsModesColumn) {
     EXPECT_EQ(F().RBPages->text().toStdString(), C.Pages);
     ASSERT_EQ(F().CBPrintWhat->count(), static_cast<int>(C.PrintWhat.size())) << Name;
     for (int I = 0; I < F().CBPrintWhat->count(); ++I)
-      EXPECT_EQ(F().CBPrintWhat->itemText(I).toStdString(), C.PrintWhat[static_cast<std::size_t>(I)]);
+      EXPECT_EQ(F().CBPrintWhat->itemText(I).toStdString(),
+                C.PrintWhat[static_cast<std::size_t>(I)]);
     EXPECT_EQ(F().CBPrintWhat->currentIndex(), 0) << Name;
     EXPECT_EQ(F().EditFrom->isVisibleTo(F().TSPrinting), C.FromTo) << Name;
     EXPECT_EQ(F().EditPages->isVisibleTo(F().TSPrinting), !C.FromTo) << Name;
@@ -176,7 +210,8 @@ TEST_F(OfficeModes, EventsFromTheSuitesThreadRefreshTheWindowOnItsOwn) {
   F().WordCmd->trigger();
   Office->Programs[TDocumentMode::dmWord].ActiveDocument->FullName = "/d/other.docx";
   std::thread Raiser([this] {
-    Office->Events().Push({TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange, "/d/other.docx"});
+    Office->Events().Push(
+        {TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange, "/d/other.docx"});
   });
   Raiser.join();
   // Nothing changes until the window's thread runs its queued call.

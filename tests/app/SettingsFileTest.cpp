@@ -35,13 +35,15 @@ namespace pq {
 namespace {
 
 std::string GhostscriptLibraryFolder() {
-  for (const char* Dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib64/",
-                          "/usr/lib/", "/usr/local/lib/"})
+  for (const char* Dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/",
+                          "/usr/lib64/", "/usr/lib/", "/usr/local/lib/"})
     if (fs::exists(std::string(Dir) + kGhostscriptCheckFile)) return Dir;
   return {};
 }
 
-std::string Threshold(double Value) { return FormatRegionalReal(Value, platform::UserDecimalSeparator()); }
+std::string Threshold(double Value) {
+  return FormatRegionalReal(Value, platform::UserDecimalSeparator());
+}
 
 // A control's value as the settings file writes it.
 std::string ControlValue(TFMain& W, const TSettingKey& Key) {
@@ -55,9 +57,12 @@ std::string ControlValue(TFMain& W, const TSettingKey& Key) {
 
 std::string DefaultText(const TSettingKey& Key) {
   switch (Key.Kind) {
-    case TSettingKind::skReal: return Threshold(Key.Default);
-    case TSettingKind::skText: return "";
-    default: return std::to_string(static_cast<int>(Key.Default));
+    case TSettingKind::skReal:
+      return Threshold(Key.Default);
+    case TSettingKind::skText:
+      return "";
+    default:
+      return std::to_string(static_cast<int>(Key.Default));
   }
 }
 
@@ -68,9 +73,7 @@ std::string AsReadBack(const std::string& Text) {
   return *Ini.ReadString("S", "K");
 }
 
-bool IsControlKey(const TSettingKey& Key) {
-  return Key.Kind >= TSettingKind::skBool;
-}
+bool IsControlKey(const TSettingKey& Key) { return Key.Kind >= TSettingKind::skBool; }
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -158,8 +161,8 @@ TEST_F(SettingsFileTest, PresetOrderEffects) {
     int Resolution;
   };
   const Case Cases[] = {
-      {"[General]\r\nResolution=1000\r\nConfiguration=2\r\n", 600},  // the preset replaces it
-      {"[General]\r\nResolution=1000\r\nConfiguration=0\r\n", 1000}, // Custom keeps it
+      {"[General]\r\nResolution=1000\r\nConfiguration=2\r\n", 600},   // the preset replaces it
+      {"[General]\r\nResolution=1000\r\nConfiguration=0\r\n", 1000},  // Custom keeps it
       {"[General]\r\nResolution=1000\r\n", 1200},                     // All-round by default
   };
   for (const Case& C : Cases) {
@@ -213,8 +216,9 @@ TEST_F(SettingsFileTest, ListsRadioButtonsAndSpinRanges) {
   EXPECT_TRUE(W->GBLineStyle->isEnabled());
   EXPECT_EQ(W->CBMagnification->currentIndex(), -1);
 
-  Load("[General]\r\nConfiguration=0\r\nResolution=10\r\n"
-       "[ColorImages]\r\nResolutionColor=5000\r\n[Fonts]\r\nEditMaxSubset=500\r\n");
+  Load(
+      "[General]\r\nConfiguration=0\r\nResolution=10\r\n"
+      "[ColorImages]\r\nResolutionColor=5000\r\n[Fonts]\r\nEditMaxSubset=500\r\n");
   EXPECT_EQ(W->EditResolution->value(), 72);
   EXPECT_EQ(W->EditResolutionColor->value(), 2400);
   EXPECT_EQ(W->EditMaxSubset->value(), 500);
@@ -222,11 +226,12 @@ TEST_F(SettingsFileTest, ListsRadioButtonsAndSpinRanges) {
 
 TEST_F(SettingsFileTest, OddValuesAndStyleEntries) {
   W->StyleList.push_back({"Existing", TStyleInfo{4, true}});
-  Load("[Styles]\r\nCount=2\r\nChecked_0=7\r\nLevel_0=0x3\r\nName_0=Heading 1\r\nName_1=Quote\r\n"
-       "Name_2=Beyond the count\r\n"
-       "[ColorImages]\r\nColorImageDownsampleTreshold=abc\r\n"
-       "[GrayImages]\r\nGrayImageDownsampleTreshold=2\r\n"
-       "[Advanced]\r\nDSCComments=0\r\nDocInfo=abc\r\n");
+  Load(
+      "[Styles]\r\nCount=2\r\nChecked_0=7\r\nLevel_0=0x3\r\nName_0=Heading 1\r\nName_1=Quote\r\n"
+      "Name_2=Beyond the count\r\n"
+      "[ColorImages]\r\nColorImageDownsampleTreshold=abc\r\n"
+      "[GrayImages]\r\nGrayImageDownsampleTreshold=2\r\n"
+      "[Advanced]\r\nDSCComments=0\r\nDocInfo=abc\r\n");
   ASSERT_EQ(W->StyleList.size(), 3u);
   EXPECT_EQ(W->StyleList[0].first, "Existing");
   EXPECT_EQ(W->StyleList[1].first, "Heading 1");
@@ -237,8 +242,8 @@ TEST_F(SettingsFileTest, OddValuesAndStyleEntries) {
   EXPECT_EQ(W->StyleList[2].second.Level, 1);
   EXPECT_EQ(W->EditColorImageDT->text().toStdString(), Threshold(1.5));
   EXPECT_EQ(W->EditGrayImageDT->text().toStdString(), Threshold(2));
-  EXPECT_TRUE(W->CBDocInfo->isChecked());  // not an integer: the default
-  EXPECT_FALSE(W->CBDocInfo->isEnabled()); // the DSC rule ran after DSCComments
+  EXPECT_TRUE(W->CBDocInfo->isChecked());   // not an integer: the default
+  EXPECT_FALSE(W->CBDocInfo->isEnabled());  // the DSC rule ran after DSCComments
 }
 
 TEST_F(SettingsFileTest, PrinterVersionAndGhostscriptFolder) {
@@ -347,17 +352,19 @@ TEST_F(SettingsFileTest, HandWrittenWindowsFileKeepsEveryForeignLine) {
 
   const std::string After = Read("hand.cfg");
   std::size_t At = 0;
-  for (const char* Line : {"; Pelquin Writer settings, copied from the office PC\r\n", "[Fonts]\r\n",
-                           "AlwaysEmbed=Arial\r\n", "EmbedAll=0\r\n", "MyFontNote=keep this\r\n",
-                           "[Extra]\r\n", "Anything=goes\r\n", "; trailing comment\r\n",
-                           "[General]\r\n", "Configuration=0\r\n", "Resolution=600\r\n",
-                           "UnknownKey=1\r\n", "[Initialize]\r\n", "[Styles]\r\n", "[Advanced]\r\n"}) {
+  for (const char* Line :
+       {"; Pelquin Writer settings, copied from the office PC\r\n", "[Fonts]\r\n",
+        "AlwaysEmbed=Arial\r\n", "EmbedAll=0\r\n", "MyFontNote=keep this\r\n", "[Extra]\r\n",
+        "Anything=goes\r\n", "; trailing comment\r\n", "[General]\r\n", "Configuration=0\r\n",
+        "Resolution=600\r\n", "UnknownKey=1\r\n", "[Initialize]\r\n", "[Styles]\r\n",
+        "[Advanced]\r\n"}) {
     const std::size_t Found = After.find(Line, At);
     ASSERT_NE(Found, std::string::npos) << Line;
     At = Found + 1;
   }
   // The keys we own join their sections where those stand.
-  EXPECT_NE(After.find("MyFontNote=keep this\r\nSubset=1\r\nEditMaxSubset=100\r\n"), std::string::npos);
+  EXPECT_NE(After.find("MyFontNote=keep this\r\nSubset=1\r\nEditMaxSubset=100\r\n"),
+            std::string::npos);
   EXPECT_NE(After.find("UnknownKey=1\r\nGhostDir="), std::string::npos);
   // No line break other than CR LF.
   for (std::size_t I = 0; I < After.size(); ++I) {
@@ -501,7 +508,8 @@ TEST_F(SettingsFileTest, ToolbarCommandsReportErrorsInTheErrorBox) {
 // Thresholds follow the user's number format, here one with a decimal comma.
 TEST_F(SettingsFileTest, ThresholdsUseTheRegionalDecimalSeparator) {
   const std::string Locales = Path("locales");
-  const std::string Make = "localedef -i de_DE -f UTF-8 '" + Locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+  const std::string Make =
+      "localedef -i de_DE -f UTF-8 '" + Locales + "/de_DE.UTF-8' >/dev/null 2>&1";
   if (std::system(("mkdir -p '" + Locales + "' && " + Make).c_str()) != 0)
     GTEST_SKIP() << "cannot build a decimal-comma locale here (localedef, locales)";
   ::setenv("LOCPATH", Locales.c_str(), 1);
@@ -514,9 +522,10 @@ TEST_F(SettingsFileTest, ThresholdsUseTheRegionalDecimalSeparator) {
   } RestoreEnvironment;
   ASSERT_EQ(platform::UserDecimalSeparator(), ',');
 
-  Load("[General]\r\nConfiguration=0\r\n"
-       "[ColorImages]\r\nColorImageDownsampleTreshold=2,25\r\n"
-       "[GrayImages]\r\nGrayImageDownsampleTreshold=2.25\r\n");
+  Load(
+      "[General]\r\nConfiguration=0\r\n"
+      "[ColorImages]\r\nColorImageDownsampleTreshold=2,25\r\n"
+      "[GrayImages]\r\nGrayImageDownsampleTreshold=2.25\r\n");
   EXPECT_EQ(W->EditColorImageDT->text(), QStringLiteral("2,25"));
   EXPECT_EQ(W->EditGrayImageDT->text(), QStringLiteral("1,5"));
 

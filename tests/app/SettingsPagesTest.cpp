@@ -42,9 +42,7 @@ void ChooseOn(TFMain* W, QComboBox* List, const QString& Text) {
   ChooseText(List, Text);
 }
 
-void ChoosePreset(TFMain* W, const QString& Preset) {
-  ChooseOn(W, W->CBConfiguration, Preset);
-}
+void ChoosePreset(TFMain* W, const QString& Preset) { ChooseOn(W, W->CBConfiguration, Preset); }
 
 TEST(Presets, PressGivesItsValuesAndMarksNothingModified) {
   TWindow W;
@@ -229,7 +227,11 @@ TEST(ChangeTracking, SettingsRuleFromEachKindOfControl) {
   const TCase Cases[] = {
       {"check box", [](TFMain* W) { ClickOn(W, W->CBHalfTone); }},
       {"list", [](TFMain* W) { ChooseOn(W, W->CBOPM, "Full overprint"); }},
-      {"spin field", [](TFMain* W) { ShowPageOf(W, W->EditStartPage); TypeValue(W->EditStartPage, 5); }},
+      {"spin field",
+       [](TFMain* W) {
+         ShowPageOf(W, W->EditStartPage);
+         TypeValue(W->EditStartPage, 5);
+       }},
       {"radio button", [](TFMain* W) { ClickOn(W, W->RBImageDIB); }},
       {"mono filter", [](TFMain* W) { ChooseOn(W, W->CBMonoImageFilter, "ZIP"); }},
   };
@@ -252,7 +254,11 @@ TEST(ChangeTracking, DisplayRuleMarksModifiedButKeepsThePreset) {
       {"opening view", [](TFMain* W) { ClickOn(W, W->RBFullScreen); }},
       {"magnification", [](TFMain* W) { ChooseOn(W, W->CBMagnification, "Fit width"); }},
       {"rectangle", [](TFMain* W) { ClickOn(W, W->RBThickRect); }},
-      {"line style", [](TFMain* W) { ClickOn(W, W->RBThinRect); ClickOn(W, W->RBDashed); }},
+      {"line style",
+       [](TFMain* W) {
+         ClickOn(W, W->RBThinRect);
+         ClickOn(W, W->RBDashed);
+       }},
       {"viewer", [](TFMain* W) { ClickOn(W, W->CBExecute); }},
       {"delete ps", [](TFMain* W) { ClickOn(W, W->CBDeletePS); }},
   };
@@ -289,8 +295,8 @@ TEST(ChangeTracking, SilentWhileApplyingDefaultsAndForListChoicesByProgram) {
 TEST(EnablingRules, DSCUntickedDisablesItsFiveWithoutChangingTheirTicks) {
   TWindow W;
   ChoosePreset(W.Main.get(), "Printer");
-  const std::vector<QCheckBox*> Five{W->CBLogDSCComments, W->CBAutoEPS, W->CBEPSInfo,
-                                     W->CBOPIInfo, W->CBDocInfo};
+  const std::vector<QCheckBox*> Five{W->CBLogDSCComments, W->CBAutoEPS, W->CBEPSInfo, W->CBOPIInfo,
+                                     W->CBDocInfo};
   std::vector<bool> Ticks;
   for (QCheckBox* Box : Five) Ticks.push_back(Box->isChecked());
   ClickOn(W.Main.get(), W->CBDSCComments);
@@ -317,9 +323,9 @@ TEST(EnablingRules, CompressionDownsamplingAndSubsetFollowTheirBoxes) {
   EXPECT_FALSE(W->CBMonoImageFilter->isEnabled());
 
   ClickOn(W.Main.get(), W->CBDownsampleGray);
-  for (QWidget* Governed : std::initializer_list<QWidget*>{
-           W->CBGrayDownType, W->LblAtGray, W->EditResolutionGray, W->LblThresholdGray,
-           W->EditGrayImageDT})
+  for (QWidget* Governed :
+       std::initializer_list<QWidget*>{W->CBGrayDownType, W->LblAtGray, W->EditResolutionGray,
+                                       W->LblThresholdGray, W->EditGrayImageDT})
     EXPECT_TRUE(Governed->isEnabled()) << Governed->objectName().toStdString();
   EXPECT_FALSE(W->CBColorDownType->isEnabled());
 
@@ -385,7 +391,8 @@ TEST(FontPicker, NamesAreAddedWithoutSpacesAfterAComma) {
   TWindow W;
   for (const TCase& C : Cases) {
     W->EditAlwaysEmbed->setText(QString::fromUtf8(C.Field));
-    W->AddFontName(TSettingsRules::FontNameForList(QString::fromUtf8(C.Family)), W->EditAlwaysEmbed);
+    W->AddFontName(TSettingsRules::FontNameForList(QString::fromUtf8(C.Family)),
+                   W->EditAlwaysEmbed);
     EXPECT_EQ(W->EditAlwaysEmbed->text(), QString::fromUtf8(C.Expected)) << C.Field;
   }
 }

@@ -155,8 +155,8 @@ TEST_F(WindowWorkflow, DeclinedOverwriteEndsReadyWithThePdfUntouched) {
   answers = {TMsgAnswer::maNo};
   QTest::mouseClick(form->ConvertBtn, Qt::LeftButton);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].second,
-            "The PDF-file:\n\r" + pdf.string() + "\n\ralready exists.\n\rDo you want to overwrite it?");
+  EXPECT_EQ(boxes[0].second, "The PDF-file:\n\r" + pdf.string() +
+                                 "\n\ralready exists.\n\rDo you want to overwrite it?");
   EXPECT_EQ(form->LblStatus->text(), "Ready.");
   EXPECT_EQ(form->ProgressBar->maximum(), 20);
   EXPECT_TRUE(form->ConvertBtn->isEnabled());
@@ -297,7 +297,7 @@ TEST_F(WindowWorkflow, ThresholdThatIsNoNumberStopsTheRunAndGivesTheWindowBack) 
 
 TEST_F(WindowWorkflow, SettingsReachTheConverterAsCustomOptions) {
   Start();
-  form->CBConfiguration->setCurrentIndex(2);  // "Screen"
+  form->CBConfiguration->setCurrentIndex(2);     // "Screen"
   form->CBColorImageFilter->setCurrentIndex(2);  // ZIP
   form->CBJPEGQualityColor->setCurrentIndex(1);  // "8 bit"
   form->CBGrayImageFilter->setCurrentIndex(1);   // JPEG
@@ -449,7 +449,8 @@ TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowB
   standIn->SelectionStart = 2;
   standIn->SelectionEnd = 5;
 
-  EXPECT_TRUE(form->CreatePDF(doc.string(), true)) << form->MemoMessages->toPlainText().toStdString();
+  EXPECT_TRUE(form->CreatePDF(doc.string(), true))
+      << form->MemoMessages->toPlainText().toStdString();
   EXPECT_TRUE(fs::exists(dir / "letter.pdf"));
   EXPECT_FALSE(fs::exists(dir / "letter.ps")) << "CBDeletePS";
   EXPECT_TRUE(fs::exists(doc));
@@ -465,4 +466,3 @@ TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowB
   EXPECT_EQ(form->LblStatus->text(), "Ready.");
   EXPECT_TRUE(boxes.empty()) << boxes.front().second;
 }
-

@@ -18,8 +18,12 @@ int32_t InProc(char*, int32_t) {
   ++gInputRequests;
   return 0;  // end of input
 }
-void OutProc(const char* t, int32_t n) { gOut += n > 0 ? std::string(t, static_cast<size_t>(n)) : std::string(t); }
-void ErrProc(const char* t, int32_t n) { gErr += n > 0 ? std::string(t, static_cast<size_t>(n)) : std::string(t); }
+void OutProc(const char* t, int32_t n) {
+  gOut += n > 0 ? std::string(t, static_cast<size_t>(n)) : std::string(t);
+}
+void ErrProc(const char* t, int32_t n) {
+  gErr += n > 0 ? std::string(t, static_cast<size_t>(n)) : std::string(t);
+}
 
 int32_t RunGs(std::vector<std::string> args) {
   gOut.clear();
@@ -33,8 +37,9 @@ int32_t RunGs(std::vector<std::string> args) {
 }
 
 TEST(BridgeWithGhostscript, StandardOutputAndErrorReachTheirCallbacks) {
-  EXPECT_EQ(1, RunGs({"-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-c",
-                    "(to-out) print flush (%stderr) (w) file dup (to-err) writestring flushfile"}));
+  EXPECT_EQ(1,
+            RunGs({"-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-c",
+                   "(to-out) print flush (%stderr) (w) file dup (to-err) writestring flushfile"}));
   EXPECT_NE(std::string::npos, gOut.find("to-out")) << gOut;
   EXPECT_EQ(std::string::npos, gOut.find("to-err")) << gOut;
   EXPECT_NE(std::string::npos, gErr.find("to-err")) << gErr;
@@ -56,7 +61,7 @@ TEST(BridgeWithGhostscript, QuitAndEndOfInputCountAsSuccess) {
 TEST(BridgeWithGhostscript, RepeatedJobsEachGetAFreshInstance) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(1, RunGs({"-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-c",
-                      "/x where { pop (defined) } { (fresh) } ifelse print /x 1 def flush"}));
+                        "/x where { pop (defined) } { (fresh) } ifelse print /x 1 def flush"}));
     EXPECT_EQ("fresh", gOut);
   }
 }

@@ -22,7 +22,7 @@ struct Received {
 
 std::vector<Received> gOut;
 std::vector<Received> gErr;
-std::string gInput;          // what the input callback hands out
+std::string gInput;  // what the input callback hands out
 const char* gWatchedLib = nullptr;
 
 bool IsLoaded(const char* path) {
@@ -191,8 +191,8 @@ TEST_F(BridgeTest, JobWithoutCallbacksIsRefused) {
 
 TEST_F(BridgeTest, LaterInstallReplacesCallbacks) {
   static std::string other;
-  InstallCallBacks(InProc, [](const char* t, int32_t n) { other.assign(t, static_cast<size_t>(n)); },
-                   ErrProc);
+  InstallCallBacks(
+      InProc, [](const char* t, int32_t n) { other.assign(t, static_cast<size_t>(n)); }, ErrProc);
   EXPECT_EQ(1, Run(FAKEGS_FULL, {"out=second"}));
   EXPECT_EQ("second", other);
   EXPECT_TRUE(gOut.empty());

@@ -68,9 +68,12 @@ static void find_output(const char* args) {
     if (strncmp(line, head, strlen(head)) != 0) continue;
     size_t n = 0;
     for (const char* p = line + strlen(head); *p && *p != '\r' && n + 1 < sizeof g_outfile; ++p) {
-      if (*p == '\\' && p[1] == '"') ++p;
-      else if (*p == '"') break;
-      else if (*p == '%' && p[1] == '%') ++p;
+      if (*p == '\\' && p[1] == '"')
+        ++p;
+      else if (*p == '"')
+        break;
+      else if (*p == '%' && p[1] == '%')
+        ++p;
       g_outfile[n++] = *p;
     }
     g_outfile[n] = '\0';

@@ -27,7 +27,8 @@ TEST(MatchesExecutable, FileNamePartThenWholeTextWithoutRegardToCase) {
       {"/soffice.bin/oosplash", false},
       {"", false},
   };
-  for (const auto& [exe, match] : cases) EXPECT_EQ(MatchesExecutable(exe, "soffice.bin"), match) << exe;
+  for (const auto& [exe, match] : cases)
+    EXPECT_EQ(MatchesExecutable(exe, "soffice.bin"), match) << exe;
 }
 
 class TempFolder : public ::testing::Test {
@@ -79,10 +80,10 @@ if [ -n "$d" ]; then kill -0 $d && echo "d=alive"; kill -9 $d; fi
 "$3"; echo "again=$?"
 )";
   const fs::path out = dir / "out", err = dir / "err";
-  const int st = test::RunProgram(
-      {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "/bin/sh", "-c", script, "sh",
-       dir.string(), root ? "root" : "user", pqclose.string()},
-      {"PATH=/usr/bin:/bin"}, out, err);
+  const int st =
+      test::RunProgram({"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "/bin/sh", "-c",
+                        script, "sh", dir.string(), root ? "root" : "user", pqclose.string()},
+                       {"PATH=/usr/bin:/bin"}, out, err);
   EXPECT_EQ(st, 0) << test::ReadAll(err);
   std::string expected = "closer=0\na=137\nb=137\nc=alive\n";
   if (root) expected += "d=alive\n";

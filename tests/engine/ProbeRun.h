@@ -15,7 +15,8 @@ extern char** environ;
 namespace pq::test {
 
 // A started conversion; its standard error goes to errFile.
-inline pid_t StartProbe(const std::vector<std::string>& args, const std::filesystem::path& errFile) {
+inline pid_t StartProbe(const std::vector<std::string>& args,
+                        const std::filesystem::path& errFile) {
   std::vector<std::string> all = {PQ_CONVERT_PROBE};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;

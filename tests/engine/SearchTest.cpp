@@ -22,7 +22,8 @@ const std::string kAladdin = "\\Software\\Aladdin Ghostscript";
 // Adds version subkeys in the given order, each with "GS_DLL" naming the version.
 void AddVersions(MemoryRegistry& reg, RegRoot root, const std::string& base,
                  const std::vector<std::string>& names) {
-  for (const auto& n : names) reg.SetString(root, base + "\\" + n, "GS_DLL", "/gs/" + n + "/libgs.so");
+  for (const auto& n : names)
+    reg.SetString(root, base + "\\" + n, "GS_DLL", "/gs/" + n + "/libgs.so");
 }
 
 struct ChoiceCase {
@@ -34,7 +35,8 @@ struct ChoiceCase {
 
 void PrintTo(const ChoiceCase& c, std::ostream* os) {
   for (const auto& n : c.names) *os << n << " ";
-  *os << (c.format == VersionNumberFormat::DotOnly ? "dot" : "user") << " sep '" << c.userSep << "'";
+  *os << (c.format == VersionNumberFormat::DotOnly ? "dot" : "user") << " sep '" << c.userSep
+      << "'";
 }
 
 class VersionChoice : public ::testing::TestWithParam<ChoiceCase> {};
@@ -53,28 +55,27 @@ constexpr auto kUser = VersionNumberFormat::UserThenBoth;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VersionChoice,
-    ::testing::Values(
-        ChoiceCase{{"8.14", "8.50"}, kDot, '.', "8.50"},
-        ChoiceCase{{"8.50", "8.14"}, kDot, '.', "8.50"},
-        ChoiceCase{{"8.14", "8.50"}, kUser, ',', "8.50"},
-        // Equal numbers: the earlier in the registry's order wins.
-        ChoiceCase{{"8.5", "8.50"}, kDot, '.', "8.5"},
-        ChoiceCase{{"8.50", "8.5"}, kDot, '.', "8.50"},
-        ChoiceCase{{"8.5", "8.50"}, kUser, ',', "8.5"},
-        // A name that is no number counts 0.
-        ChoiceCase{{"beta", "0", "-1"}, kDot, '.', "beta"},
-        ChoiceCase{{"beta", "0.01"}, kDot, '.', "0.01"},
-        ChoiceCase{{"8.14", "beta"}, kDot, '.', "8.14"},
-        ChoiceCase{{"-2", "beta"}, kDot, '.', "beta"},
-        ChoiceCase{{"10", "10.00"}, kDot, '.', "10"},
-        ChoiceCase{{"9.56", "10"}, kDot, '.', "10"},
-        // The converter reads "." only: "8,60" is no number there, 0.
-        ChoiceCase{{"8.14", "8,60"}, kDot, '.', "8.14"},
-        // The search window with a comma locale reads "8,60" first, "8.60" on retry.
-        ChoiceCase{{"8.14", "8,60"}, kUser, ',', "8,60"},
-        ChoiceCase{{"8,14", "8.60"}, kUser, ',', "8.60"},
-        ChoiceCase{{"8.14", "8,60"}, kUser, '.', "8,60"},
-        ChoiceCase{{"8.1.4", "7"}, kUser, '.', "7"}));
+    ::testing::Values(ChoiceCase{{"8.14", "8.50"}, kDot, '.', "8.50"},
+                      ChoiceCase{{"8.50", "8.14"}, kDot, '.', "8.50"},
+                      ChoiceCase{{"8.14", "8.50"}, kUser, ',', "8.50"},
+                      // Equal numbers: the earlier in the registry's order wins.
+                      ChoiceCase{{"8.5", "8.50"}, kDot, '.', "8.5"},
+                      ChoiceCase{{"8.50", "8.5"}, kDot, '.', "8.50"},
+                      ChoiceCase{{"8.5", "8.50"}, kUser, ',', "8.5"},
+                      // A name that is no number counts 0.
+                      ChoiceCase{{"beta", "0", "-1"}, kDot, '.', "beta"},
+                      ChoiceCase{{"beta", "0.01"}, kDot, '.', "0.01"},
+                      ChoiceCase{{"8.14", "beta"}, kDot, '.', "8.14"},
+                      ChoiceCase{{"-2", "beta"}, kDot, '.', "beta"},
+                      ChoiceCase{{"10", "10.00"}, kDot, '.', "10"},
+                      ChoiceCase{{"9.56", "10"}, kDot, '.', "10"},
+                      // The converter reads "." only: "8,60" is no number there, 0.
+                      ChoiceCase{{"8.14", "8,60"}, kDot, '.', "8.14"},
+                      // The search window with a comma locale reads "8,60" first, "8.60" on retry.
+                      ChoiceCase{{"8.14", "8,60"}, kUser, ',', "8,60"},
+                      ChoiceCase{{"8,14", "8.60"}, kUser, ',', "8.60"},
+                      ChoiceCase{{"8.14", "8,60"}, kUser, '.', "8,60"},
+                      ChoiceCase{{"8.1.4", "7"}, kUser, '.', "7"}));
 
 TEST(VersionNumber, ReadsNumbersAndCountsOthersAsZero) {
   EXPECT_DOUBLE_EQ(ReadVersionNumber("8.14", kDot, '.'), 8.14);
@@ -98,7 +99,7 @@ TEST(Search, AttemptsRunInOrderAndStopAtFirstSuccess) {
   AddVersions(reg, kHKLM, kAfpl, {"8.00"});
   EXPECT_EQ(SearchGhostscriptDll(reg, kDot, '.'), "/gs/8.00/libgs.so");  // second
   AddVersions(reg, kHKCU, kAfpl, {"1.0"});
-  EXPECT_EQ(SearchGhostscriptDll(reg, kDot, '.'), "/gs/1.0/libgs.so");   // first, though older
+  EXPECT_EQ(SearchGhostscriptDll(reg, kDot, '.'), "/gs/1.0/libgs.so");  // first, though older
 }
 
 TEST(Search, BaseKeyWithoutSubkeysFallsThrough) {
@@ -112,9 +113,9 @@ TEST(Search, VersionKeyWithoutUsableGsDllFailsWithoutTryingLaterKeys) {
   for (int variant = 0; variant < 3; ++variant) {
     MemoryRegistry reg;
     const std::string key = kAfpl + "\\8.50";
-    if (variant == 0) reg.AddKey(kHKCU, key);                        // missing
-    if (variant == 1) reg.SetString(kHKCU, key, "GS_DLL", "");       // empty
-    if (variant == 2) reg.SetInteger(kHKCU, key, "GS_DLL", 42);      // wrong type
+    if (variant == 0) reg.AddKey(kHKCU, key);                    // missing
+    if (variant == 1) reg.SetString(kHKCU, key, "GS_DLL", "");   // empty
+    if (variant == 2) reg.SetInteger(kHKCU, key, "GS_DLL", 42);  // wrong type
     AddVersions(reg, kHKLM, kAfpl, {"8.14"});
     AddVersions(reg, kHKLM, kAladdin, {"7.00"});
     EXPECT_FALSE(SearchGhostscriptDll(reg, kDot, '.').has_value()) << variant;
@@ -150,7 +151,8 @@ TEST_F(CheckFolder, LibraryInFolderMeansFoundWithoutRegistryOrDialog) {
   MemoryRegistry reg;
   std::string folder = dir_.string() + "/";
   int shown = 0;
-  EXPECT_TRUE(CheckGhostscriptFolder(folder, reg, '.', [&] { ++shown; }, [&] { ++shown; }));
+  EXPECT_TRUE(CheckGhostscriptFolder(
+      folder, reg, '.', [&] { ++shown; }, [&] { ++shown; }));
   EXPECT_EQ(folder, dir_.string() + "/");
   EXPECT_EQ(reg.OpenCount(), 0);
   EXPECT_EQ(shown, 0);

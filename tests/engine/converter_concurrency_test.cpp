@@ -33,7 +33,8 @@ class EightAtOnce : public ::testing::Test {
     work_ = w;
     ::setenv("TMPDIR", tmp_.c_str(), 1);
     WriteAll(work_ / "doc.ps",
-             "%!PS\n1 1 20 { pop 0 1 400 { dup 72 add 72 moveto 72 add 700 lineto } for stroke showpage } for\n");
+             "%!PS\n1 1 20 { pop 0 1 400 { dup 72 add 72 moveto 72 add 700 lineto } for stroke "
+             "showpage } for\n");
   }
   void TearDown() override {
     ::unsetenv("TMPDIR");
@@ -88,7 +89,8 @@ TEST_F(EightAtOnce, WithoutReplacingExactlyOneRunSucceeds) {
         ++succeeded;
       } else {
         EXPECT_EQ(1, status);
-        EXPECT_EQ(0u, err.find("The PDF-file " + (work_ / "doc.pdf").string() + " already exists")) << err.substr(0, 400);
+        EXPECT_EQ(0u, err.find("The PDF-file " + (work_ / "doc.pdf").string() + " already exists"))
+            << err.substr(0, 400);
       }
     }
     EXPECT_EQ(1, succeeded);

@@ -114,7 +114,9 @@ TEST_F(ConverterWithGhostscript, TemporaryFolderWithQuotesAndPercentSignsWorks) 
   ::setenv("TMPDIR", odd.c_str(), 1);
   for (O preset : {O::ofCustom, O::ofScreen}) {
     c_.SetOptimizeFor(preset);
-    Input("doc.ps", "%!PS\n/NimbusRoman-Regular findfont 12 scalefont setfont 72 72 moveto (x) show showpage\n");
+    Input("doc.ps",
+          "%!PS\n/NimbusRoman-Regular findfont 12 scalefont setfont 72 72 moveto (x) show "
+          "showpage\n");
     fs::remove(c_.PDFFileName());
     ASSERT_TRUE(c_.Execute()) << text_;
     EXPECT_EQ(0, Shell("qpdf --check " + Sh(c_.PDFFileName())).first);
@@ -144,7 +146,9 @@ int ImagePpi(const std::string& pdf) {
   std::istringstream cols(line);
   std::vector<std::string> c;
   for (std::string w; cols >> w;) c.push_back(w);
-  return c.size() > 12 ? std::stoi(c[12]) : -1;  // page num type width height color comp bpc enc interp object ID x-ppi
+  return c.size() > 12
+             ? std::stoi(c[12])
+             : -1;  // page num type width height color comp bpc enc interp object ID x-ppi
 }
 
 TEST_F(ConverterWithGhostscript, ScreenDownsamplesColourImagesToScreenResolution) {

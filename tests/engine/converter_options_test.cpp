@@ -28,24 +28,52 @@ Lines Switches(const TPostScriptToPDF& c) {
 }
 
 // The custom list for the initial (all-round) options.
-const Lines kInitialSwitches = {
-    "-dASCII85EncodePages=false", "-r1200", "-dAutoRotatePages=/PageByPage",
-    "-dCompatibilityLevel=1.4", "-dBinding=/Left", "-dDefaultRenderingIntent=/Default",
-    "-dStartPage=0", "-dEndPage=0", "-dOPM=0", "-dDetectBlends=true", "-dDoThumbNails=false",
-    "-dCompressPages=true", "-dUseFlateCompression=true", "-dOptimize=false",
-    "-dConvertImagesToIndexed=true", "-dEncodeColorImages=true", "-dAutoFilterColorImages=true",
-    "-dColorImageDepth=-1", "-dDownsampleColorImages=false", "-dEncodeGrayImages=true",
-    "-dAutoFilterGrayImages=true", "-dGrayImageDepth=-1", "-dDownsampleGrayImages=false",
-    "-dEncodeMonoImages=true", "-dMonoImageFilter=/CCITTFaxEncode",
-    "-dDownsampleMonoImages=false", "-dEmbedAllFonts=true", "-dCannotEmbedFontPolicy=/Warning",
-    "-dSubsetFonts=true", "-dMaxSubsetPct=100", "-dProcessColorModel=/DeviceRGB",
-    "-dConvertCMYKImagesToRGB=true", "-dColorConversionStrategy=/LeaveColorUnchanged",
-    "-dPreserveOverprintSettings=false", "-dUCRandBGInfo=/Remove",
-    "-dTransferFunctionInfo=/Preserve", "-dPreserveHalftoneInfo=false",
-    "-dLockDistillerParams=false", "-dPreserveCopyPage=true", "-dCreateJobTicket=false",
-    "-dParseDSCComments=true", "-dEmitDSCWarnings=true", "-dAutoPositionEPSFiles=true",
-    "-dPreserveEPSInfo=true", "-dPreserveOPIComments=false",
-    "-dParseDSCCommentsForDocInfo=true"};
+const Lines kInitialSwitches = {"-dASCII85EncodePages=false",
+                                "-r1200",
+                                "-dAutoRotatePages=/PageByPage",
+                                "-dCompatibilityLevel=1.4",
+                                "-dBinding=/Left",
+                                "-dDefaultRenderingIntent=/Default",
+                                "-dStartPage=0",
+                                "-dEndPage=0",
+                                "-dOPM=0",
+                                "-dDetectBlends=true",
+                                "-dDoThumbNails=false",
+                                "-dCompressPages=true",
+                                "-dUseFlateCompression=true",
+                                "-dOptimize=false",
+                                "-dConvertImagesToIndexed=true",
+                                "-dEncodeColorImages=true",
+                                "-dAutoFilterColorImages=true",
+                                "-dColorImageDepth=-1",
+                                "-dDownsampleColorImages=false",
+                                "-dEncodeGrayImages=true",
+                                "-dAutoFilterGrayImages=true",
+                                "-dGrayImageDepth=-1",
+                                "-dDownsampleGrayImages=false",
+                                "-dEncodeMonoImages=true",
+                                "-dMonoImageFilter=/CCITTFaxEncode",
+                                "-dDownsampleMonoImages=false",
+                                "-dEmbedAllFonts=true",
+                                "-dCannotEmbedFontPolicy=/Warning",
+                                "-dSubsetFonts=true",
+                                "-dMaxSubsetPct=100",
+                                "-dProcessColorModel=/DeviceRGB",
+                                "-dConvertCMYKImagesToRGB=true",
+                                "-dColorConversionStrategy=/LeaveColorUnchanged",
+                                "-dPreserveOverprintSettings=false",
+                                "-dUCRandBGInfo=/Remove",
+                                "-dTransferFunctionInfo=/Preserve",
+                                "-dPreserveHalftoneInfo=false",
+                                "-dLockDistillerParams=false",
+                                "-dPreserveCopyPage=true",
+                                "-dCreateJobTicket=false",
+                                "-dParseDSCComments=true",
+                                "-dEmitDSCWarnings=true",
+                                "-dAutoPositionEPSFiles=true",
+                                "-dPreserveEPSInfo=true",
+                                "-dPreserveOPIComments=false",
+                                "-dParseDSCCommentsForDocInfo=true"};
 
 TEST(ConverterProperties, InitialValues) {
   TPostScriptToPDF c;
@@ -94,9 +122,12 @@ TEST(ConverterProperties, AutoPDFNameFollowsThePostScriptName) {
 
 TEST(ConverterProperties, GhostScriptPathEndsInExactlyOneSlash) {
   TPostScriptToPDF c;
-  for (auto [in, out] : std::vector<std::pair<std::string, std::string>>{
-           {"/opt/gs/bin", "/opt/gs/bin/"}, {"/opt/gs/bin/", "/opt/gs/bin/"},
-           {"/opt/gs/bin///", "/opt/gs/bin/"}, {"", "/"}, {"/", "/"}}) {
+  for (auto [in, out] :
+       std::vector<std::pair<std::string, std::string>>{{"/opt/gs/bin", "/opt/gs/bin/"},
+                                                        {"/opt/gs/bin/", "/opt/gs/bin/"},
+                                                        {"/opt/gs/bin///", "/opt/gs/bin/"},
+                                                        {"", "/"},
+                                                        {"/", "/"}}) {
     c.SetGhostScriptPath(in);
     EXPECT_EQ(out, c.GhostScriptPath()) << in;
   }
@@ -168,7 +199,8 @@ TEST(ConverterOptions, EveryJobOptionSetterPutsThePresetBackToCustom) {
       {"JPEGQualityColor", [](auto& c) { c.SetJPEGQualityColor(TJPEGQuality::jqMedium); }},
       {"ZIPQualityColor", [](auto& c) { c.SetZIPQualityColor(TZIPQuality::zip4Bit); }},
       {"DownsampleColor", [](auto& c) { c.SetDownsampleColor(true); }},
-      {"DownsampleTypeColor", [](auto& c) { c.SetDownsampleTypeColor(TDownsampleType::dtBicubic); }},
+      {"DownsampleTypeColor",
+       [](auto& c) { c.SetDownsampleTypeColor(TDownsampleType::dtBicubic); }},
       {"ImageResolutionColor", [](auto& c) { c.SetImageResolutionColor(72); }},
       {"DownsampleTresholdColor", [](auto& c) { c.SetDownsampleTresholdColor(1.5f); }},
       {"EncodeGray", [](auto& c) { c.SetEncodeGray(true); }},
@@ -403,28 +435,57 @@ TEST(WriteSwitches, EveryBranchDifferentFromTheDefaults) {
   c.SetPreserveCopyPage(false);
   c.SetCreateJobTicket(true);
   c.SetParseDSCComments(false);
-  const Lines expected = {
-      "-dASCII85EncodePages=true", "-r300", "-dAutoRotatePages=/All", "-dCompatibilityLevel=1.3",
-      "-dBinding=/Right", "-dDefaultRenderingIntent=/AbsoluteColorimetric", "-dStartPage=2",
-      "-dEndPage=-1", "-dOPM=1", "-dDetectBlends=false", "-dDoThumbNails=true",
-      "-dCompressPages=false", "-dUseFlateCompression=false", "-dOptimize=true",
-      "-dConvertImagesToIndexed=false", "-dEncodeColorImages=true",
-      "-dAutoFilterColorImages=false", "-dColorImageFilter=/DCTEncode", "-dColorImageDepth=-1",
-      "-dDownsampleColorImages=true", "-dColorImageDownsampleType=/Bicubic",
-      "-dColorImageResolution=150", "-dColorImageDownsampleTreshold=2.00",
-      "-dEncodeGrayImages=true", "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/LZWEncode",
-      "-dGrayImageDepth=8", "-dDownsampleGrayImages=true", "-dGrayImageDownsampleType=/Subsample",
-      "-dGrayImageResolution=100", "-dGrayImageDownsampleTreshold=1.23",
-      "-dEncodeMonoImages=true", "-dMonoImageFilter=/RunLengthEncode",
-      "-dDownsampleMonoImages=true", "-dMonoImageDownsampleType=/Average",
-      "-dMonoImageResolution=600", "-dMonoImageDownsampleTreshold=10.00",
-      "-dEmbedAllFonts=false", "-dCannotEmbedFontPolicy=/Error", "-dSubsetFonts=false",
-      "-dProcessColorModel=/DeviceCMYK", "-dConvertCMYKImagesToRGB=false",
-      "-dColorConversionStrategy=/UseDeviceIndependentColorForImages",
-      "-dPreserveOverprintSettings=true", "-dUCRandBGInfo=/Preserve",
-      "-dTransferFunctionInfo=/Remove", "-dPreserveHalftoneInfo=true",
-      "-dLockDistillerParams=true", "-dPreserveCopyPage=false", "-dCreateJobTicket=true",
-      "-dParseDSCComments=false"};
+  const Lines expected = {"-dASCII85EncodePages=true",
+                          "-r300",
+                          "-dAutoRotatePages=/All",
+                          "-dCompatibilityLevel=1.3",
+                          "-dBinding=/Right",
+                          "-dDefaultRenderingIntent=/AbsoluteColorimetric",
+                          "-dStartPage=2",
+                          "-dEndPage=-1",
+                          "-dOPM=1",
+                          "-dDetectBlends=false",
+                          "-dDoThumbNails=true",
+                          "-dCompressPages=false",
+                          "-dUseFlateCompression=false",
+                          "-dOptimize=true",
+                          "-dConvertImagesToIndexed=false",
+                          "-dEncodeColorImages=true",
+                          "-dAutoFilterColorImages=false",
+                          "-dColorImageFilter=/DCTEncode",
+                          "-dColorImageDepth=-1",
+                          "-dDownsampleColorImages=true",
+                          "-dColorImageDownsampleType=/Bicubic",
+                          "-dColorImageResolution=150",
+                          "-dColorImageDownsampleTreshold=2.00",
+                          "-dEncodeGrayImages=true",
+                          "-dAutoFilterGrayImages=false",
+                          "-dGrayImageFilter=/LZWEncode",
+                          "-dGrayImageDepth=8",
+                          "-dDownsampleGrayImages=true",
+                          "-dGrayImageDownsampleType=/Subsample",
+                          "-dGrayImageResolution=100",
+                          "-dGrayImageDownsampleTreshold=1.23",
+                          "-dEncodeMonoImages=true",
+                          "-dMonoImageFilter=/RunLengthEncode",
+                          "-dDownsampleMonoImages=true",
+                          "-dMonoImageDownsampleType=/Average",
+                          "-dMonoImageResolution=600",
+                          "-dMonoImageDownsampleTreshold=10.00",
+                          "-dEmbedAllFonts=false",
+                          "-dCannotEmbedFontPolicy=/Error",
+                          "-dSubsetFonts=false",
+                          "-dProcessColorModel=/DeviceCMYK",
+                          "-dConvertCMYKImagesToRGB=false",
+                          "-dColorConversionStrategy=/UseDeviceIndependentColorForImages",
+                          "-dPreserveOverprintSettings=true",
+                          "-dUCRandBGInfo=/Preserve",
+                          "-dTransferFunctionInfo=/Remove",
+                          "-dPreserveHalftoneInfo=true",
+                          "-dLockDistillerParams=true",
+                          "-dPreserveCopyPage=false",
+                          "-dCreateJobTicket=true",
+                          "-dParseDSCComments=false"};
   EXPECT_EQ(expected, Switches(c));
 }
 
@@ -446,9 +507,11 @@ TEST(WriteSwitches, ImageGroupEdgeCases) {
     std::function<void(TPostScriptToPDF&)> set;
     Lines colour;  // from EncodeColorImages to DownsampleColorImages
   } cases[] = {
-      {"colour off", [](auto& c) { c.SetEncodeColor(false); },
+      {"colour off",
+       [](auto& c) { c.SetEncodeColor(false); },
        {"-dEncodeColorImages=false", "-dDownsampleColorImages=false"}},
-      {"zip 4 bit", [](auto& c) { c.SetImageFilterColor(TImageFilter::ifZIP); },
+      {"zip 4 bit",
+       [](auto& c) { c.SetImageFilterColor(TImageFilter::ifZIP); },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false",
         "-dColorImageFilter=/LZWEncode", "-dColorImageDepth=4", "-dDownsampleColorImages=false"}},
       {"zip other value",
@@ -505,10 +568,10 @@ TEST(WriteSwitches, OptionalLinesAndOutOfRangeValues) {
     return false;
   };
   EXPECT_EQ("-dParseDSCComments=false", l.back());
-  for (const char* gone : {"-dEmitDSCWarnings", "-dAutoPositionEPSFiles", "-dPreserveEPSInfo",
-                           "-dPreserveOPIComments", "-dParseDSCCommentsForDocInfo",
-                           "-dMaxSubsetPct", "-dMonoImageFilter", "-dAutoRotatePages",
-                           "-dProcessColorModel"})
+  for (const char* gone :
+       {"-dEmitDSCWarnings", "-dAutoPositionEPSFiles", "-dPreserveEPSInfo", "-dPreserveOPIComments",
+        "-dParseDSCCommentsForDocInfo", "-dMaxSubsetPct", "-dMonoImageFilter", "-dAutoRotatePages",
+        "-dProcessColorModel"})
     EXPECT_FALSE(has(gone)) << gone;
   EXPECT_TRUE(has("-dEncodeMonoImages=false"));
   EXPECT_TRUE(has("-dSubsetFonts=false"));
@@ -518,8 +581,8 @@ TEST(WriteSwitches, OptionalLinesAndOutOfRangeValues) {
 std::string MakeCommaLocale() {
   char dir[] = "/tmp/pqlocXXXXXX";
   if (!::mkdtemp(dir)) return {};
-  const std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + dir +
-                          "/de_DE.UTF-8 >/dev/null 2>&1";
+  const std::string cmd =
+      std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return {};
   return dir;
 }
@@ -554,7 +617,8 @@ TEST(WriteSwitches, ThresholdsIgnoreACommaLocale) {
   ::close(fds[1]);
   std::string report;
   char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    report.append(buf, static_cast<size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -615,8 +679,7 @@ TEST(DistillerParams, Cases) {
          c.SetImageFilterMono(TImageFilterMono::ifmRunLengthEncode);
        },
        {"<<", "  /GrayImageDict <<", "    /QFactor 1.5",
-        "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>",
-        ">> setdistillerparams"}},
+        "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>", ">> setdistillerparams"}},
       {"high quality, zip mono",
        [](auto& c) {
          c.SetEncodeGray(false);
@@ -624,8 +687,7 @@ TEST(DistillerParams, Cases) {
          c.SetImageFilterMono(TImageFilterMono::ifmZIPEncode);
        },
        {"<<", "  /ColorACSImageDict <<", "    /QFactor 0.55",
-        "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>",
-        ">> setdistillerparams"}},
+        "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>", ">> setdistillerparams"}},
       {"font lists",
        [](auto& c) {
          c.SetEncodeColor(false);
@@ -634,8 +696,8 @@ TEST(DistillerParams, Cases) {
          c.SetAlwaysEmbed(" Tahoma,Tahoma-Bold , TimesNewRoman,");
          c.SetNeverEmbed("Times New Roman");
        },
-       {"<<", "  /AlwaysEmbed [", "    /Tahoma", "    /Tahoma-Bold", "    /TimesNewRoman",
-        "    /", "  ]", "  /NeverEmbed [", "    /Times", "    /New", "    /Roman", "  ]",
+       {"<<", "  /AlwaysEmbed [", "    /Tahoma", "    /Tahoma-Bold", "    /TimesNewRoman", "    /",
+        "  ]", "  /NeverEmbed [", "    /Times", "    /New", "    /Roman", "  ]",
         ">> setdistillerparams"}},
       {"blank font list",
        [](auto& c) {
@@ -651,7 +713,8 @@ TEST(DistillerParams, Cases) {
          c.SetEncodeColor(false);
          c.SetEncodeGray(false);
          c.SetEncodeMono(false);
-         c.SetAlwaysEmbed("\"A] >> setdistillerparams (x) print [ /B\",\"Times New Roman\",Caf\xc3\xa9");
+         c.SetAlwaysEmbed(
+             "\"A] >> setdistillerparams (x) print [ /B\",\"Times New Roman\",Caf\xc3\xa9");
          c.SetNeverEmbed("\"a(b)\\c\",\"%x\",\"t\tab\x7f\",x/y,{z},<w>");
        },
        {"<<", "  /AlwaysEmbed [", "    (A] >> setdistillerparams \\(x\\) print [ /B) cvn",

@@ -65,7 +65,8 @@ class ConverterRun : public ::testing::Test {
   }
 
   size_t TempCount() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(tmp_), fs::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(tmp_), fs::directory_iterator()));
   }
 
   // The argument file as the library saw it, split at CR LF (which must end every line).
@@ -87,8 +88,8 @@ class ConverterRun : public ::testing::Test {
 
   // -sOutputFile= with the unfinished PDF beside the target: a short name of this process.
   ::testing::AssertionResult IsPartName(const std::string& line) const {
-    return Matches(line, "-sOutputFile=\"" + work_.string() + "/.pqpart" + std::to_string(::getpid()) +
-                             "-XXXXXX\"");
+    return Matches(line, "-sOutputFile=\"" + work_.string() + "/.pqpart" +
+                             std::to_string(::getpid()) + "-XXXXXX\"");
   }
   // A quoted file in this run's private folder inside the temporary folder.
   ::testing::AssertionResult IsJobFile(const std::string& line, const std::string& name) const {
@@ -106,7 +107,8 @@ class ConverterRun : public ::testing::Test {
   static void ExpectPageCheck(const Lines& l) {
     ASSERT_GE(l.size(), 2u);
     EXPECT_EQ("-c", l[l.size() - 2]);
-    EXPECT_EQ(0u, l.back().find("\"systemdict begin currentpagedevice /PageCount get 0 eq")) << l.back();
+    EXPECT_EQ(0u, l.back().find("\"systemdict begin currentpagedevice /PageCount get 0 eq"))
+        << l.back();
   }
 
   fs::path tmp_, work_, ps_;
@@ -147,7 +149,8 @@ TEST_F(ConverterRun, CustomArgumentFileNamesThePrologueBeforeTheDocument) {
   Lines switches;
   c_.WriteSwitches(switches);
   ASSERT_EQ(5 + switches.size() + 6, l.size());
-  EXPECT_EQ((Lines{"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite"}), Lines(l.begin(), l.begin() + 4));
+  EXPECT_EQ((Lines{"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite"}),
+            Lines(l.begin(), l.begin() + 4));
   EXPECT_TRUE(IsPartName(l[4]));
   EXPECT_EQ(switches, Lines(l.begin() + 5, l.begin() + 5 + static_cast<long>(switches.size())));
   EXPECT_EQ("-dASCII85EncodePages=false", l[5]);
@@ -330,9 +333,10 @@ TEST_F(ConverterRun, ViewerIsStartedAndNotWaitedFor) {
   fs::create_directory(bin);
   const fs::path record = work_ / "opened.txt";
   WriteAll(bin / "xdg-open",
-            "#!/bin/sh\nout=$(readlink /proc/$$/fd/1)\n"
-            "printf '%s|%s' \"$1\" \"$out\" > '" + record.string() + ".part'\nmv '" +
-                record.string() + ".part' '" + record.string() + "'\nsleep 5\n");
+           "#!/bin/sh\nout=$(readlink /proc/$$/fd/1)\n"
+           "printf '%s|%s' \"$1\" \"$out\" > '" +
+               record.string() + ".part'\nmv '" + record.string() + ".part' '" + record.string() +
+               "'\nsleep 5\n");
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);

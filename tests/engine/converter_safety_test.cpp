@@ -49,7 +49,8 @@ std::string Sh(const fs::path& p) { return "'" + p.string() + "'"; }
   const auto [rc, out] = Shell("qpdf --check " + Sh(pdf));
   if (rc != 0) return ::testing::AssertionFailure() << pdf << ": " << out;
   const std::string n = Shell("qpdf --show-npages " + Sh(pdf)).second;
-  if (n != std::to_string(pages) + "\n") return ::testing::AssertionFailure() << pdf << " has " << n << " pages";
+  if (n != std::to_string(pages) + "\n")
+    return ::testing::AssertionFailure() << pdf << " has " << n << " pages";
   return ::testing::AssertionSuccess();
 }
 
@@ -59,7 +60,8 @@ std::vector<std::string> Temporaries(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder)) {
     const std::string n = e.path().filename().string();
     for (const std::string prefix : {".pqpart", "pqjob"})
-      if (n.rfind(prefix, 0) == 0 && n.size() > prefix.size() && std::isdigit(static_cast<unsigned char>(n[prefix.size()])))
+      if (n.rfind(prefix, 0) == 0 && n.size() > prefix.size() &&
+          std::isdigit(static_cast<unsigned char>(n[prefix.size()])))
         found.push_back(n);
   }
   return found;
@@ -103,7 +105,8 @@ TEST_F(Safety, AHostileJobReachesNothingOutsideItsOwnFolder) {
   // A slow but honest job runs at the same time in another process.
   const fs::path slowPs = work_ / "slow.ps";
   WriteAll(slowPs, "%!PS\n0 1 60000000 { pop } for\n72 72 moveto 200 200 lineto stroke showpage\n");
-  const pid_t other = test::StartProbe({slowPs.string(), (work_ / "slow.pdf").string()}, work_ / "slow.err");
+  const pid_t other =
+      test::StartProbe({slowPs.string(), (work_ / "slow.pdf").string()}, work_ / "slow.err");
   ASSERT_GT(other, 0);
   fs::path otherInput;
   for (int i = 0; i < 200 && otherInput.empty(); ++i) {
@@ -122,14 +125,28 @@ TEST_F(Safety, AHostileJobReachesNothingOutsideItsOwnFolder) {
            "%!PS\n"
            "/try { /p exch def /l exch def mark /p load stopped { cleartomark (denied ) }\n"
            "  { cleartomark (LEAK ) } ifelse print l = flush } def\n"
-           "(read secret) { (" + s + ") (r) file 100 string readstring } try\n"
-           "(read other job) { (" + o + ") (r) file 100 string readstring } try\n"
-           "(delete secret) { (" + s + ") deletefile } try\n"
-           "(delete other job) { (" + o + ") deletefile } try\n"
-           "(write beside them) { (" + t + "/planted) (w) file dup (x) writestring closefile } try\n"
-           "(" + t + "/*) { (listed ) print = flush } 1024 string filenameforall\n"
-           "(" + t + "/*/*) { (listed ) print = flush } 1024 string filenameforall\n"
-           "72 72 moveto 100 100 lineto stroke showpage\n");
+           "(read secret) { (" +
+               s +
+               ") (r) file 100 string readstring } try\n"
+               "(read other job) { (" +
+               o +
+               ") (r) file 100 string readstring } try\n"
+               "(delete secret) { (" +
+               s +
+               ") deletefile } try\n"
+               "(delete other job) { (" +
+               o +
+               ") deletefile } try\n"
+               "(write beside them) { (" +
+               t +
+               "/planted) (w) file dup (x) writestring closefile } try\n"
+               "(" +
+               t +
+               "/*) { (listed ) print = flush } 1024 string filenameforall\n"
+               "(" +
+               t +
+               "/*/*) { (listed ) print = flush } 1024 string filenameforall\n"
+               "72 72 moveto 100 100 lineto stroke showpage\n");
   c_.SetPostScriptFileName(hostile.string());
   c_.SetPDFFileName((work_ / "hostile.pdf").string());
   c_.SetReplaceExistingPDF(true);
@@ -142,10 +159,12 @@ TEST_F(Safety, AHostileJobReachesNothingOutsideItsOwnFolder) {
     EXPECT_EQ(std::string::npos, text_.find("LEAK")) << text_;
     // It may list its own folder only.
     const std::string own = "listed " + t + "/pqjob" + std::to_string(::getpid()) + "-";
-    for (size_t at = text_.find("listed "); at != std::string::npos; at = text_.find("listed ", at + 1))
-      EXPECT_EQ(0, text_.compare(at, own.size(), own)) << text_.substr(at, text_.find('\n', at) - at);
-    for (const char* attempt : {"read secret", "read other job", "delete secret", "delete other job",
-                                "write beside them"})
+    for (size_t at = text_.find("listed "); at != std::string::npos;
+         at = text_.find("listed ", at + 1))
+      EXPECT_EQ(0, text_.compare(at, own.size(), own))
+          << text_.substr(at, text_.find('\n', at) - at);
+    for (const char* attempt : {"read secret", "read other job", "delete secret",
+                                "delete other job", "write beside them"})
       EXPECT_NE(std::string::npos, text_.find(std::string("denied ") + attempt)) << text_;
     EXPECT_EQ("the user's secret", ReadAll(secret));
     EXPECT_FALSE(fs::exists(tmp_ / "planted"));
@@ -162,7 +181,9 @@ TEST_F(Safety, AHostileJobReachesNothingOutsideItsOwnFolder) {
 }
 
 TEST_F(Safety, AFontNameCannotRunPostScript) {
-  WriteAll(work_ / "doc.ps", "%!PS\n/NimbusRoman-Regular findfont 12 scalefont setfont 72 72 moveto (x) show showpage\n");
+  WriteAll(
+      work_ / "doc.ps",
+      "%!PS\n/NimbusRoman-Regular findfont 12 scalefont setfont 72 72 moveto (x) show showpage\n");
   c_.SetPostScriptFileName((work_ / "doc.ps").string());
   c_.SetPDFFileName((work_ / "doc.pdf").string());
   c_.SetOptimizeFor(TOptimizeFor::ofCustom);
@@ -191,9 +212,11 @@ TEST_F(Safety, InputsAndTargets) {
   const Case cases[] = {
       {"new PDF", good, "doc.pdf", false, false, ""},
       {"replaces the old PDF", good, "doc.pdf", true, true, ""},
-      {"keeps the old PDF unless told", good, "doc.pdf", true, false, "The PDF-file # already exists"},
+      {"keeps the old PDF unless told", good, "doc.pdf", true, false,
+       "The PDF-file # already exists"},
       {"a 250-byte PDF name is replaced", good, longName.c_str(), true, true, ""},
-      {"empty input", [](const fs::path& p) { WriteAll(p, ""); }, "doc.pdf", true, true, "@ is empty"},
+      {"empty input", [](const fs::path& p) { WriteAll(p, ""); }, "doc.pdf", true, true,
+       "@ is empty"},
       {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "doc.pdf", true, true,
        "@ is not a regular file"},
       {"folder", [](const fs::path& p) { fs::create_directory(p); }, "doc.pdf", true, true,
@@ -208,8 +231,8 @@ TEST_F(Safety, InputsAndTargets) {
        "doc.pdf", true, true, "@ cannot be read: Permission denied", false},
       {"a PDF", [](const fs::path& p) { WriteAll(p, kOldPdf); }, "doc.pdf", true, true,
        "@ is a PDF file, not PostScript"},
-      {"draws no page", [](const fs::path& p) { WriteAll(p, "%!PS\n/x 1 def\n"); }, "doc.pdf", true, true,
-       "@ draws no page"},
+      {"draws no page", [](const fs::path& p) { WriteAll(p, "%!PS\n/x 1 def\n"); }, "doc.pdf", true,
+       true, "@ draws no page"},
       {"a folder in the way", good, "in the way.pdf", false, true,
        "Could not write the PDF-file #: Is a directory"},
       {"read-only folder", good, "ro/doc.pdf", false, true,
@@ -299,10 +322,12 @@ TEST_F(Safety, TimeLimit) {
     const char* text;   // in Ghostscript's output
   };
   const Case cases[] = {
-      {"prints and draws", "%!PS\n(hello from the job) = flush\n72 72 moveto 9 9 rlineto stroke showpage\n", "",
+      {"prints and draws",
+       "%!PS\n(hello from the job) = flush\n72 72 moveto 9 9 rlineto stroke showpage\n", "",
        "hello from the job"},
       {"draws no page", "%!PS\n(nothing to draw) = flush\n", " draws no page", "nothing to draw"},
-      {"PostScript error", "%!PS\nnosuchoperator\n", "Ghostscript could not convert ", "nosuchoperator"},
+      {"PostScript error", "%!PS\nnosuchoperator\n", "Ghostscript could not convert ",
+       "nosuchoperator"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -352,8 +377,10 @@ TEST_F(Safety, TheNextRunRemovesWhatADeadRunLeft) {
 // SIGKILL the next run removes what is.
 TEST_F(Safety, ARunEndedBySignalsKeepsTheOldPdf) {
   std::string ps = "%!PS\n";
-  ps += "1 1 400 { pop 0.1 setlinewidth 0 1 3000 { dup 0.17 mul 72 add 72 moveto 0.17 mul 72 add 700 lineto }"
-        " for stroke showpage } for\n";
+  ps +=
+      "1 1 400 { pop 0.1 setlinewidth 0 1 3000 { dup 0.17 mul 72 add 72 moveto 0.17 mul 72 add 700 "
+      "lineto }"
+      " for stroke showpage } for\n";
   WriteAll(work_ / "long.ps", ps);
   WriteAll(work_ / "small.ps", kOnePage);
   const fs::path pdf = work_ / "long.pdf";
@@ -385,7 +412,8 @@ TEST_F(Safety, ARunEndedBySignalsKeepsTheOldPdf) {
     }
   }
   // The next run clears what SIGKILL left and replaces the PDF.
-  const pid_t next = test::StartProbe({(work_ / "small.ps").string(), pdf.string(), "replace"}, work_ / "err");
+  const pid_t next =
+      test::StartProbe({(work_ / "small.ps").string(), pdf.string(), "replace"}, work_ / "err");
   EXPECT_EQ(0, test::WaitProbe(next)) << ReadAll(work_ / "err");
   EXPECT_TRUE(IsPdf(pdf, 1));
   EXPECT_TRUE(Temporaries(work_).empty());

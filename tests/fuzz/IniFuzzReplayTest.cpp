@@ -58,48 +58,82 @@ std::vector<std::string> Seeds() {
       "[ColorImages]\nColorImageDownsampleTreshold=1e308\nResolutionColor=99999999999\n"
       "[GrayImages]\nGrayImageDownsampleTreshold=-0,0000000000000000001\n"
       "[MonoImages]\nMonoImageDownsampleTreshold=4,94065645841247e-324\n",
-      "[Fonts]\nNeverEmbed='\n" + std::string(5000, 'x') + "\n[Fonts]\nNeverEmbed=" + std::string(3000, 'y'),
+      "[Fonts]\nNeverEmbed='\n" + std::string(5000, 'x') +
+          "\n[Fonts]\nNeverEmbed=" + std::string(3000, 'y'),
   };
 }
 
 const std::vector<std::string> kTokens = {
-    "\r\n", "\n", "\r", "[", "]", "=", ";", "\"", "'", "0x", "-", ",", ".", "e", " ", "\t",
-    "[General]", "[Styles]", "[Display]", "[ColorImages]", "Count=", "Checked_0=", "Level_1=",
-    "Name_2=", "Configuration=", "Resolution=", "2147483647", "-2147483648", "0xFFFFFFFF",
-    "1,5", "1.5", "abc", "\xC3\xA9", "\xEF\xBB\xBF", std::string(1, '\0'),
+    "\r\n",
+    "\n",
+    "\r",
+    "[",
+    "]",
+    "=",
+    ";",
+    "\"",
+    "'",
+    "0x",
+    "-",
+    ",",
+    ".",
+    "e",
+    " ",
+    "\t",
+    "[General]",
+    "[Styles]",
+    "[Display]",
+    "[ColorImages]",
+    "Count=",
+    "Checked_0=",
+    "Level_1=",
+    "Name_2=",
+    "Configuration=",
+    "Resolution=",
+    "2147483647",
+    "-2147483648",
+    "0xFFFFFFFF",
+    "1,5",
+    "1.5",
+    "abc",
+    "\xC3\xA9",
+    "\xEF\xBB\xBF",
+    std::string(1, '\0'),
 };
 
 std::string Mutate(std::string s, std::mt19937& rng) {
-  const auto pick = [&rng](std::size_t n) { return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0; };
+  const auto pick = [&rng](std::size_t n) {
+    return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0;
+  };
   const int ops = 1 + static_cast<int>(pick(8));
   for (int i = 0; i < ops; ++i) {
     const std::size_t at = pick(s.size() + 1);
     switch (pick(6)) {
-    case 0:
-      if (!s.empty()) s[pick(s.size())] = static_cast<char>(pick(256));
-      break;
-    case 1:
-      s.insert(at, kTokens[pick(kTokens.size())]);
-      break;
-    case 2:
-      s.erase(at, pick(16));
-      break;
-    case 3: { // repeat a stretch, as a duplicated line or section would
-      const std::size_t len = pick(64);
-      s.insert(at, s.substr(at, len));
-      break;
-    }
-    case 4:
-      s.insert(at, std::to_string(static_cast<int>(rng())));
-      break;
-    default:
-      s.resize(at);
+      case 0:
+        if (!s.empty()) s[pick(s.size())] = static_cast<char>(pick(256));
+        break;
+      case 1:
+        s.insert(at, kTokens[pick(kTokens.size())]);
+        break;
+      case 2:
+        s.erase(at, pick(16));
+        break;
+      case 3: {  // repeat a stretch, as a duplicated line or section would
+        const std::size_t len = pick(64);
+        s.insert(at, s.substr(at, len));
+        break;
+      }
+      case 4:
+        s.insert(at, std::to_string(static_cast<int>(rng())));
+        break;
+      default:
+        s.resize(at);
     }
   }
   return s;
 }
 
-} // namespace
+}  // namespace
 
 TEST(IniFuzzReplay, StoredCorpus) {
   const std::filesystem::path dir = PQ_FUZZ_CORPUS_DIR;

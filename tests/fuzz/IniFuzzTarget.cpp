@@ -16,22 +16,22 @@
 
 namespace {
 
-#define PQ_FUZZ_CHECK(cond)                                                        \
-  do {                                                                             \
-    if (!(cond)) {                                                                 \
+#define PQ_FUZZ_CHECK(cond)                                                         \
+  do {                                                                              \
+    if (!(cond)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                                \
-    }                                                                              \
+      std::abort();                                                                 \
+    }                                                                               \
   } while (0)
 
 using Value = std::variant<bool, int, double, std::string>;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
-  std::size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; // a byte-order mark is no line
+  std::size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte-order mark is no line
   while (pos < text.size()) {
     const auto end = text.find("\r\n", pos);
-    PQ_FUZZ_CHECK(end != std::string::npos); // every line ends with CR LF
+    PQ_FUZZ_CHECK(end != std::string::npos);  // every line ends with CR LF
     out.push_back(text.substr(pos, end - pos));
     pos = end + 2;
   }
@@ -39,7 +39,9 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string LowerKeyOf(std::string_view line) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  };
   while (!line.empty() && blank(line.front())) line.remove_prefix(1);
   if (line.empty() || line.front() == ';' || line.front() == '[') return {};
   const auto eq = line.find('=');
@@ -75,38 +77,44 @@ std::vector<Value> ReadAll(const pq::IniFile& ini, char sep) {
   std::vector<Value> v;
   for (const auto& k : pq::kSettingKeys) {
     switch (k.Kind) {
-    case pq::TSettingKind::skBool:
-      v.emplace_back(ini.ReadBool(k.Section, k.Key, k.Default != 0));
-      break;
-    case pq::TSettingKind::skInteger:
-    case pq::TSettingKind::skIndex:
-    case pq::TSettingKind::skStyles:
-      v.emplace_back(ini.ReadInteger(k.Section, k.Key, static_cast<int>(k.Default)));
-      break;
-    case pq::TSettingKind::skReal: {
-      const double d = ini.ReadFloat(k.Section, k.Key, k.Default, sep);
-      // The field shows the text; a save parses it again.
-      const auto again = pq::ParseRegionalReal(pq::FormatRegionalReal(d, sep), sep);
-      PQ_FUZZ_CHECK(again.has_value());
-      v.emplace_back(*again);
-      break;
-    }
-    default:
-      v.emplace_back(ini.ReadString(k.Section, k.Key, ""));
+      case pq::TSettingKind::skBool:
+        v.emplace_back(ini.ReadBool(k.Section, k.Key, k.Default != 0));
+        break;
+      case pq::TSettingKind::skInteger:
+      case pq::TSettingKind::skIndex:
+      case pq::TSettingKind::skStyles:
+        v.emplace_back(ini.ReadInteger(k.Section, k.Key, static_cast<int>(k.Default)));
+        break;
+      case pq::TSettingKind::skReal: {
+        const double d = ini.ReadFloat(k.Section, k.Key, k.Default, sep);
+        // The field shows the text; a save parses it again.
+        const auto again = pq::ParseRegionalReal(pq::FormatRegionalReal(d, sep), sep);
+        PQ_FUZZ_CHECK(again.has_value());
+        v.emplace_back(*again);
+        break;
+      }
+      default:
+        v.emplace_back(ini.ReadString(k.Section, k.Key, ""));
     }
   }
   return v;
 }
 
-void WriteAll(pq::IniFile& ini, const std::vector<Value>& v, const pq::TStyleList& styles, char sep) {
+void WriteAll(pq::IniFile& ini, const std::vector<Value>& v, const pq::TStyleList& styles,
+              char sep) {
   std::size_t i = 0;
   for (const auto& k : pq::kSettingKeys) {
     const Value& x = v[i++];
-    if (k.Kind == pq::TSettingKind::skStyles) pq::WriteStoredStyles(ini, styles);
-    else if (auto b = std::get_if<bool>(&x)) ini.WriteBool(k.Section, k.Key, *b);
-    else if (auto n = std::get_if<int>(&x)) ini.WriteInteger(k.Section, k.Key, *n);
-    else if (auto d = std::get_if<double>(&x)) ini.WriteFloat(k.Section, k.Key, *d, sep);
-    else ini.WriteString(k.Section, k.Key, std::get<std::string>(x));
+    if (k.Kind == pq::TSettingKind::skStyles)
+      pq::WriteStoredStyles(ini, styles);
+    else if (auto b = std::get_if<bool>(&x))
+      ini.WriteBool(k.Section, k.Key, *b);
+    else if (auto n = std::get_if<int>(&x))
+      ini.WriteInteger(k.Section, k.Key, *n);
+    else if (auto d = std::get_if<double>(&x))
+      ini.WriteFloat(k.Section, k.Key, *d, sep);
+    else
+      ini.WriteString(k.Section, k.Key, std::get<std::string>(x));
   }
 }
 
@@ -137,7 +145,7 @@ bool Stable(const Value& v) {
   return !s || Expected(*s) == *s;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -145,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   pq::IniFile ini(input);
   const std::string before = ini.Text();
-  PQ_FUZZ_CHECK(pq::IniFile(before).Text() == before); // parsing what we write is stable
+  PQ_FUZZ_CHECK(pq::IniFile(before).Text() == before);  // parsing what we write is stable
 
   const std::vector<Value> values = ReadAll(ini, sep);
   const pq::TStyleList styles = pq::ReadStoredStyles(ini);
@@ -169,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pq::IniFile reread(saved);
   const std::vector<Value> again = ReadAll(reread, sep);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (pq::kSettingKeys[i].Kind == pq::TSettingKind::skStyles) continue; // Count is checked below
+    if (pq::kSettingKeys[i].Kind == pq::TSettingKind::skStyles) continue;  // Count is checked below
     PQ_FUZZ_CHECK(SameValue(again[i], values[i]));
   }
   const pq::TStyleList stylesAgain = pq::ReadStoredStyles(reread);

@@ -74,8 +74,8 @@ TEST_F(Components, EachVersionGroupGetsItsFilesDriversAndOnePrinter) {
                         "defprtr2.ppd", "ADIST5.PPD"})
     nine.push_back(Copy(std::string("system32/port/me/") + f, std::string("system/") + f));
   std::vector<std::string> nt4 = gs;
-  for (const char* f : {"AdobePS5.ntf", "AdobePS5.dll", "ADOBEPSU.HLP", "AdobePSu.dll",
-                        "defprtr2.ppd"})
+  for (const char* f :
+       {"AdobePS5.ntf", "AdobePS5.dll", "ADOBEPSU.HLP", "AdobePSu.dll", "defprtr2.ppd"})
     nt4.push_back(Copy(std::string("system32/port/nt/") + f, std::string("system/") + f));
   nt4.push_back(Copy("system32/port/me/ADIST5.PPD", "system/ADIST5.PPD"));
 
@@ -172,10 +172,9 @@ TEST_F(Components, TheOfficeStepsRunInTheirOwnWindowWhichClosesAlsoOnAnError) {
                                    throw std::runtime_error("no PowerPoint");
                                  }),
                std::runtime_error);
-  EXPECT_EQ(progress.Calls,
-            (std::vector<std::string>{"show Installing PDF printer", "close",
-                                      "show Installing Word component",
-                                      "step Installing Excel component", "close"}));
+  EXPECT_EQ(progress.Calls, (std::vector<std::string>{"show Installing PDF printer", "close",
+                                                      "show Installing Word component",
+                                                      "step Installing Excel component", "close"}));
 }
 
 TEST_F(Components, TheUninstallerRemovesWhatTheInstallationMade) {
@@ -209,10 +208,14 @@ TEST_F(Components, AnOfficeErrorInTheUninstallerLeavesTheLaterStepsUndone) {
 
 TEST(RemoveCommand, OnlyAFirstArgumentOfExactly256Counts) {
   const std::vector<std::pair<std::vector<const char*>, bool>> cases = {
-      {{"pqremove"}, false},         {{"pqremove", "256"}, true},
-      {{"pqremove", "0256"}, false}, {{"pqremove", " 256"}, false},
-      {{"pqremove", "256 "}, false}, {{"pqremove", "2560"}, false},
-      {{"pqremove", "256", "x"}, true}, {{"pqremove", "x", "256"}, false},
+      {{"pqremove"}, false},
+      {{"pqremove", "256"}, true},
+      {{"pqremove", "0256"}, false},
+      {{"pqremove", " 256"}, false},
+      {{"pqremove", "256 "}, false},
+      {{"pqremove", "2560"}, false},
+      {{"pqremove", "256", "x"}, true},
+      {{"pqremove", "x", "256"}, false},
   };
   for (const auto& [argv, expected] : cases)
     EXPECT_EQ(IsRemoveCommand(static_cast<int>(argv.size()), argv.data()), expected)

@@ -20,8 +20,9 @@ using namespace pq::test;
     ::testing::AddGlobalTestEnvironment(new FirstRunEnvironment(true));
 
 std::optional<std::string> AppPath() {
-  platform::FileRegistry store([] { return (gCups->Home() / "config" / "PDF" / "registry.ini").string(); },
-                               [] { return std::shared_ptr<platform::RegNode>(); });
+  platform::FileRegistry store(
+      [] { return (gCups->Home() / "config" / "PDF" / "registry.ini").string(); },
+      [] { return std::shared_ptr<platform::RegNode>(); });
   auto key = store.OpenKey(platform::RegRoot::LocalMachine, kAppPathsKey, false);
   if (!key) return std::nullopt;
   return key->ReadString("");
@@ -124,7 +125,8 @@ TEST_F(FirstRun, AStoppedServerListsNoPrinterAndConversionsRunAsBefore) {
   // Unattended, one line says why the printer is missing.
   const auto lines = PrinterLines(first.err);
   ASSERT_EQ(lines.size(), 1u) << first.err;
-  EXPECT_EQ(lines[0].rfind("pelquin: the printer \"Pelquin Writer\" could not be installed: ", 0), 0u)
+  EXPECT_EQ(lines[0].rfind("pelquin: the printer \"Pelquin Writer\" could not be installed: ", 0),
+            0u)
       << lines[0];
   EXPECT_TRUE(AppPath()) << "the installation went on";
   EXPECT_TRUE(printers.empty());

@@ -28,7 +28,9 @@ class VersionCode : public ::testing::TestWithParam<CodeCase> {};
 TEST_P(VersionCode, Table) {
   const auto& c = GetParam();
   MemoryRegistry reg;
-  if (c.productTypeValue) reg.SetString(platform::RegRoot::LocalMachine, kProductOptions, "ProductType", c.productTypeValue);
+  if (c.productTypeValue)
+    reg.SetString(platform::RegRoot::LocalMachine, kProductOptions, "ProductType",
+                  c.productTypeValue);
   if (c.suiteMask) reg.SetInteger(platform::RegRoot::LocalMachine, kProductOptions, "SuiteMask", 0);
   platform::FixedSystemInfo sys(reg);
   sys.version = OsVersionInfo{c.major, c.minor, c.build, c.platform, c.csd};
@@ -38,7 +40,9 @@ TEST_P(VersionCode, Table) {
 
 constexpr std::optional<std::uint8_t> kNoEx = std::nullopt;
 // 9x builds carry the minor version in bits 16-23; the record's minor is ignored there.
-constexpr std::uint32_t Build9x(std::uint32_t minor, std::uint32_t build) { return (4u << 24) | (minor << 16) | build; }
+constexpr std::uint32_t Build9x(std::uint32_t minor, std::uint32_t build) {
+  return (4u << 24) | (minor << 16) | build;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, VersionCode,
@@ -51,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"C third", 1, 4, 0, Build9x(0, 1212), "  C", kNoEx, nullptr, false, 1},
         CodeCase{"98", 1, 4, 0, Build9x(10, 1998), "", kNoEx, nullptr, false, 3},
         CodeCase{"98 SE", 1, 4, 0, Build9x(10, 2222), " A", kNoEx, nullptr, false, 4},
-        CodeCase{"9x record minor ignored", 1, 4, 90, Build9x(10, 2222), " A", kNoEx, nullptr, false, 4},
+        CodeCase{"9x record minor ignored", 1, 4, 90, Build9x(10, 2222), " A", kNoEx, nullptr,
+                 false, 4},
         CodeCase{"minor 89 A third", 1, 4, 99, Build9x(89, 1), "  A", kNoEx, nullptr, false, 3},
         CodeCase{"C does not mark 98", 1, 4, 10, Build9x(10, 1), " C", kNoEx, nullptr, false, 3},
         CodeCase{"Me", 1, 4, 90, Build9x(90, 3000), "", kNoEx, nullptr, false, 5},

@@ -60,7 +60,9 @@ std::string Text(const std::string& Pdf, const TScratch& Dir) {
 std::string Convert(const std::string& Ps) {
   TPostScriptToPDF converter;
   std::string messages;
-  converter.OnMessage = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
+  converter.OnMessage = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) {
+    messages += b;
+  };
   converter.OnError = [&](TPostScriptToPDF*, const std::string& b, std::int32_t) { messages += b; };
   EXPECT_TRUE(converter.FindGhostscript()) << "no Ghostscript library found";
   converter.SetPostScriptFileName(Ps);
@@ -248,7 +250,8 @@ TEST_F(LibreOfficeSuite, DocumentInformationPageSetupAndNames) {
 
   IOfficeApplication& word = Office().Application(TDocumentMode::dmWord);
   EXPECT_EQ(word.Name(), "LibreOffice Writer");
-  EXPECT_TRUE(std::regex_match(word.Version(), std::regex(R"(\d+\.\d+(\.\d+)*)"))) << word.Version();
+  EXPECT_TRUE(std::regex_match(word.Version(), std::regex(R"(\d+\.\d+(\.\d+)*)")))
+      << word.Version();
   EXPECT_GE(word.DocumentsCount(), 1);
 
   TWordPageSetup setup = doc->FirstSectionPageSetup();
@@ -280,15 +283,17 @@ TEST_F(LibreOfficeSuite, ImpressSlidesNotesAndWhatItCannotPrint) {
     std::int32_t OutputType, RangeType, From, To;
     std::size_t Pages;
     bool Portrait;
-  } cases[] = {{1, 1, -1, -1, 7, false}, {1, 4, 2, 3, 2, false}, {5, 1, -1, -1, 7, true},
+  } cases[] = {{1, 1, -1, -1, 7, false},
+               {1, 4, 2, 3, 2, false},
+               {5, 1, -1, -1, 7, true},
                {5, 4, 3, 3, 1, true}};
   for (const TCase& c : cases) {
     TPowerPointPrintOptions options = slides->PrintOptions();
     options.OutputType = c.OutputType;
     options.RangeType = c.RangeType;
     slides->SetPrintOptions(options);
-    const std::string ps = dir_.File("slides" + std::to_string(c.OutputType) + "-" +
-                                     std::to_string(c.From) + ".ps");
+    const std::string ps =
+        dir_.File("slides" + std::to_string(c.OutputType) + "-" + std::to_string(c.From) + ".ps");
     slides->PrintOut(c.From, c.To, ps, 1, true);
     auto sizes = PageSizes(Convert(ps), dir_);
     ASSERT_EQ(sizes.size(), c.Pages) << "output type " << c.OutputType;

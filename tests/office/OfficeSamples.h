@@ -37,7 +37,9 @@ inline std::string WriterSample(int Pages = 2) {
             "<text:p>Greek: \xCE\x91\xCE\xBB\xCF\x86\xCE\xB1 \xCE\xB2\xCE\xAE\xCF\x84\xCE\xB1 "
             "\xCE\xB3\xCE\xAC\xCE\xBC\xCE\xBC\xCE\xB1 \xE2\x80\x94 "
             "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC.</text:p>"
-            "<table:table table:name=\"T" + std::to_string(i) + "\">"
+            "<table:table table:name=\"T" +
+            std::to_string(i) +
+            "\">"
             "<table:table-column table:number-columns-repeated=\"2\"/>"
             "<table:table-row><table:table-cell><text:p>Cell one</text:p></table:table-cell>"
             "<table:table-cell><text:p>Cell two</text:p></table:table-cell></table:table-row>"
@@ -60,7 +62,9 @@ inline std::string CalcSample(int Sheets = 3) {
   for (int i = 1; i <= Sheets; ++i)
     body += "<table:table table:name=\"Sheet" + std::to_string(i) +
             "\"><table:table-row><table:table-cell office:value-type=\"string\">"
-            "<text:p>Sheet " + std::to_string(i) + " caf\xC3\xA9</text:p></table:table-cell>"
+            "<text:p>Sheet " +
+            std::to_string(i) +
+            " caf\xC3\xA9</text:p></table:table-cell>"
             "</table:table-row></table:table>";
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
          kOfficeNamespaces + "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">" +
@@ -72,12 +76,15 @@ inline std::string CalcSample(int Sheets = 3) {
 inline std::string ImpressSample(int Slides = 7) {
   std::string body;
   for (int i = 1; i <= Slides; ++i)
-    body += "<draw:page draw:name=\"page" + std::to_string(i) +
-            "\" draw:master-page-name=\"Default\" presentation:presentation-page-layout-name=\"AL1T0\">"
-            "<draw:frame presentation:class=\"title\" draw:layer=\"layout\" "
-            "svg:x=\"2cm\" svg:y=\"1cm\" svg:width=\"20cm\" svg:height=\"3cm\"><draw:text-box>"
-            "<text:p>Slide " + std::to_string(i) + " title</text:p></draw:text-box></draw:frame>"
-            "</draw:page>";
+    body +=
+        "<draw:page draw:name=\"page" + std::to_string(i) +
+        "\" draw:master-page-name=\"Default\" presentation:presentation-page-layout-name=\"AL1T0\">"
+        "<draw:frame presentation:class=\"title\" draw:layer=\"layout\" "
+        "svg:x=\"2cm\" svg:y=\"1cm\" svg:width=\"20cm\" svg:height=\"3cm\"><draw:text-box>"
+        "<text:p>Slide " +
+        std::to_string(i) +
+        " title</text:p></draw:text-box></draw:frame>"
+        "</draw:page>";
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
          kOfficeNamespaces +
          "office:mimetype=\"application/vnd.oasis.opendocument.presentation\">" +
@@ -86,8 +93,8 @@ inline std::string ImpressSample(int Slides = 7) {
          "<presentation:placeholder presentation:object=\"title\" svg:x=\"2cm\" svg:y=\"1cm\" "
          "svg:width=\"20cm\" svg:height=\"3cm\"/></style:presentation-page-layout></office:styles>"
          "<office:master-styles><style:master-page style:name=\"Default\"/></office:master-styles>"
-         "<office:body><office:presentation>" + body +
-         "</office:presentation></office:body></office:document>";
+         "<office:body><office:presentation>" +
+         body + "</office:presentation></office:body></office:document>";
 }
 
 }  // namespace pq::test

@@ -118,8 +118,7 @@ class PelquinOffice : public ::testing::Test {
         Args,
         {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
          "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
-         "CUPS_SERVER=" + (root / "no-cups.sock").string(),
-         "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
+         "CUPS_SERVER=" + (root / "no-cups.sock").string(), "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
          "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation},
         root / "out.txt", root / "err.txt", root / "work");
     r.Out = test::ReadAll(root / "out.txt");
@@ -222,7 +221,8 @@ TEST_F(PelquinOffice, CorruptDocxExitsOneWithTheReasonAndLeavesNothing) {
     const TResult r = Pelquin({doc});
     EXPECT_EQ(r.Status, 1) << C.Name;
     EXPECT_NE(r.Err.find("LibreOffice could not open " + doc + ": "), std::string::npos)
-        << C.Name << "\n" << r.Err;
+        << C.Name << "\n"
+        << r.Err;
     EXPECT_FALSE(fs::exists(fs::path(doc).replace_extension(".pdf"))) << C.Name;
     EXPECT_FALSE(fs::exists(fs::path(doc).replace_extension(".ps"))) << C.Name;
   }
@@ -251,12 +251,33 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     std::size_t Pages;
     std::vector<const char*> Present, Absent;
   } Cases[] = {
-      {"active sheet", TDocumentMode::dmExcel, "a.fods", test::CalcSample(3), 0, 0, 1,
-       {"Sheet 1"}, {"Sheet 2"}},
-      {"entire workbook", TDocumentMode::dmExcel, "b.fods", test::CalcSample(3), 1, 0, 3,
-       {"Sheet 1", "Sheet 3"}, {}},
-      {"pages 2-3", TDocumentMode::dmWord, "c.fodt", test::WriterSample(4), 0, 3, 2,
-       {"Chapter 2", "Chapter 3"}, {"Chapter 1", "Chapter 4"}},
+      {"active sheet",
+       TDocumentMode::dmExcel,
+       "a.fods",
+       test::CalcSample(3),
+       0,
+       0,
+       1,
+       {"Sheet 1"},
+       {"Sheet 2"}},
+      {"entire workbook",
+       TDocumentMode::dmExcel,
+       "b.fods",
+       test::CalcSample(3),
+       1,
+       0,
+       3,
+       {"Sheet 1", "Sheet 3"},
+       {}},
+      {"pages 2-3",
+       TDocumentMode::dmWord,
+       "c.fodt",
+       test::WriterSample(4),
+       0,
+       3,
+       2,
+       {"Chapter 2", "Chapter 3"},
+       {"Chapter 1", "Chapter 4"}},
   };
   for (const auto& C : Cases) {
     TSettings S = DefaultSettings();
@@ -277,8 +298,8 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     TConversionServices services;
     services.PrintOfficeDocument = [&]() -> std::optional<std::string> {
       const TPrintResult printed =
-          PrintToPostScript(PrintOptionsFromSettings(S, C.Mode, doc, true, 10), office, spooler,
-                            {}, UnattendedPaperQuestion(paper), {});
+          PrintToPostScript(PrintOptionsFromSettings(S, C.Mode, doc, true, 10), office, spooler, {},
+                            UnattendedPaperQuestion(paper), {});
       return printed.Printed ? std::optional(printed.PostScriptFile) : std::nullopt;
     };
     TPostScriptToPDF converter;
@@ -289,8 +310,10 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
 
     EXPECT_EQ(PageSizes(pdf).size(), C.Pages) << C.Case;
     const std::string text = Text(pdf);
-    for (const char* t : C.Present) EXPECT_NE(text.find(t), std::string::npos) << C.Case << ": " << t;
-    for (const char* t : C.Absent) EXPECT_EQ(text.find(t), std::string::npos) << C.Case << ": " << t;
+    for (const char* t : C.Present)
+      EXPECT_NE(text.find(t), std::string::npos) << C.Case << ": " << t;
+    for (const char* t : C.Absent)
+      EXPECT_EQ(text.find(t), std::string::npos) << C.Case << ": " << t;
   }
 }
 

@@ -36,13 +36,15 @@ class PrintStep : public ::testing::Test {
     TOfficeStandIn::TDocument doc;
     doc.Properties = {{1, std::string("Title")}};
     doc.Slides = {std::string("One"), std::nullopt};
-    for (TDocumentMode m : {TDocumentMode::dmWord, TDocumentMode::dmExcel, TDocumentMode::dmPowerPoint}) {
+    for (TDocumentMode m :
+         {TDocumentMode::dmWord, TDocumentMode::dmExcel, TDocumentMode::dmPowerPoint}) {
       office_.Programs[m] = {std::string("11.0"), doc};
       office_.Programs[m].Connected = true;
     }
     office_.Programs[TDocumentMode::dmPowerPoint].ActiveDocument->PrintOptions.ActivePrinter =
         "Office Default Printer";
-    office_.Objects["Excel.Application"] = {TOfficeStandIn::TCreation::crCreated, std::string("11.0")};
+    office_.Objects["Excel.Application"] = {TOfficeStandIn::TCreation::crCreated,
+                                            std::string("11.0")};
     options_.DocumentFile = dir_.File("report.docx");
     options_.PrinterIndex = 1;
     options_.PrinterName = "Pelquin Writer";
@@ -73,8 +75,8 @@ class PrintStep : public ::testing::Test {
   std::vector<std::string> Layout() {
     const std::string text = test::ReadAll(dir_.File("report.ps"));
     std::vector<std::pair<std::size_t, std::string>> found;
-    for (const char* key : {"% headings", "% links", "% slides", "/DOCVIEW", "Printed by the stand-in",
-                            "/DOCINFO"}) {
+    for (const char* key :
+         {"% headings", "% links", "% slides", "/DOCVIEW", "Printed by the stand-in", "/DOCINFO"}) {
       std::size_t at = text.find(key);
       if (at != std::string::npos) found.emplace_back(at, key);
     }
@@ -102,7 +104,8 @@ TEST_F(PrintStep, FileLayoutsPerProgram) {
   } cases[] = {
       {TDocumentMode::dmWord,
        {"% headings", "% links", "/DOCVIEW", "Printed by the stand-in", "/DOCINFO"}},
-      {TDocumentMode::dmPowerPoint, {"% slides", "/DOCVIEW", "Printed by the stand-in", "/DOCINFO"}},
+      {TDocumentMode::dmPowerPoint,
+       {"% slides", "/DOCVIEW", "Printed by the stand-in", "/DOCINFO"}},
       {TDocumentMode::dmExcel, {"/DOCVIEW", "Printed by the stand-in", "/DOCINFO"}},
   };
   for (const TCase& c : cases) {
@@ -139,8 +142,9 @@ TEST_F(PrintStep, WordPrintOutArguments) {
     options_.Copies = c.Copies;
     options_.Collate = c.Collate;
     Print(TDocumentMode::dmWord);
-    TWordPrintOut want{false, false, c.ExpectRange, dir_.File("report.ps"), "", "",
-                       c.WhatIndex, c.Copies, c.ExpectPages, c.PageType, true, c.Collate, false};
+    TWordPrintOut want{false, false,       c.ExpectRange, dir_.File("report.ps"), "",
+                       "",    c.WhatIndex, c.Copies,      c.ExpectPages,          c.PageType,
+                       true,  c.Collate,   false};
     ASSERT_EQ(Doc(TDocumentMode::dmWord).WordPrints.size(), 2u);
     EXPECT_EQ(Doc(TDocumentMode::dmWord).WordPrints[0], want) << static_cast<int>(c.Range);
     const std::string text = test::ReadAll(dir_.File("report.ps"));
@@ -193,8 +197,8 @@ TEST_F(PrintStep, ExcelPrintsSheetOrWorkbookWithRangeOnlyForPages) {
   options_.PrintWhat = 1;
   options_.Copies = 2;
   Print(TDocumentMode::dmExcel);
-  TExcelPrintOut want{2, 3, 2, false, std::string("Pelquin Writer"), true, true,
-                      dir_.File("report.ps")};
+  TExcelPrintOut want{
+      2, 3, 2, false, std::string("Pelquin Writer"), true, true, dir_.File("report.ps")};
   ASSERT_EQ(Doc(TDocumentMode::dmExcel).ExcelPrints.size(), 1u);
   EXPECT_EQ(Doc(TDocumentMode::dmExcel).ExcelPrints[0], (TOfficeStandIn::TExcelPrint{false, want}));
 
@@ -258,7 +262,8 @@ TEST_F(PrintStep, PowerPointPrintOptions) {
     EXPECT_EQ(p.To, c.To);
     EXPECT_EQ(p.Printer, "Pelquin Writer");
     EXPECT_FALSE(p.Collate);
-    EXPECT_EQ(Doc(TDocumentMode::dmPowerPoint).PrintOptions.ActivePrinter, "Office Default Printer");
+    EXPECT_EQ(Doc(TDocumentMode::dmPowerPoint).PrintOptions.ActivePrinter,
+              "Office Default Printer");
     EXPECT_EQ(test::ReadAll(dir_.File("report.ps")).find("% slides") != std::string::npos,
               c.Bookmarks)
         << c.PerPage;
@@ -313,7 +318,8 @@ TEST_F(PaperCheck, ToleranceOfOnePointAndCustomPaper) {
     spooler_.Printers[1].Defaults = c.Printer;
     Doc(TDocumentMode::dmWord).PageSetup = {c.Orientation, c.W, c.H, 72, 7};
     const bool printed = Print(TDocumentMode::dmWord).Printed;
-    EXPECT_EQ(warnings_.size(), c.Asks ? 1u : 0u) << c.W << "x" << c.H << " on " << c.Printer.dmPaperSize;
+    EXPECT_EQ(warnings_.size(), c.Asks ? 1u : 0u)
+        << c.W << "x" << c.H << " on " << c.Printer.dmPaperSize;
     EXPECT_EQ(printed, !c.Asks);
   }
   EXPECT_NE(warnings_.at(0).find("\n\r    Custom size\n\r"), std::string::npos);

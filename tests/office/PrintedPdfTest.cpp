@@ -22,7 +22,8 @@ TEST(PrintedPdf, JobCarriesThePdfBytesAndTheCopies) {
     int Copies;
     bool Collate;
     std::string Line;
-  } cases[] = {{1, true, "\n1 true PQPrintPDF\n"}, {3, false, "\n3 false PQPrintPDF\n"},
+  } cases[] = {{1, true, "\n1 true PQPrintPDF\n"},
+               {3, false, "\n3 false PQPrintPDF\n"},
                {0, true, "\n1 true PQPrintPDF\n"}};
   for (const TCase& c : cases) {
     WritePdfAsPostScript(dir.File("a.pdf"), dir.File("a.ps"), c.Copies, c.Collate);

@@ -79,7 +79,8 @@ TEST_P(RegistryContract, OpenCreateReadWrite) {
 
 TEST_P(RegistryContract, SubkeysKeepTheirOrder) {
   IRegistry& reg = Reg();
-  for (const char* n : {"8.50", "8.14", "beta", "10"}) reg.OpenKey(kHKCU, std::string("A\\") + n, true);
+  for (const char* n : {"8.50", "8.14", "beta", "10"})
+    reg.OpenKey(kHKCU, std::string("A\\") + n, true);
   reg.OpenKey(kHKCU, "A\\8.14", true);  // exists already: no second entry
   auto key = reg.OpenKey(kHKCU, "A", false);
   ASSERT_NE(key, nullptr);
@@ -112,14 +113,16 @@ TEST_F(TempDir, StorePersistsAcrossInstancesAndIsReadable) {
   const std::string store = (dir_ / "PDF" / "registry.ini").string();
   {
     FileRegistry reg([&] { return store; }, nullptr);
-    auto k = reg.OpenKey(kHKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\pelquin.exe", true);
+    auto k = reg.OpenKey(
+        kHKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\pelquin.exe", true);
     k->WriteString("", "/opt/pelquin/pelquin");
     k->WriteString("Odd%\x01Name", "tab\there");
     reg.OpenKey(kHKCU, "Software\\Empty", true);
     reg.OpenKey(kHKCU, "Software\\W%eird]", true)->WriteInteger("n", 0x7fffffff);
   }
   const std::string text = ReadAll(store);
-  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\pelquin.exe]\n"
+  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App "
+                      "Paths\\pelquin.exe]\n"
                       "@=\"/opt/pelquin/pelquin\"\n"),
             std::string::npos)
       << text;
@@ -130,7 +133,8 @@ TEST_F(TempDir, StorePersistsAcrossInstancesAndIsReadable) {
   EXPECT_EQ(files, 1);
 
   FileRegistry other([&] { return store; }, nullptr);
-  auto k = other.OpenKey(kHKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\pelquin.exe", false);
+  auto k = other.OpenKey(
+      kHKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\pelquin.exe", false);
   ASSERT_NE(k, nullptr);
   EXPECT_EQ(k->ReadString(""), "/opt/pelquin/pelquin");
   EXPECT_EQ(k->ReadString("Odd%\x01Name"), "tab\there");
@@ -228,8 +232,11 @@ std::shared_ptr<RegNode> ViewOf(std::vector<GhostscriptLibrary> libs) {
 
 TEST_F(TempDir, ViewShowsLibrariesUnderLocalMachineReadOnly) {
   const std::string store = (dir_ / "registry.ini").string();
-  FileRegistry reg([&] { return store; },
-                   [] { return ViewOf({{"10", "/usr/lib/libgs.so.10"}, {"10.00", "/usr/lib/libgs.so.10.00"}}); });
+  FileRegistry reg(
+      [&] { return store; },
+      [] {
+        return ViewOf({{"10", "/usr/lib/libgs.so.10"}, {"10.00", "/usr/lib/libgs.so.10.00"}});
+      });
   reg.OpenKey(kHKLM, "Software\\Other", true);
   auto software = reg.OpenKey(kHKLM, "\\Software", false);
   ASSERT_NE(software, nullptr);
@@ -275,10 +282,10 @@ TEST_F(TempDir, LinkerFoldersFollowIncludesAndResolveLinks) {
   const fs::path conf = dir_ / "ld.so.conf";
   Write(conf, "# comment\ninclude conf.d/*.conf\n" + (dir_ / "libs" / "a").string() +
                   "  # trailing comment\nhwcap 0 nosegneg\n");
-  Write(dir_ / "conf.d" / "1.conf", (dir_ / "libs" / "alias").string() + "\n" +
-                                        (dir_ / "libs" / "missing").string() + "\n");
-  Write(dir_ / "conf.d" / "2.conf", (dir_ / "libs" / "real").string() + "\n" +
-                                        "include " + conf.string() + "\n" +  // a loop
+  Write(dir_ / "conf.d" / "1.conf",
+        (dir_ / "libs" / "alias").string() + "\n" + (dir_ / "libs" / "missing").string() + "\n");
+  Write(dir_ / "conf.d" / "2.conf", (dir_ / "libs" / "real").string() + "\n" + "include " +
+                                        conf.string() + "\n" +  // a loop
                                         (dir_ / "libs" / "b").string() + "=libc6\n");
   Write(dir_ / "conf.d" / "ignored.txt", (dir_ / "libs" / "c").string() + "\n");
   auto dirs = LinkerLibraryFolders(conf.string());
@@ -296,13 +303,13 @@ TEST_F(TempDir, LibrariesByNameOneVersionEachFirstFolderWins) {
   fs::create_directories(one);
   touch(one / "libgs.so.10.02");
   fs::create_symlink("libgs.so.10.02", one / "libgs.so.10");
-  touch(one / "libgs.so");            // development link: not a version
-  touch(one / "libgs.so.9.56.1");     // three parts: not listed
+  touch(one / "libgs.so");         // development link: not a version
+  touch(one / "libgs.so.9.56.1");  // three parts: not listed
   touch(one / "libgs.so.x");
   touch(one / "libgsx.so.9");
   fs::create_symlink("nothing", one / "libgs.so.8");  // broken link
   fs::create_directories(two);
-  touch(two / "libgs.so.10");         // hidden by the first folder
+  touch(two / "libgs.so.10");  // hidden by the first folder
   touch(two / "libgs.so.9");
   fs::create_directories(two / "libgs.so.7");  // a folder, not a library
   auto libs = FindGhostscriptLibraries({one.string(), (dir_ / "absent").string(), two.string()});

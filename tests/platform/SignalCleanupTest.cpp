@@ -34,7 +34,8 @@ class SignalCleanup : public ::testing::Test {
 TEST_F(SignalCleanup, RemovesWhatIsRegisteredAndExitsWithTheSignal) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
-    const fs::path file = dir_ / "part", folder = dir_ / "job", kept = dir_ / "kept", released = dir_ / "released";
+    const fs::path file = dir_ / "part", folder = dir_ / "job", kept = dir_ / "kept",
+                   released = dir_ / "released";
     fs::create_directory(folder);
     for (const char* n : {"input.ps", "args", "gs_abc"}) Touch(folder / n);
     Touch(file);
@@ -63,7 +64,8 @@ TEST_F(SignalCleanup, RemovesWhatIsRegisteredAndExitsWithTheSignal) {
 
 TEST_F(SignalCleanup, MoreRegistrationsThanSlotsDoNotFail) {
   std::vector<std::unique_ptr<TSignalCleanupPath>> many;
-  for (int i = 0; i < 100; ++i) many.push_back(std::make_unique<TSignalCleanupPath>((dir_ / std::to_string(i)).string()));
+  for (int i = 0; i < 100; ++i)
+    many.push_back(std::make_unique<TSignalCleanupPath>((dir_ / std::to_string(i)).string()));
   many.clear();
   // Every slot is free again: a new registration still works in a child.
   const fs::path file = dir_ / "after";

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 TEST(UserLocale, DecimalSeparatorFollowsEnvironment) {
   const fs::path dir = fs::temp_directory_path() / ("pq-locale-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() +
-                          "' >/dev/null 2>&1";
+  const std::string cmd =
+      "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0 || !fs::exists(dir / "de_DE.UTF-8")) {
     fs::remove_all(dir);
     GTEST_SKIP() << "cannot build a German locale with localedef here";

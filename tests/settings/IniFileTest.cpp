@@ -17,7 +17,7 @@ using pq::test::WriteAll;
 namespace {
 
 class TempDir : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "pqiniXXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -29,12 +29,13 @@ protected:
     fs::remove_all(dir_, ec);
   }
   std::size_t EntriesInDir() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
   fs::path dir_;
 };
 
-} // namespace
+}  // namespace
 
 TEST(IniParse, LookupIsCaseInsensitiveTrimmedAndFirstWins) {
   const IniFile ini(
@@ -48,9 +49,9 @@ TEST(IniParse, LookupIsCaseInsensitiveTrimmedAndFirstWins) {
       "Unbalanced=\"x\r\n"
       "NoEquals\r\n"
       "Empty=\r\n"
-      "[ Display ]\n"       // LF alone, blanks inside the brackets
+      "[ Display ]\n"  // LF alone, blanks inside the brackets
       "Page=0\n"
-      "[general]\n"         // a second General is never looked at
+      "[general]\n"  // a second General is never looked at
       "Execute=9\n"
       "Other=1\n");
   EXPECT_EQ(ini.ReadString("GENERAL", "EXECUTE"), "7");
@@ -69,16 +70,36 @@ TEST(IniParse, LookupIsCaseInsensitiveTrimmedAndFirstWins) {
 }
 
 TEST(IniParse, IntegerEncodings) {
-  struct Case { const char* text; std::optional<int> want; };
-  const Case cases[] = {
-      {"0", 0},           {"1200", 1200},       {"-1", -1},          {"+7", 7},
-      {"0x3", 3},         {"0X1f", 31},         {"0x0000000A", 10},  {"0xFFFFFFFF", -1},
-      {"2147483647", 2147483647},               {"-2147483648", -2147483647 - 1},
-      {"2147483648", {}}, {"0x100000000", {}},  {"0x", {}},          {"0xg", {}},
-      {"abc", {}},        {"1.5", {}},          {"12abc", {}},       {"", {}},
-      {"+-1", {}},        {"--1", {}},          {"1 2", {}},         {"$10", {}},
+  struct Case {
+    const char* text;
+    std::optional<int> want;
   };
-  for (const auto& c : cases) EXPECT_EQ(pq::ParseIniInteger(c.text), c.want) << "'" << c.text << "'";
+  const Case cases[] = {
+      {"0", 0},
+      {"1200", 1200},
+      {"-1", -1},
+      {"+7", 7},
+      {"0x3", 3},
+      {"0X1f", 31},
+      {"0x0000000A", 10},
+      {"0xFFFFFFFF", -1},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", {}},
+      {"0x100000000", {}},
+      {"0x", {}},
+      {"0xg", {}},
+      {"abc", {}},
+      {"1.5", {}},
+      {"12abc", {}},
+      {"", {}},
+      {"+-1", {}},
+      {"--1", {}},
+      {"1 2", {}},
+      {"$10", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pq::ParseIniInteger(c.text), c.want) << "'" << c.text << "'";
 }
 
 TEST(IniParse, BooleansAreIntegersAndGarbageIsMissing) {
@@ -95,13 +116,17 @@ TEST(IniParse, BooleansAreIntegersAndGarbageIsMissing) {
 }
 
 TEST(IniParse, RegionalReals) {
-  struct Case { const char* text; char sep; std::optional<double> want; };
+  struct Case {
+    const char* text;
+    char sep;
+    std::optional<double> want;
+  };
   const Case cases[] = {
-      {"1,5", ',', 1.5},   {"1.5", '.', 1.5},    {"1.5", ',', {}},    {"1,5", '.', {}},
-      {" 2 ", '.', 2.0},   {"-0.25", '.', -0.25}, {"+3", '.', 3.0},   {".5", '.', 0.5},
-      {"1e3", '.', 1000},  {"1,5E-2", ',', 0.015}, {"abc", '.', {}},  {"", '.', {}},
-      {"1e", '.', {}},     {"inf", '.', {}},     {"nan", '.', {}},    {"1e999", '.', {}},
-      {"1.5.5", '.', {}},  {"1 000", '.', {}},   {"-", '.', {}},      {",", ',', {}},
+      {"1,5", ',', 1.5},  {"1.5", '.', 1.5},      {"1.5", ',', {}}, {"1,5", '.', {}},
+      {" 2 ", '.', 2.0},  {"-0.25", '.', -0.25},  {"+3", '.', 3.0}, {".5", '.', 0.5},
+      {"1e3", '.', 1000}, {"1,5E-2", ',', 0.015}, {"abc", '.', {}}, {"", '.', {}},
+      {"1e", '.', {}},    {"inf", '.', {}},       {"nan", '.', {}}, {"1e999", '.', {}},
+      {"1.5.5", '.', {}}, {"1 000", '.', {}},     {"-", '.', {}},   {",", ',', {}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(pq::ParseRegionalReal(c.text, c.sep), c.want) << "'" << c.text << "' sep " << c.sep;
@@ -123,11 +148,11 @@ TEST(IniParse, RegionalReals) {
 TEST(IniParse, TextIsCutAfter2047Characters) {
   const std::string ascii(3000, 'a');
   std::string accented;
-  for (int i = 0; i < 2100; ++i) accented += "\xC3\xA9"; // é
+  for (int i = 0; i < 2100; ++i) accented += "\xC3\xA9";  // é
   const IniFile ini("[S]\nA=" + ascii + "\nU=" + accented + "\nShort=abc\n");
   EXPECT_EQ(ini.ReadString("S", "A")->size(), 2047u);
   const std::string u = *ini.ReadString("S", "U");
-  EXPECT_EQ(u.size(), 2047u * 2); // characters, not bytes, and no split sequence
+  EXPECT_EQ(u.size(), 2047u * 2);  // characters, not bytes, and no split sequence
   EXPECT_EQ(ini.ReadString("S", "Short"), "abc");
 }
 
@@ -143,10 +168,10 @@ TEST(IniWrite, KeysGoIntoTheirSectionAndForeignLinesStay) {
       "[General]\n"
       "Execute=1\n"
       "Execute=5\n");
-  ini.WriteBool("Display", "Page", true);         // replaced where it stands, spelling kept
-  ini.WriteInteger("Display", "Magnification", 13); // after the last line, before the blank one
-  ini.WriteBool("General", "Execute", false);      // the first of two
-  ini.WriteString("Color", "RGB", "0");            // new section at the end
+  ini.WriteBool("Display", "Page", true);            // replaced where it stands, spelling kept
+  ini.WriteInteger("Display", "Magnification", 13);  // after the last line, before the blank one
+  ini.WriteBool("General", "Execute", false);        // the first of two
+  ini.WriteString("Color", "RGB", "0");              // new section at the end
   ini.WriteString("Color", "DIB", "1");
   EXPECT_EQ(ini.Text(),
             "; written by hand\r\n"
@@ -232,7 +257,7 @@ TEST_F(IniSave, UnwritableTargetsFailCleanly) {
     }
   }
   EXPECT_EQ(ReadAll(file), "[General]\nExecute=1\n");
-  EXPECT_EQ(EntriesInDir(), 1u); // no temporary file left behind
+  EXPECT_EQ(EntriesInDir(), 1u);  // no temporary file left behind
   EXPECT_THROW(ini.Save(""), pq::SettingsError);
 }
 

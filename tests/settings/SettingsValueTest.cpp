@@ -22,9 +22,9 @@ TEST(SettingsValue, ThresholdsGhostscriptCannotTakeAreRefusedOnLoadNamingTheKey)
     const char* loaded;  // the field afterwards
   };
   const Case cases[] = {
-      {"2.5", false, "2.5"},      {"1e38", false, "1e+38"},  {"-1", false, "-1"},
-      {"1e39", true, "1.5"},      {"-1e39", true, "1.5"},    {"1e999", true, "1.5"},
-      {"nan", true, "1.5"},       {"inf", true, "1.5"},      {"1.5x", true, "1.5"},
+      {"2.5", false, "2.5"}, {"1e38", false, "1e+38"}, {"-1", false, "-1"},
+      {"1e39", true, "1.5"}, {"-1e39", true, "1.5"},   {"1e999", true, "1.5"},
+      {"nan", true, "1.5"},  {"inf", true, "1.5"},     {"1.5x", true, "1.5"},
   };
   for (const Case& c : cases) {
     IniFile Ini;

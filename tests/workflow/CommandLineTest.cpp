@@ -17,9 +17,18 @@ class RecordingHost : public pq::ICommandLineHost {
  public:
   std::vector<std::string> log;
   void SetPostScriptMode() override { log.push_back("mode ps"); }
-  bool SetWordMode() override { log.push_back("mode doc"); return true; }
-  bool SetExcelMode() override { log.push_back("mode xls"); return true; }
-  bool SetPowerPointMode() override { log.push_back("mode ppt"); return true; }
+  bool SetWordMode() override {
+    log.push_back("mode doc");
+    return true;
+  }
+  bool SetExcelMode() override {
+    log.push_back("mode xls");
+    return true;
+  }
+  bool SetPowerPointMode() override {
+    log.push_back("mode ppt");
+    return true;
+  }
   void SetCommandLineMode(std::uint8_t m) override { log.push_back("clmode " + std::to_string(m)); }
   void LoadSettingsFile(const std::string& f) override { log.push_back("load " + f); }
   void ConvertFile(const std::string& f) override { log.push_back("convert " + f); }
@@ -61,31 +70,46 @@ TEST_F(CommandLineTest, WalksTheArgumentsAsDocumented) {
   const std::vector<Case> cases = {
       {"no arguments", {}, false, {"clmode 0", "mode ps"}},
       {"unquoted path with blanks is joined after the mode word",
-       {"doc", P("My"), "Documents/report.doc"}, true,
+       {"doc", P("My"), "Documents/report.doc"},
+       true,
        {"clmode 0", "mode doc", "clmode 1", "convert " + P("My Documents/report.doc"), "quit",
         "clmode 0"}},
       {"a switch as argument 1, any case",
-       {"/LiNkS", a}, true,
+       {"/LiNkS", a},
+       true,
        {"clmode 0", "mode ps", "switch " + std::to_string(links), "convert " + a, "quit",
         "clmode 0"}},
       {"settings before the file are loaded first",
-       {"ps", "/cfg", s, a}, true,
+       {"ps", "/cfg", s, a},
+       true,
        {"clmode 0", "mode ps", "load " + s, "convert " + a, "quit", "clmode 0"}},
       {"settings after the file are loaded after it",
-       {"ps", a, "/cfg", s}, true,
+       {"ps", a, "/cfg", s},
+       true,
        {"clmode 0", "mode ps", "convert " + a, "load " + s, "quit", "clmode 0"}},
       {"only the first settings file after /cfg is loaded",
-       {"xls", "/cfg", s, "/CFG", t}, true,
+       {"xls", "/cfg", s, "/CFG", t},
+       true,
        {"clmode 0", "mode xls", "clmode 2", "load " + s, "convert " + t, "quit", "clmode 0"}},
-      {"mode words are case-sensitive", {"DOC", a}, false,
+      {"mode words are case-sensitive",
+       {"DOC", a},
+       false,
        {"clmode 0", "mode ps", "unused [DOC] [" + a + "]", "clmode 0"}},
-      {"ppt word", {"ppt", P("b"), "c.ps"}, true,
+      {"ppt word",
+       {"ppt", P("b"), "c.ps"},
+       true,
        {"clmode 0", "mode ppt", "clmode 3", "convert " + P("b c.ps"), "quit", "clmode 0"}},
-      {"leftover words are handed back as given", {"ps", a, "nothing", "/bogus"}, true,
+      {"leftover words are handed back as given",
+       {"ps", a, "nothing", "/bogus"},
+       true,
        {"clmode 0", "mode ps", "convert " + a, "unused [nothing] [/bogus]", "quit", "clmode 0"}},
-      {"a missing name swallows the files after it", {"missing.ps", a, "/links"}, false,
+      {"a missing name swallows the files after it",
+       {"missing.ps", a, "/links"},
+       false,
        {"clmode 0", "mode ps", "unused [missing.ps] [" + a + "] [/links]", "clmode 0"}},
-      {"a folder is no file", {"ps", dir.string()}, false,
+      {"a folder is no file",
+       {"ps", dir.string()},
+       false,
        {"clmode 0", "mode ps", "unused [" + dir.string() + "]", "clmode 0"}},
   };
   for (const Case& c : cases) {
@@ -127,7 +151,8 @@ TEST(CommandLineInfo, HelpAndVersion) {
 }
 
 TEST_F(CommandLineTest, ExitStatus) {
-  const std::vector<std::string> none, missing{P("missing.ps")}, hidesFile{P("missing.ps"), P("a.ps")};
+  const std::vector<std::string> none, missing{P("missing.ps")},
+      hidesFile{P("missing.ps"), P("a.ps")};
   struct Case {
     const char* what;
     bool handled;

@@ -12,22 +12,36 @@ TEST(OfficeConversion, ExtensionsNameTheirProgramInAnyCase) {
     const char* File;
     TDocumentMode Mode;
   } Cases[] = {
-      {"a.doc", TDocumentMode::dmWord},        {"a.RTF", TDocumentMode::dmWord},
-      {"a.txt", TDocumentMode::dmWord},        {"a.docx", TDocumentMode::dmWord},
-      {"a.DocM", TDocumentMode::dmWord},       {"a.dotx", TDocumentMode::dmWord},
-      {"a.odt", TDocumentMode::dmWord},        {"a.ott", TDocumentMode::dmWord},
-      {"a.fodt", TDocumentMode::dmWord},       {"a.xls", TDocumentMode::dmExcel},
-      {"a.xlsx", TDocumentMode::dmExcel},      {"a.xlsm", TDocumentMode::dmExcel},
-      {"a.xltx", TDocumentMode::dmExcel},      {"a.ods", TDocumentMode::dmExcel},
-      {"a.ots", TDocumentMode::dmExcel},       {"a.FODS", TDocumentMode::dmExcel},
-      {"a.ppt", TDocumentMode::dmPowerPoint},  {"a.pptx", TDocumentMode::dmPowerPoint},
-      {"a.pptm", TDocumentMode::dmPowerPoint}, {"a.potx", TDocumentMode::dmPowerPoint},
-      {"a.odp", TDocumentMode::dmPowerPoint},  {"a.otp", TDocumentMode::dmPowerPoint},
+      {"a.doc", TDocumentMode::dmWord},
+      {"a.RTF", TDocumentMode::dmWord},
+      {"a.txt", TDocumentMode::dmWord},
+      {"a.docx", TDocumentMode::dmWord},
+      {"a.DocM", TDocumentMode::dmWord},
+      {"a.dotx", TDocumentMode::dmWord},
+      {"a.odt", TDocumentMode::dmWord},
+      {"a.ott", TDocumentMode::dmWord},
+      {"a.fodt", TDocumentMode::dmWord},
+      {"a.xls", TDocumentMode::dmExcel},
+      {"a.xlsx", TDocumentMode::dmExcel},
+      {"a.xlsm", TDocumentMode::dmExcel},
+      {"a.xltx", TDocumentMode::dmExcel},
+      {"a.ods", TDocumentMode::dmExcel},
+      {"a.ots", TDocumentMode::dmExcel},
+      {"a.FODS", TDocumentMode::dmExcel},
+      {"a.ppt", TDocumentMode::dmPowerPoint},
+      {"a.pptx", TDocumentMode::dmPowerPoint},
+      {"a.pptm", TDocumentMode::dmPowerPoint},
+      {"a.potx", TDocumentMode::dmPowerPoint},
+      {"a.odp", TDocumentMode::dmPowerPoint},
+      {"a.otp", TDocumentMode::dmPowerPoint},
       {"a.fodp", TDocumentMode::dmPowerPoint},
       // Everything else is PostScript, also a folder that looks like a document.
-      {"a.ps", TDocumentMode::dmPostScript},   {"a.eps", TDocumentMode::dmPostScript},
-      {"a.prn", TDocumentMode::dmPostScript},  {"docx", TDocumentMode::dmPostScript},
-      {"a.docx.ps", TDocumentMode::dmPostScript}, {"x.docx/a", TDocumentMode::dmPostScript},
+      {"a.ps", TDocumentMode::dmPostScript},
+      {"a.eps", TDocumentMode::dmPostScript},
+      {"a.prn", TDocumentMode::dmPostScript},
+      {"docx", TDocumentMode::dmPostScript},
+      {"a.docx.ps", TDocumentMode::dmPostScript},
+      {"x.docx/a", TDocumentMode::dmPostScript},
   };
   for (const auto& C : Cases) EXPECT_EQ(DocumentModeForFile(C.File), C.Mode) << C.File;
 }
@@ -77,7 +91,8 @@ TEST(OfficeConversion, PrintingPageValuesReachThePrintOptions) {
   S.PSPrinter = -1;
   S.PageRange = -1;
   S.PrintWhat = -1;
-  const TPrintOptions None = PrintOptionsFromSettings(S, TDocumentMode::dmWord, "/d/a.doc", false, 10);
+  const TPrintOptions None =
+      PrintOptionsFromSettings(S, TDocumentMode::dmWord, "/d/a.doc", false, 10);
   EXPECT_EQ(None.PrinterIndex, -1);
   EXPECT_EQ(None.PrinterName, "");
   EXPECT_EQ(None.Range, TPrintRange::rbNone);

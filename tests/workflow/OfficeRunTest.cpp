@@ -104,7 +104,8 @@ TEST(OfficeRun, ModeWordsAndExtensionsPrintConvertAndQuit) {
     const auto& Prog = R.Office->Programs[C.Mode];
     ASSERT_TRUE(Prog.ActiveDocument.has_value()) << C.Name;
     const auto& D = *Prog.ActiveDocument;
-    const std::size_t Prints = D.WordPrints.size() + D.ExcelPrints.size() + D.PowerPointPrints.size();
+    const std::size_t Prints =
+        D.WordPrints.size() + D.ExcelPrints.size() + D.PowerPointPrints.size();
     EXPECT_EQ(Prints, 1u) << C.Name;
     EXPECT_TRUE(Prog.Quit) << C.Name << ": the program was not told to quit";
     EXPECT_FALSE(Prog.Connected) << C.Name;
@@ -138,7 +139,8 @@ TEST(OfficeRun, NoSuiteOrAnUnopenableDocumentFailsAndLeavesNothing) {
     std::vector<std::string> Known;
     if (C.Known) Known.push_back(Doc.string());
     EXPECT_EQ(R.Run({Doc.string()}, false, Known), 1) << C.Case;
-    EXPECT_NE(R.Errors.str().find(C.Message), std::string::npos) << C.Case << "\n" << R.Errors.str();
+    EXPECT_NE(R.Errors.str().find(C.Message), std::string::npos) << C.Case << "\n"
+                                                                 << R.Errors.str();
     EXPECT_FALSE(fs::exists(R.Doc("report.pdf"))) << C.Case;
     EXPECT_FALSE(fs::exists(R.Doc("report.ps"))) << C.Case;
   }

@@ -98,8 +98,9 @@ class TPelquinCase {
 
   std::filesystem::path Sample(const char* name, const std::filesystem::path& to) const {
     std::filesystem::create_directories(to.parent_path());
-    std::filesystem::copy_file(std::filesystem::path(std::getenv("PQ_SOURCE_DIR")) / "examples" / name,
-                               to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        std::filesystem::path(std::getenv("PQ_SOURCE_DIR")) / "examples" / name, to,
+        std::filesystem::copy_options::overwrite_existing);
     return to;
   }
 

@@ -82,12 +82,13 @@ class PelquinRun : public ::testing::Test {
   RunResult Pelquin(std::vector<std::string> args) {
     args.insert(args.begin(), program);
     // No DISPLAY: the program must get along without one by itself.
-    return RunProgram(args,
-               {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + config.string(),
-                "TMPDIR=" + tmp.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
-                // A print server that is not there: the first start never reaches the system's.
-                "CUPS_SERVER=" + (root / "no-cups.sock").string()},
-               root, work);
+    return RunProgram(
+        args,
+        {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + config.string(),
+         "TMPDIR=" + tmp.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+         // A print server that is not there: the first start never reaches the system's.
+         "CUPS_SERVER=" + (root / "no-cups.sock").string()},
+        root, work);
   }
 
   fs::path Settings() const { return config / "PDF" / "pelquin.ini"; }
@@ -144,7 +145,9 @@ TEST_F(PelquinRun, CommandLineForms) {
   };
   const Case cases[] = {
       {"a path with blanks passed unquoted in pieces is joined",
-       {(work / "my").string(), "docs/a", "", "b.ps"}, 0, work / "my docs" / "a  b.pdf"},
+       {(work / "my").string(), "docs/a", "", "b.ps"},
+       0,
+       work / "my docs" / "a  b.pdf"},
       {"a switch before the file, any case", {"/LINKS", a.string()}, 0, work / "a.pdf"},
       {"the ps word", {"ps", "/nodocinfo", a.string()}, 0, work / "a.pdf"},
   };

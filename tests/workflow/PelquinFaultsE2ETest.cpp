@@ -50,27 +50,63 @@ std::vector<TCase> Cases() {
   const std::string ps = ReadAll(fs::path(std::getenv("PQ_SOURCE_DIR")) / "examples/hello.ps");
   return {
       {"a missing name in the middle: the first is converted, the rest is named, status 1",
-       [&](TPelquinCase& c) { hello("real.ps")(c); hello("second.ps")(c); },
-       {"real.ps", "missing.ps", "second.ps"}, 1,
+       [&](TPelquinCase& c) {
+         hello("real.ps")(c);
+         hello("second.ps")(c);
+       },
+       {"real.ps", "missing.ps", "second.ps"},
+       1,
        {{"real.ps", ps}, {"second.ps", ps}, {"real.pdf", kNewPdf}},
        {"'missing.ps' 'second.ps'"}},
-      {"a missing name first hides the real file: named, status 1", hello("real.ps"),
-       {"missing.ps", "real.ps"}, 1, {{"real.ps", ps}}, {"'missing.ps' 'real.ps'"}},
+      {"a missing name first hides the real file: named, status 1",
+       hello("real.ps"),
+       {"missing.ps", "real.ps"},
+       1,
+       {{"real.ps", ps}},
+       {"'missing.ps' 'real.ps'"}},
       {"only missing names: status 2", nullptr, {"missing.ps"}, 2, {}, {"no named file exists"}},
       {"an unreadable input fails naming it, the old PDF stays",
-       [&](TPelquinCase& c) { hello("a.ps")(c); Old(c, "a.pdf"); fs::permissions(c.work / "a.ps", fs::perms::none); },
-       {"a.ps"}, 1, {{"a.ps", ""}, {"a.pdf", kOldPdf}}, {"a.ps cannot be read: Permission denied"}},
+       [&](TPelquinCase& c) {
+         hello("a.ps")(c);
+         Old(c, "a.pdf");
+         fs::permissions(c.work / "a.ps", fs::perms::none);
+       },
+       {"a.ps"},
+       1,
+       {{"a.ps", ""}, {"a.pdf", kOldPdf}},
+       {"a.ps cannot be read: Permission denied"}},
       {"a FIFO is not a regular file",
-       [](TPelquinCase& c) { ASSERT_EQ(mkfifo((c.work / "f.ps").c_str(), 0644), 0); Old(c, "f.pdf"); },
-       {"f.ps"}, 1, {{"f.ps", ""}, {"f.pdf", kOldPdf}}, {"f.ps is not a regular file"}},
+       [](TPelquinCase& c) {
+         ASSERT_EQ(mkfifo((c.work / "f.ps").c_str(), 0644), 0);
+         Old(c, "f.pdf");
+       },
+       {"f.ps"},
+       1,
+       {{"f.ps", ""}, {"f.pdf", kOldPdf}},
+       {"f.ps is not a regular file"}},
       {"an empty input is a failure and writes no PDF",
-       [](TPelquinCase& c) { WriteAll(c.work / "e.ps", ""); Old(c, "e.pdf"); },
-       {"e.ps"}, 1, {{"e.ps", ""}, {"e.pdf", kOldPdf}}, {"e.ps is empty"}},
+       [](TPelquinCase& c) {
+         WriteAll(c.work / "e.ps", "");
+         Old(c, "e.pdf");
+       },
+       {"e.ps"},
+       1,
+       {{"e.ps", ""}, {"e.pdf", kOldPdf}},
+       {"e.ps is empty"}},
       {"a job that draws no page",
-       [](TPelquinCase& c) { WriteAll(c.work / "n.ps", "%!PS\n1 1 add pop\n"); Old(c, "n.pdf"); },
-       {"n.ps"}, 1, {{"n.ps", "%!PS\n1 1 add pop\n"}, {"n.pdf", kOldPdf}}, {"n.ps draws no page"}},
+       [](TPelquinCase& c) {
+         WriteAll(c.work / "n.ps", "%!PS\n1 1 add pop\n");
+         Old(c, "n.pdf");
+       },
+       {"n.ps"},
+       1,
+       {{"n.ps", "%!PS\n1 1 add pop\n"}, {"n.pdf", kOldPdf}},
+       {"n.ps draws no page"}},
       {"a PDF given as input is no PostScript and stays as it was",
-       [](TPelquinCase& c) { Old(c, "in.pdf"); }, {"in.pdf"}, 1, {{"in.pdf", kOldPdf}},
+       [](TPelquinCase& c) { Old(c, "in.pdf"); },
+       {"in.pdf"},
+       1,
+       {{"in.pdf", kOldPdf}},
        {"in.pdf is a PDF file, not PostScript"}},
       {"a read-only folder: the reason from the system, the old PDF stays",
        [&](TPelquinCase& c) {
@@ -78,30 +114,62 @@ std::vector<TCase> Cases() {
          WriteAll(c.work / "ro" / "a.pdf", kOldPdf);
          fs::permissions(c.work / "ro", fs::perms::owner_read | fs::perms::owner_exec);
        },
-       {"ro/a.ps"}, 1, {{"ro", ""}}, {"Could not write the PDF-file", "Permission denied"}},
+       {"ro/a.ps"},
+       1,
+       {{"ro", ""}},
+       {"Could not write the PDF-file", "Permission denied"}},
       {"a folder in the way of the PDF",
-       [&](TPelquinCase& c) { hello("d.ps")(c); fs::create_directory(c.work / "d.pdf"); },
-       {"d.ps"}, 1, {{"d.ps", ps}, {"d.pdf", ""}}, {"Could not write the PDF-file", "Is a directory"}},
+       [&](TPelquinCase& c) {
+         hello("d.ps")(c);
+         fs::create_directory(c.work / "d.pdf");
+       },
+       {"d.ps"},
+       1,
+       {{"d.ps", ps}, {"d.pdf", ""}},
+       {"Could not write the PDF-file", "Is a directory"}},
       {"a name of 244 bytes and more is replaced like any other",
-       [&](TPelquinCase& c) { hello((kLong + ".ps").c_str())(c); Old(c, kLong + ".pdf"); },
-       {kLong + ".ps"}, 0, {{kLong + ".ps", ps}, {kLong + ".pdf", kNewPdf}}, {}},
+       [&](TPelquinCase& c) {
+         hello((kLong + ".ps").c_str())(c);
+         Old(c, kLong + ".pdf");
+       },
+       {kLong + ".ps"},
+       0,
+       {{kLong + ".ps", ps}, {kLong + ".pdf", kNewPdf}},
+       {}},
       {"a file named like an option, and a name that is not UTF-8, byte for byte",
-       [&](TPelquinCase& c) { hello("-reverse")(c); hello("\xdc.ps")(c); Old(c, "\xdc.pdf"); },
-       {"\xdc.ps", "-reverse"}, 0,
-       {{"-reverse", ps}, {"-reverse.pdf", kNewPdf}, {"\xdc.ps", ps}, {"\xdc.pdf", kNewPdf}}, {}},
+       [&](TPelquinCase& c) {
+         hello("-reverse")(c);
+         hello("\xdc.ps")(c);
+         Old(c, "\xdc.pdf");
+       },
+       {"\xdc.ps", "-reverse"},
+       0,
+       {{"-reverse", ps}, {"-reverse.pdf", kNewPdf}, {"\xdc.ps", ps}, {"\xdc.pdf", kNewPdf}},
+       {}},
       {"a job that never ends is stopped at the time limit, nothing lost",
-       [](TPelquinCase& c) { WriteAll(c.work / "loop.ps", "%!PS\n{} loop\n"); Old(c, "loop.pdf"); },
-       {"--timeout", "2", "loop.ps"}, 1, {{"loop.ps", "%!PS\n{} loop\n"}, {"loop.pdf", kOldPdf}},
+       [](TPelquinCase& c) {
+         WriteAll(c.work / "loop.ps", "%!PS\n{} loop\n");
+         Old(c, "loop.pdf");
+       },
+       {"--timeout", "2", "loop.ps"},
+       1,
+       {{"loop.ps", "%!PS\n{} loop\n"}, {"loop.pdf", kOldPdf}},
        {"did not finish", "within 2 seconds"}},
-      {"a malformed time limit converts nothing", hello("a.ps"), {"--timeout", "soon", "a.ps"}, 1,
-       {{"a.ps", ps}}, {"--timeout"}},
+      {"a malformed time limit converts nothing",
+       hello("a.ps"),
+       {"--timeout", "soon", "a.ps"},
+       1,
+       {{"a.ps", ps}},
+       {"--timeout"}},
       {"a threshold Ghostscript cannot take is refused naming the key; the run goes on",
        [&](TPelquinCase& c) {
          hello("a.ps")(c);
          WriteAll(c.work / "s.cfg", "[ColorImages]\r\nColorImageDownsampleTreshold=1e39\r\n");
        },
-       {"/cfg", "s.cfg", "a.ps"}, 0,
-       {{"a.ps", ps}, {"s.cfg", "[ColorImages]\r\nColorImageDownsampleTreshold=1e39\r\n"},
+       {"/cfg", "s.cfg", "a.ps"},
+       0,
+       {{"a.ps", ps},
+        {"s.cfg", "[ColorImages]\r\nColorImageDownsampleTreshold=1e39\r\n"},
         {"a.pdf", kNewPdf}},
        {"ColorImageDownsampleTreshold", "'1e39'"}},
       {"a settings file that is a folder: said, and the conversion runs with the defaults",
@@ -110,7 +178,9 @@ std::vector<TCase> Cases() {
          fs::remove(c.Settings());
          fs::create_directory(c.Settings());
        },
-       {"a.ps"}, 0, {{"a.ps", ps}, {"a.pdf", kNewPdf}},
+       {"a.ps"},
+       0,
+       {{"a.ps", ps}, {"a.pdf", kNewPdf}},
        {"pelquin.ini cannot be written: Is a directory"}},
   };
 }
@@ -133,8 +203,8 @@ TEST(PelquinFaults, EachCaseEndsWithItsStatusAndFiles) {
     for (const auto& [name, content] : c.files) {
       expected.insert(name);
       const fs::path file = world.work / name;
-      const bool readable = fs::is_regular_file(file) &&
-                            (fs::status(file).permissions() & fs::perms::owner_read) != fs::perms::none;
+      const bool readable = fs::is_regular_file(file) && (fs::status(file).permissions() &
+                                                          fs::perms::owner_read) != fs::perms::none;
       if (content == kNewPdf) {
         EXPECT_TRUE(pq::test::QpdfCheckPasses(file)) << name;
       } else if (readable) {

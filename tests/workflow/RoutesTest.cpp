@@ -77,10 +77,13 @@ TEST_F(TempDir, BatchRouteStartsTheScriptUnderWindirAndWaitsForTheUnlockedPdf) {
   ScriptedBatch batch;
   const std::string ps = (dir / "in put.ps").string(), pdf = (dir / "out \"x\".pdf").string();
   bool lockedSeen = false;
-  auto result = pq::RunBatchScript(ps, pdf, batch, [&] {
-    batch.Round();
-    if (batch.fd >= 0) lockedSeen = lockedSeen || pq::FileIsLocked(pdf);
-  }, {5s, 1ms});
+  auto result = pq::RunBatchScript(ps, pdf, batch,
+                                   [&] {
+                                     batch.Round();
+                                     if (batch.fd >= 0)
+                                       lockedSeen = lockedSeen || pq::FileIsLocked(pdf);
+                                   },
+                                   {5s, 1ms});
   EXPECT_EQ(result, pq::TBatchResult::brFinished);
   ASSERT_EQ(batch.started.size(), 1u);
   const auto& r = batch.started[0];
@@ -102,7 +105,8 @@ TEST_F(TempDir, BatchRouteWaitsAreBoundedAndSayWhy) {
     ScriptedBatch batch;
     batch.createAfter = -1;
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(pq::RunBatchScript("a.ps", pdf, batch, [&] { batch.Round(); }, waits),
+    EXPECT_EQ(pq::RunBatchScript(
+                  "a.ps", pdf, batch, [&] { batch.Round(); }, waits),
               pq::TBatchResult::brTimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
   }
@@ -110,14 +114,16 @@ TEST_F(TempDir, BatchRouteWaitsAreBoundedAndSayWhy) {
     ScriptedBatch batch;
     batch.createAfter = 1;
     batch.closeAfter = 1 << 30;
-    EXPECT_EQ(pq::RunBatchScript("a.ps", pdf, batch, [&] { batch.Round(); }, waits),
+    EXPECT_EQ(pq::RunBatchScript(
+                  "a.ps", pdf, batch, [&] { batch.Round(); }, waits),
               pq::TBatchResult::brTimedOut);
     fs::remove(pdf);
   }
   {
     ScriptedBatch batch;
     batch.canStart = false;
-    EXPECT_EQ(pq::RunBatchScript("a.ps", pdf, batch, [&] { batch.Round(); }, waits),
+    EXPECT_EQ(pq::RunBatchScript(
+                  "a.ps", pdf, batch, [&] { batch.Round(); }, waits),
               pq::TBatchResult::brNotStarted);
     EXPECT_EQ(batch.rounds, 0);
   }
@@ -150,8 +156,8 @@ TEST(WorkflowText, ThresholdsReadInTheUserNumberFormat) {
   EXPECT_FLOAT_EQ(pq::ParseUserFloat("1.5", '.'), 1.5f);
   EXPECT_FLOAT_EQ(pq::ParseUserFloat(" 2,25 ", ','), 2.25f);
   EXPECT_FLOAT_EQ(pq::ParseUserFloat("-3", '.'), -3.0f);
-  for (auto [text, sep] : {std::pair{"1,5", '.'}, {"1.5", ','}, {"", '.'}, {"abc", '.'},
-                           {"1.5x", '.'}})
+  for (auto [text, sep] :
+       {std::pair{"1,5", '.'}, {"1.5", ','}, {"", '.'}, {"abc", '.'}, {"1.5x", '.'}})
     EXPECT_THROW(pq::ParseUserFloat(text, sep), std::invalid_argument) << text;
   try {
     pq::ParseUserFloat("x1", '.');
@@ -168,14 +174,17 @@ TEST(WorkflowText, EveryLineBreakBecomesCrLf) {
 
 TEST_F(TempDir, SystemStarterPassesArgumentsUnchangedAndHidden) {
   const fs::path script = dir / "record me.sh";
-  std::ofstream(script) << "#!/bin/sh\npwd > \"$PWD/out.tmp\"\nfor a in \"$@\"; do echo \"[$a]\" >> out.tmp; done\n"
-                           "echo noise\nmv out.tmp out.txt\n";
+  std::ofstream(script)
+      << "#!/bin/sh\npwd > \"$PWD/out.tmp\"\nfor a in \"$@\"; do echo \"[$a]\" >> out.tmp; done\n"
+         "echo noise\nmv out.tmp out.txt\n";
   fs::permissions(script, fs::perms::owner_all);
-  pq::platform::TProcessStart r{script.string(), {"a b.ps", "$(rm -rf x)", "\"q\";"}, dir.string(), true};
+  pq::platform::TProcessStart r{
+      script.string(), {"a b.ps", "$(rm -rf x)", "\"q\";"}, dir.string(), true};
   ASSERT_TRUE(pq::platform::SystemProcessStarter().Start(r));
   for (int i = 0; i < 500 && !fs::exists(dir / "out.txt"); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(ReadAll(dir / "out.txt"), dir.string() + "\n[a b.ps]\n[$(rm -rf x)]\n[\"q\";]\n");
-  EXPECT_FALSE(pq::platform::SystemProcessStarter().Start({(dir / "missing").string(), {}, "", true}));
+  EXPECT_FALSE(
+      pq::platform::SystemProcessStarter().Start({(dir / "missing").string(), {}, "", true}));
 }
 
 }  // namespace
