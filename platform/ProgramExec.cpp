@@ -2,22 +2,15 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
+#include "platform/DataRoot.h"
 
 namespace pq::platform {
 
-std::string ProgramFolder() {
-  std::error_code Error;
-  const auto Self = std::filesystem::read_symlink("/proc/self/exe", Error);
-  if (Error) return {};
-  return Self.parent_path().string() + "/";
-}
-
 void ReplaceWithSibling(const std::string& Name, char** argv) {
-  const std::string Folder = ProgramFolder();
-  if (Folder.empty()) return;
-  std::string Path = Folder + Name;
+  std::string Path = SystemFolders().ExecutableFolder();
+  if (Path.empty()) return;
+  if (Path.back() != '/') Path += '/';
+  Path += Name;
   argv[0] = Path.data();
   execv(Path.c_str(), argv);
 }

@@ -4,10 +4,8 @@
 
 namespace pq::platform {
 
-// The folder of the running program, with a trailing "/"; empty when unknown.
-std::string ProgramFolder();
-
-// Replaces this process with the program Name from ProgramFolder(), given argv
+// Replaces this process with the program Name from the running program's folder
+// (SystemFolders().ExecutableFolder()), given argv
 // (argv[0] is replaced by the program's path). Returns only when that failed.
 void ReplaceWithSibling(const std::string& Name, char** argv);
 

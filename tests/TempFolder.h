@@ -12,8 +12,9 @@ namespace pq::test {
 
 class TTempFolder {
  public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pqtestXXXXXX").string();
+  // Prefix: the start of the folder's name (it may hold blanks).
+  explicit TTempFolder(const std::string& prefix = "pqtest") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
     path_ = pattern;
   }

@@ -106,14 +106,14 @@ std::string Pelquin() {
 int main(int argc, char** argv) {
   using namespace pq;
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  test::TScratch dir("pqbench");
+  test::TTempFolder dir("pqbench");
   const std::string doc = dir.File("bench.fodt");
   std::ofstream(doc, std::ios::binary) << Document();
 
   lo::TLibreOfficeAutomation office(test::PrivateSuite(dir));
   std::vector<double> print, wrap, marks, gs, total, exportMs, cli;
   // pelquin's own settings, and the way to this suite.
-  const test::TScratch config("pqbenchcfg");
+  const test::TTempFolder config("pqbenchcfg");
   const lo::TOfficeStartOptions suite = test::PrivateSuite(dir);
   const std::vector<std::string> env = {"HOME=" + config.Path().string(),
                                         "XDG_CONFIG_HOME=" + config.Path().string(),

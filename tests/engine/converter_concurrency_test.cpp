@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/FileText.h"
+#include "tests/TempFolder.h"
 #include "tests/engine/ProbeRun.h"
 
 namespace pq {
@@ -25,22 +26,12 @@ int Shell(const std::string& cmd) {
 class EightAtOnce : public ::testing::Test {
  protected:
   void SetUp() override {
-    char t[] = "/tmp/pq eight tmp XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(t));
-    tmp_ = t;
-    char w[] = "/tmp/pq eight work XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(w));
-    work_ = w;
     ::setenv("TMPDIR", tmp_.c_str(), 1);
     WriteAll(work_ / "doc.ps",
              "%!PS\n1 1 20 { pop 0 1 400 { dup 72 add 72 moveto 72 add 700 lineto } for stroke "
              "showpage } for\n");
   }
-  void TearDown() override {
-    ::unsetenv("TMPDIR");
-    fs::remove_all(tmp_);
-    fs::remove_all(work_);
-  }
+  void TearDown() override { ::unsetenv("TMPDIR"); }
 
   // Starts eight runs, returns their exit statuses and standard error texts.
   std::vector<std::pair<int, std::string>> RunEight(bool replace) {
@@ -67,7 +58,8 @@ class EightAtOnce : public ::testing::Test {
     EXPECT_TRUE(fs::is_empty(tmp_));
   }
 
-  fs::path tmp_, work_;
+  pq::test::TTempFolder tmpDir_{"pq eight tmp "}, workDir_{"pq eight work "};
+  const fs::path tmp_ = tmpDir_.Path(), work_ = workDir_.Path();
 };
 
 TEST_F(EightAtOnce, WithReplacingEveryRunSucceedsAndAPdfStays) {

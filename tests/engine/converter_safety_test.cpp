@@ -18,6 +18,7 @@
 #include "engine/CPostScriptToPDF.h"
 #include "tests/AsOtherUser.h"
 #include "tests/FileText.h"
+#include "tests/TempFolder.h"
 #include "tests/engine/ProbeRun.h"
 
 namespace pq {
@@ -70,30 +71,17 @@ std::vector<std::string> Temporaries(const fs::path& folder) {
 class Safety : public ::testing::Test {
  protected:
   void SetUp() override {
-    char t[] = "/tmp/pq safety tmp XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(t));
-    tmp_ = t;
-    char w[] = "/tmp/pq safety work XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(w));
-    work_ = w;
     ::setenv("TMPDIR", tmp_.c_str(), 1);
     c_.SetGhostScriptPath(kGsFolder);
     c_.SetAutoPDFName(false);
     c_.OnMessage = [this](TPostScriptToPDF*, const std::string& b, int32_t) { text_ += b; };
     c_.OnError = c_.OnMessage;
   }
-  void TearDown() override {
-    ::unsetenv("TMPDIR");
-    for (const fs::path& p : {tmp_, work_}) {
-      std::error_code ec;
-      fs::permissions(p, fs::perms::owner_all, fs::perm_options::add, ec);
-      for (const auto& e : fs::recursive_directory_iterator(p, ec))
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-      fs::remove_all(p, ec);
-    }
-  }
+  void TearDown() override { ::unsetenv("TMPDIR"); }
 
-  fs::path tmp_, work_;
+  // Blanks in both names: every path the converter writes must survive them.
+  test::TTempFolder tmpDir_{"pq safety tmp "}, workDir_{"pq safety work "};
+  const fs::path tmp_ = tmpDir_.Path(), work_ = workDir_.Path();
   TPostScriptToPDF c_;
   std::string text_;
 };

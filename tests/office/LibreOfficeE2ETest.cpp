@@ -27,8 +27,8 @@ namespace pq {
 namespace {
 
 using nlohmann::json;
-using test::TScratch;
 using test::TSharedSuite;
+using test::TTempFolder;
 
 std::vector<std::string> Environment() {
   std::vector<std::string> env;
@@ -37,14 +37,14 @@ std::vector<std::string> Environment() {
 }
 
 // A tool's standard output (poppler's and qpdf's programs).
-std::string Output(const std::vector<std::string>& Argv, const TScratch& Dir) {
+std::string Output(const std::vector<std::string>& Argv, const TTempFolder& Dir) {
   const std::string out = Dir.File("tool.out"), err = Dir.File("tool.err");
   const int rc = test::RunProgram(Argv, Environment(), out, err);
   EXPECT_EQ(rc, 0) << Argv[0] << ": " << test::ReadAll(err);
   return test::ReadAll(out);
 }
 
-std::vector<std::pair<double, double>> PageSizes(const std::string& Pdf, const TScratch& Dir) {
+std::vector<std::pair<double, double>> PageSizes(const std::string& Pdf, const TTempFolder& Dir) {
   std::string info = Output({"/usr/bin/pdfinfo", "-f", "1", "-l", "9999", Pdf}, Dir);
   std::vector<std::pair<double, double>> sizes;
   std::regex line(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
@@ -53,7 +53,7 @@ std::vector<std::pair<double, double>> PageSizes(const std::string& Pdf, const T
   return sizes;
 }
 
-std::string Text(const std::string& Pdf, const TScratch& Dir) {
+std::string Text(const std::string& Pdf, const TTempFolder& Dir) {
   return Output({"/usr/bin/pdftotext", Pdf, "-"}, Dir);
 }
 
@@ -83,7 +83,7 @@ class LibreOfficeSuite : public ::testing::Test {
     Office().Application(Mode).Open(file);
   }
 
-  TScratch dir_{"pqdoc"};
+  TTempFolder dir_{"pqdoc"};
 };
 
 TEST_F(LibreOfficeSuite, WriterPrintedToPostScriptMatchesLibreOfficesOwnExport) {
@@ -349,7 +349,7 @@ TEST_F(LibreOfficeSuite, QuitClosesOnlyWhatThisProgramOpened) {
 }
 
 TEST(LibreOfficeConnection, MissingOrSilentSuiteGivesAClearError) {
-  TScratch dir("pqlo");
+  TTempFolder dir("pqlo");
   lo::TOfficeStartOptions missing = test::PrivateSuite(dir);
   missing.PipeName += "-missing";
   missing.Program = dir.File("no-soffice");

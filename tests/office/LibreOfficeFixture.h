@@ -10,12 +10,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "Scratch.h"
+#include "tests/TempFolder.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
 
 namespace pq::test {
 
-inline lo::TOfficeStartOptions PrivateSuite(const TScratch& Scratch) {
+inline lo::TOfficeStartOptions PrivateSuite(const TTempFolder& Scratch) {
   lo::TOfficeStartOptions o;
   o.PipeName = "pqtest-" + std::to_string(::getpid());
   o.Program = "/usr/lib/libreoffice/program/soffice.bin";
@@ -32,7 +32,7 @@ class TSharedSuite : public ::testing::Environment {
     return instance;
   }
   void SetUp() override {
-    scratch_ = std::make_unique<TScratch>("pqlo");
+    scratch_ = std::make_unique<TTempFolder>("pqlo");
     options_ = PrivateSuite(*scratch_);
     office_ = std::make_unique<lo::TLibreOfficeAutomation>(options_);
   }
@@ -45,7 +45,7 @@ class TSharedSuite : public ::testing::Environment {
   const lo::TOfficeStartOptions& Options() const { return options_; }
 
  private:
-  std::unique_ptr<TScratch> scratch_;
+  std::unique_ptr<TTempFolder> scratch_;
   lo::TOfficeStartOptions options_;
   std::unique_ptr<lo::TLibreOfficeAutomation> office_;
 };

@@ -33,8 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::TScratch;
 using test::TSharedSuite;
+using test::TTempFolder;
 
 // This process runs UNO's threads: a forked child may find a lock held by one of
 // them and die before it runs the program, so children are spawned instead.
@@ -71,7 +71,7 @@ class PelquinOffice : public ::testing::Test {
 
   // The suite's own document: a run that ends the suite or closes it fails.
   static void SetUpTestSuite() {
-    keeper_ = std::make_unique<TScratch>("pqkeep");
+    keeper_ = std::make_unique<TTempFolder>("pqkeep");
     const std::string file = keeper_->File("keeper.fodt");
     std::ofstream(file, std::ios::binary) << test::WriterSample(1);
     Office().Connect(TDocumentMode::dmWord);
@@ -142,8 +142,8 @@ class PelquinOffice : public ::testing::Test {
   }
   std::string Text(const std::string& Pdf) const { return Tool({"/usr/bin/pdftotext", Pdf, "-"}); }
 
-  static inline std::unique_ptr<TScratch> keeper_;
-  TScratch dir_{"pqpof"};
+  static inline std::unique_ptr<TTempFolder> keeper_;
+  TTempFolder dir_{"pqpof"};
 };
 
 TEST_F(PelquinOffice, EachKindConvertsAndThePostScriptFileGoesOrStaysByDeletePS) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FileText.h"
-#include "Scratch.h"
+#include "tests/TempFolder.h"
 #include "office/OfficeStandIn.h"
 #include "office/printing/PrintToPostScript.h"
 #include "pdfmarks/MarkBlock.h"
@@ -86,7 +86,7 @@ class PrintStep : public ::testing::Test {
     return order;
   }
 
-  test::TScratch dir_{"pqprint"};
+  test::TTempFolder dir_{"pqprint"};
   TOfficeStandIn office_;
   MemoryPrintSpooler spooler_;
   TPrintOptions options_;

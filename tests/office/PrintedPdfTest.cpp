@@ -7,14 +7,14 @@
 #include <string>
 
 #include "FileText.h"
-#include "Scratch.h"
+#include "tests/TempFolder.h"
 #include "office/PrintedPdf.h"
 
 namespace pq {
 namespace {
 
 TEST(PrintedPdf, JobCarriesThePdfBytesAndTheCopies) {
-  test::TScratch dir("pqjob");
+  test::TTempFolder dir("pqjob");
   static const char kBytes[] = "%PDF-1.4\n\0binary\r\nbytes";
   const std::string pdf = std::string(kBytes, sizeof kBytes - 1) + "\n%%EOF\n";
   test::WriteAll(dir.File("a.pdf"), pdf);
@@ -37,7 +37,7 @@ TEST(PrintedPdf, JobCarriesThePdfBytesAndTheCopies) {
 }
 
 TEST(PrintedPdf, MissingPdfRaisesAndLeavesNoFile) {
-  test::TScratch dir("pqjob");
+  test::TTempFolder dir("pqjob");
   EXPECT_THROW(WritePdfAsPostScript(dir.File("none.pdf"), dir.File("a.ps"), 1, true),
                std::runtime_error);
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
