@@ -5,33 +5,14 @@
 #include <exception>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "office/libreoffice/LibreOfficeAutomation.h"
+#include "platform/Display.h"
 #include "platform/ProgramExec.h"
 #include "platform/SignalCleanup.h"
 #include "workflow/CommandLine.h"
 #include "workflow/UnattendedRun.h"
-
-namespace {
-
-// Whether the window program would get a display a user can see: its platform
-// is named, or an X or Wayland display is set (it runs offscreen otherwise).
-bool DisplayPresent() {
-  const auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr && *v != '\0';
-  };
-  if (set("QT_QPA_PLATFORM")) {
-    const std::string_view platform = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view name = platform.substr(0, platform.find(':'));
-    return name != "offscreen" && name != "minimal";
-  }
-  return set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   pq::platform::InstallSignalCleanup();
@@ -48,7 +29,7 @@ int main(int argc, char** argv) {
   if (!args.empty()) {
     try {
       pq::TUnattendedServices services;
-      services.HasDisplay = DisplayPresent();
+      services.HasDisplay = pq::platform::DisplayPresent();
       services.TimeLimit = options.TimeLimit;
       // Nobody watches an unattended run: the suite it starts has no window.
       services.Office = [] {

@@ -14,6 +14,7 @@
 #include "workflow/CommandLine.h"
 #include "app/FMain.h"
 #include "app/MessageBox.h"
+#include "platform/Display.h"
 #include "platform/SignalCleanup.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
 #include "Product.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     pq::TWindowServices services;
     services.CommandLineArguments = args;
     // Headless when nobody can see the suite: no display, or files named.
-    const bool headless = !args.empty() || !pq::lo::HasDisplay();
+    const bool headless = !args.empty() || !pq::platform::DisplayPresent();
     services.Office = [headless] {
       return std::make_unique<pq::lo::TLibreOfficeAutomation>(
           pq::lo::StartOptionsFromEnvironment(headless));

@@ -14,25 +14,12 @@
 
 #include "install/Components.h"
 #include "platform/DataRoot.h"
+#include "platform/Display.h"
 #include "platform/FileOperations.h"
 #include "platform/PrintSpooler.h"
 #include "platform/Registry.h"
 
 namespace {
-
-bool Set(const char* Name) {
-  const char* v = std::getenv(Name);
-  return v && *v;
-}
-
-// A display someone could close the window on.
-bool HasDisplay() {
-  if (Set("QT_QPA_PLATFORM")) {
-    const std::string p = std::getenv("QT_QPA_PLATFORM");
-    return p.rfind("offscreen", 0) != 0 && p.rfind("minimal", 0) != 0;
-  }
-  return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-}
 
 // Throws what a step throws.
 void Remove() {
@@ -67,7 +54,7 @@ class TForm1 : public QWidget {
 
 int main(int argc, char** argv) {
   const bool remove = pq::IsRemoveCommand(argc, argv);
-  if (!HasDisplay()) {
+  if (!pq::platform::DisplayPresent()) {
     // Nobody could close the window: a script gets its answer at once.
     if (!remove) {
       std::cerr << "pqremove: nothing removed: the only argument accepted is 256\n";

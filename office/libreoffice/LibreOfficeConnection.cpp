@@ -16,10 +16,4 @@ TOfficeStartOptions StartOptionsFromEnvironment(bool Headless) {
   return o;
 }
 
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
 }  // namespace pq::lo

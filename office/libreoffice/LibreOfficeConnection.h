@@ -28,7 +28,4 @@ std::string DefaultPipeName();
 // must not touch the user's profile); unset, the defaults.
 TOfficeStartOptions StartOptionsFromEnvironment(bool Headless);
 
-// Headless when there is no display to show a window on.
-bool HasDisplay();
-
 }  // namespace pq::lo
