@@ -104,10 +104,8 @@ void TProgramStart::FormCreate() {
   const std::string why = SettingsFileUnwritable(F.DefaultSettingsFileName);
   if (!why.empty()) {
     const bool defaults = F.SettingsVersion != kSettingsVersion;
-    ShowErrorBox(&F, QString::fromStdString("The settings file " + F.DefaultSettingsFileName +
-                                            " cannot be written: " + why +
-                                            (defaults ? "; the default settings are used" : "") +
-                                            " and no setting is saved."));
+    ShowErrorBox(&F, QString::fromStdString(
+                         SettingsUnwritableText(F.DefaultSettingsFileName, why, defaults)));
     if (defaults) {
       F.CBConfiguration->setCurrentIndex(1);
       F.CBConfigurationChange();
@@ -143,8 +141,7 @@ void TProgramStart::FormShow() {
       })();
     if (!args.empty()) {
       // The named files were not converted: a script must not take this for success.
-      std::cerr << "pelquin: first start after setup; the settings were written and no file "
-                   "was converted. Run the command again.\n";
+      std::cerr << kFirstRunNoConversionText << "\n";
       FExitStatus = 1;
     }
   } else if (ProcessCommandLine()) {
@@ -156,9 +153,7 @@ void TProgramStart::FormShow() {
     if (!FCommandLineOutcome.Unused.empty())
       std::cerr << UnusedArgumentsMessage(FCommandLineOutcome.Unused) << "\n";
     FExitStatus = CommandLineExitStatus(false, FCommandLineOutcome, false);
-    if (FExitStatus == 2)
-      std::cerr << (args.empty() ? "pelquin: no display and no file named; see pelquin --help\n"
-                                 : "pelquin: no named file exists\n");
+    if (FExitStatus == 2) std::cerr << NothingNamedText(!args.empty()) << "\n";
     ExitSoon(FExitStatus);
   } else {
     // Nothing was converted: the window is the user's now.

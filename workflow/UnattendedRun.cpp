@@ -18,6 +18,21 @@
 
 namespace pq {
 
+const char* const kFirstRunNoConversionText =
+    "pelquin: first start after setup; the settings were written and no file was converted. "
+    "Run the command again.";
+
+const char* NothingNamedText(bool Arguments) {
+  return Arguments ? "pelquin: no named file exists"
+                   : "pelquin: no display and no file named; see pelquin --help";
+}
+
+std::string SettingsUnwritableText(const std::string& FileName, const std::string& Why,
+                                   bool Defaults) {
+  return "The settings file " + FileName + " cannot be written: " + Why +
+         (Defaults ? "; the default settings are used" : "") + " and no setting is saved.";
+}
+
 bool IsFirstRun(const std::string& DefaultSettingsVersion) {
   return DefaultSettingsVersion != kSettingsVersion;
 }
@@ -84,8 +99,7 @@ void TUnattendedRun::Start() {
   FSettingsWritable = Why.empty();
   if (!FSettingsWritable) {
     const bool Defaults = IsFirstRun(FSettings.Version);
-    Report("pelquin: the settings file " + FDefaultSettingsFileName + " cannot be written: " + Why +
-           (Defaults ? "; the default settings are used" : "") + " and no setting is saved.");
+    Report("pelquin: " + SettingsUnwritableText(FDefaultSettingsFileName, Why, Defaults));
     if (Defaults) {
       FSettings.Configuration = 1;
       ApplyDefaults(FSettings);
@@ -134,9 +148,7 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
     }
     if (!Args.empty()) {
       // The named files were not converted: a script must not take this for success.
-      Report(
-          "pelquin: first start after setup; the settings were written and no file was "
-          "converted. Run the command again.");
+      Report(kFirstRunNoConversionText);
       Status = 1;
     }
   } else if (RunCommandLine(Args, *this)) {
@@ -147,9 +159,7 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
   } else {
     if (!FOutcome.Unused.empty()) Report(UnusedArgumentsMessage(FOutcome.Unused));
     Status = CommandLineExitStatus(false, FOutcome, false);
-    if (Status == 2)
-      Report(Args.empty() ? "pelquin: no display and no file named; see pelquin --help"
-                          : "pelquin: no named file exists");
+    if (Status == 2) Report(NothingNamedText(!Args.empty()));
   }
   if (!GhostscriptFound) Report("Incomplete installation, please install the software again.");
 

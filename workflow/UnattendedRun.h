@@ -40,6 +40,15 @@ struct TUnattendedServices {
   TOfficeFactory Office;
 };
 
+// What a start tells its caller, the same from the window and the unattended run.
+// The first start converted none of the named files.
+extern const char* const kFirstRunNoConversionText;
+// Nothing named exists: Arguments says whether anything was named.
+const char* NothingNamedText(bool Arguments);
+// The default settings file cannot be written (Why); Defaults: the defaults are used.
+std::string SettingsUnwritableText(const std::string& FileName, const std::string& Why,
+                                   bool Defaults);
+
 // True when the default settings file's Version asks for the first start's setup.
 bool IsFirstRun(const std::string& DefaultSettingsVersion);
 
