@@ -42,7 +42,8 @@ class IOfficeDocument {
 inline constexpr std::int32_t wdActiveEndPageNumber = 3;
 inline constexpr std::int32_t wdHorizontalPositionRelativeToPage = 5;
 inline constexpr std::int32_t wdVerticalPositionRelativeToPage = 6;
-inline constexpr std::int32_t wdWithInTable = 10;
+inline constexpr std::int32_t wdFirstCharacterLineNumber = 10;
+inline constexpr std::int32_t wdWithInTable = 12;
 
 // PrintOut's Range values.
 inline constexpr std::int32_t wdPrintAllDocument = 0;
@@ -103,7 +104,8 @@ class IWordRange {
   // Paragraphs(1).Range
   virtual std::unique_ptr<IWordRange> FirstParagraph() = 0;
   // Information(Type): the page (3), the position from the page's top-left
-  // corner (5, 6), in a table (10, -1 or 0).
+  // corner (5, 6), the line number of the first character (10), in a table
+  // (12, -1 or 0).
   virtual double Information(std::int32_t Type) = 0;
   virtual TBorderDistances BorderDistances() = 0;
   virtual double FontSize() = 0;
@@ -112,6 +114,20 @@ class IWordRange {
   virtual std::int32_t MoveRight(std::int32_t Count) = 0;
   // ComputeStatistics(1): the number of lines.
   virtual std::int32_t ComputeStatistics(std::int32_t Statistic) = 0;
+  // Puts the insertion point on the last character of its printed line: right
+  // one character at a time while the line number stays and End still changes,
+  // then one back. An adapter that knows where lines end answers in one call.
+  virtual void MoveToLineEnd() {
+    const double line = Information(wdFirstCharacterLineNumber);
+    std::int32_t last = End();
+    while (true) {
+      MoveRight(1);
+      const std::int32_t now = End();
+      if (now == last || Information(wdFirstCharacterLineNumber) != line) break;
+      last = now;
+    }
+    MoveLeft(1);
+  }
   virtual bool InRange(IWordRange& Other) = 0;
   // Sections(1).PageSetup of the range.
   virtual TWordPageSetup SectionPageSetup() = 0;
