@@ -11,6 +11,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XIndexReplace.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -284,7 +285,7 @@ class TWriterModel {
     }
     return view_;
   }
-  Reference<css::beans::XMultiPropertySet>& ViewProps() {
+  Reference<css::beans::XPropertySet>& ViewProps() {
     View();
     return viewProps_;
   }
@@ -341,24 +342,14 @@ class TWriterModel {
     return selection_;
   }
 
+  // The page and place of the view cursor, from one read.
   TSnapshot& Snapshot() {
     if (snapshot_.Valid) return snapshot_;
     TSnapshot s;
     View();
     s.Page = viewPages_->getPage();
     const css::awt::Point pos = view_->getPosition();
-    Sequence<Any> v =
-        viewProps_->getPropertyValues(Seq<OUString>({"PageStyleName", "TextTable", "CharHeight",
-                                                     "TopBorderDistance", "LeftBorderDistance",
-                                                     "BottomBorderDistance", "RightBorderDistance"}));
-    v[0] >>= s.PageStyle;
-    s.InTable = v[1].hasValue();
-    float height = 0;
-    v[2] >>= height;
-    s.FontSize = height;
-    sal_Int32 d[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) v[3 + i] >>= d[i];
-    s.Borders = {HmmToPt(d[0]), HmmToPt(d[1]), HmmToPt(d[2]), HmmToPt(d[3])};
+    viewProps_->getPropertyValue("PageStyleName") >>= s.PageStyle;
     const TPageStyle& style = PageStyle(s.PageStyle);
     const double yTw = std::round(pos.Y * kTwPerHmm) + std::round(style.TopHmm * kTwPerHmm) -
                        PageOffsetTw(s.Page);
@@ -368,6 +359,31 @@ class TWriterModel {
     s.Valid = true;
     snapshot_ = s;
     return snapshot_;
+  }
+
+  // The character attributes at the view cursor, from one read.
+  TSnapshot& Character() {
+    TSnapshot& s = Snapshot();
+    if (s.HasChar) return s;
+    Reference<css::text::XTextRange> at = view_->getStart();
+    Reference<css::beans::XMultiPropertySet> props(at->getText()->createTextCursorByRange(at),
+                                                   UNO_QUERY_THROW);
+    Sequence<Any> v = props->getPropertyValues(
+        Seq<OUString>({"BottomBorderDistance", "CharHeight", "LeftBorderDistance",
+                       "RightBorderDistance", "TextTable", "TopBorderDistance"}));
+    sal_Int32 bottom = 0, left = 0, right = 0, top = 0;
+    float height = 0;
+    v[0] >>= bottom;
+    v[1] >>= height;
+    v[2] >>= left;
+    v[3] >>= right;
+    s.InTable = v[4].hasValue() && v[4].getValueTypeClass() == css::uno::TypeClass_INTERFACE &&
+                v[4].get<Reference<css::uno::XInterface>>().is();
+    v[5] >>= top;
+    s.FontSize = height;
+    s.Borders = {HmmToPt(top), HmmToPt(left), HmmToPt(bottom), HmmToPt(right)};
+    s.HasChar = true;
+    return s;
   }
 
   const TPageStyle& PageStyle(const OUString& Name) {
@@ -413,8 +429,7 @@ class TWriterModel {
       for (std::int32_t p = 1; p < Page; ++p) {
         viewPages_->jumpToPage(static_cast<sal_Int16>(p));
         OUString name;
-        Reference<css::beans::XPropertySet>(view_, UNO_QUERY_THROW)->getPropertyValue(
-            "PageStyleName") >>= name;
+        viewProps_->getPropertyValue("PageStyleName") >>= name;
         top += PageStyle(name).HeightTw + kDocumentBorderTw;
         pageTops_.push_back(top);
       }
@@ -434,8 +449,8 @@ class TWriterModel {
         families->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
     OUString name;
     if (!styles->hasByName(U(Local))) throw OfficeError("The style \"" + Local + "\" does not exist");
-    Reference<css::beans::XPropertySet>(styles->getByName(U(Local)), UNO_QUERY_THROW)
-        ->getPropertyValue("Name") >>= name;
+    name = Reference<css::container::XNamed>(styles->getByName(U(Local)), UNO_QUERY_THROW)
+               ->getName();
     return styleNames_.emplace(Local, name).first->second;
   }
 
@@ -576,14 +591,12 @@ class TWriterModel {
     f.End = End;
     Reference<css::lang::XServiceInfo> info(Field, UNO_QUERY);
     if (info.is() && info->supportsService("com.sun.star.text.TextField.GetReference")) {
-      Reference<css::beans::XMultiPropertySet> p(Field, UNO_QUERY_THROW);
-      Sequence<Any> v = p->getPropertyValues(
-          Seq<OUString>({"ReferenceFieldPart", "ReferenceFieldSource", "SourceName"}));
+      Reference<css::beans::XPropertySet> p(Field, UNO_QUERY_THROW);
       sal_Int16 part = 0, source = 0;
       OUString name;
-      v[0] >>= part;
-      v[1] >>= source;
-      v[2] >>= name;
+      p->getPropertyValue("ReferenceFieldPart") >>= part;
+      p->getPropertyValue("ReferenceFieldSource") >>= source;
+      p->getPropertyValue("SourceName") >>= name;
       // ReferenceFieldPart PAGE 0 and PAGE_DESC 4 show a page; sources 3 and
       // 4 are foot- and endnotes.
       const char* word = "REF";
@@ -659,7 +672,7 @@ class TWriterModel {
   TSelection selection_;
   TSnapshot snapshot_;
   Reference<css::text::XTextViewCursor> view_;
-  Reference<css::beans::XMultiPropertySet> viewProps_;
+  Reference<css::beans::XPropertySet> viewProps_;
   Reference<css::text::XPageCursor> viewPages_;
   Reference<css::view::XLineCursor> viewLines_;
 };
@@ -841,7 +854,7 @@ class TRange : public IWordRange {
           Type != wdVerticalPositionRelativeToPage && Type != wdFirstCharacterLineNumber &&
           Type != wdWithInTable)
         throw OfficeError("Invalid Information type");
-      const TSnapshot& s = Here(Type == wdActiveEndPageNumber);
+      const TSnapshot& s = Here(Type == wdActiveEndPageNumber, Type == wdWithInTable);
       switch (Type) {
         case wdActiveEndPageNumber:
           return s.Page;
@@ -861,10 +874,11 @@ class TRange : public IWordRange {
 
   TBorderDistances BorderDistances() override {
     return Call<TBorderDistances>(remote_, "The borders cannot be read",
-                                  [&] { return Here(false).Borders; });
+                                  [&] { return Here(false, true).Borders; });
   }
   double FontSize() override {
-    return Call<double>(remote_, "The font cannot be read", [&] { return Here(false).FontSize; });
+    return Call<double>(remote_, "The font cannot be read",
+                        [&] { return Here(false, true).FontSize; });
   }
 
   std::int32_t MoveLeft(std::int32_t Count) override { return Walk(Count, false); }
@@ -1006,7 +1020,7 @@ class TRange : public IWordRange {
 
   // What the view cursor tells at this range: at its end for the page, at
   // its start for the rest.
-  const TSnapshot& Here(bool AtEnd) {
+  const TSnapshot& Here(bool AtEnd, bool Character = false) {
     TPlace p = Place();
     if (!selection_) {
       std::int32_t at = AtEnd ? p.End : p.Start;
@@ -1018,7 +1032,7 @@ class TRange : public IWordRange {
       if (!(sel.Valid && sel.Story == p.Story && sel.Start == at && sel.End == at))
         m_->Select(*p.Story, at, at);
     }
-    return m_->Snapshot();
+    return Character ? m_->Character() : m_->Snapshot();
   }
 
   std::int32_t Walk(std::int32_t Count, bool Right) {
@@ -1209,12 +1223,15 @@ std::unique_ptr<IWordHyperlink> TRange::Hyperlink(std::int32_t Index) {
   });
 }
 
+// Whether the entries of the levels the table lists are hyperlinks.
 bool HasLinks(const Reference<css::text::XDocumentIndex>& Index) {
   Reference<css::beans::XPropertySet> p(Index, UNO_QUERY_THROW);
   Reference<css::container::XIndexAccess> levels;
   p->getPropertyValue("LevelFormat") >>= levels;
+  sal_Int16 listed = 10;
+  p->getPropertyValue("Level") >>= listed;
   if (!levels.is()) return false;
-  for (sal_Int32 l = 1; l < levels->getCount(); ++l) {
+  for (sal_Int32 l = 1; l < levels->getCount() && l <= listed; ++l) {
     Sequence<Sequence<css::beans::PropertyValue>> tokens;
     levels->getByIndex(l) >>= tokens;
     for (const auto& token : tokens)
