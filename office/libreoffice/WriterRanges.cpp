@@ -23,6 +23,7 @@
 #include <com/sun/star/text/XDocumentIndex.hpp>
 #include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -89,12 +90,15 @@ struct TSpecial {
   std::int32_t At = 0;  // in the paragraph, in this model's characters
   std::int32_t Length = 0;
   std::int32_t SuiteLength = 0;
+  std::int32_t SuiteAt = 0;  // in the paragraph, in the suite's characters
 };
 
 struct TPara {
   Reference<css::text::XTextRange> Range;
   Reference<css::text::XText> Owner;  // the body, a frame or a table cell
   std::int32_t Start = 0;
+  std::int32_t SuiteStart = 0;  // the suite's characters before it in its own text
+  std::int32_t SuiteLength = 0;
   OUString Text;
   OUString Style;
   std::vector<TSpecial> Special;
@@ -165,10 +169,14 @@ class TWriterModel {
 
   void Fresh() {
     if (!*dirty_) return;
+    // The view cursor back on the selection before the places are counted anew.
+    if (selection_.Valid && !viewAtSelection_) Show(*selection_.Story, selection_.Start, selection_.End);
     stories_.clear();
     pageTops_.clear();
     pageStyles_.clear();
     selection_.Valid = false;
+    shown_.Valid = false;
+    viewAtSelection_ = true;
     snapshot_.Valid = false;
     *dirty_ = false;
     Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
@@ -225,50 +233,32 @@ class TWriterModel {
     return Reference<css::text::XTextRange>(c, UNO_QUERY_THROW);
   }
 
-  // This model's position of a place in S.
-  std::int32_t PositionOf(TStory& S, const Reference<css::text::XTextRange>& Place,
-                          const Reference<css::text::XText>& Owner) {
-    Reference<css::text::XTextRangeCompare> compare(Owner, UNO_QUERY_THROW);
-    Reference<css::text::XTextRange> at = Place->getStart();
-    // Paragraphs of the same text as the place, searched from the last hit.
-    std::vector<std::size_t> same;
-    for (std::size_t i = 0; i < S.Paras.size(); ++i)
-      if (Same(S.Paras[i].Owner, Owner)) same.push_back(i);
-    if (same.empty()) throw OfficeError("The range lies outside the document's text");
-    auto startsAtOrBefore = [&](std::size_t k) {
-      return compare->compareRegionStarts(S.Paras[same[k]].Range, at) >= 0;
-    };
-    std::size_t lo = 0, hi = same.size();  // answer in [lo, hi)
-    auto hint = std::lower_bound(same.begin(), same.end(), S.Hint);
-    if (hint != same.end()) {
-      const std::size_t h = static_cast<std::size_t>(hint - same.begin());
-      if (startsAtOrBefore(h)) {
-        lo = h;
-        if (h + 1 < same.size() && !startsAtOrBefore(h + 1)) hi = h + 1;
-      } else {
-        hi = h;
-      }
-    }
-    while (hi - lo > 1) {
-      const std::size_t mid = (lo + hi) / 2;
-      if (startsAtOrBefore(mid))
-        lo = mid;
-      else
-        hi = mid;
-    }
-    const TPara& p = S.Paras[same[lo]];
-    S.Hint = same[lo];
-    Reference<css::text::XTextCursor> c = Owner->createTextCursorByRange(at);
-    Reference<css::text::XTextCursor> from = Owner->createTextCursorByRange(p.Range);
-    from->collapseToStart();
-    from->gotoRange(Reference<css::text::XTextRange>(c.get()), true);
-    std::int32_t suite = from->getString().getLength();
-    std::int32_t pos = suite;
-    for (const TSpecial& s : p.Special) {
-      if (s.At >= pos) break;
+  // This model's count of characters for the suite's count Suite into P.
+  static std::int32_t OurWithin(const TPara& P, std::int32_t Suite) {
+    std::int32_t pos = Suite;
+    for (const TSpecial& s : P.Special) {
+      if (s.SuiteAt >= Suite) break;
       pos += s.Length - s.SuiteLength;
     }
-    return p.Start + std::min(pos, p.Text.getLength());
+    return std::min(pos, P.Text.getLength());
+  }
+
+  // This model's position of a place in S: the suite's characters before it
+  // in its text, in one call, mapped through the paragraphs' counts.
+  std::int32_t PositionOf(TStory& S, const Reference<css::text::XTextRange>& Place,
+                          const Reference<css::text::XText>& Owner) {
+    Reference<css::text::XTextCursor> c = Owner->createTextCursor();
+    c->gotoStart(false);
+    c->gotoRange(Place->getStart(), true);
+    const std::int32_t suite = c->getString().getLength();
+    const TPara* found = nullptr;
+    for (const TPara& p : S.Paras)
+      if (Same(p.Owner, Owner)) {
+        if (p.SuiteStart > suite) break;
+        found = &p;
+      }
+    if (!found) throw OfficeError("The range lies outside the document's text");
+    return found->Start + OurWithin(*found, suite - found->SuiteStart);
   }
 
   // ---- the view
@@ -308,13 +298,14 @@ class TWriterModel {
     Fresh();
     return selection_;
   }
-  void Moved() {
-    selection_.Valid = false;
-    snapshot_.Valid = false;
-  }
 
-  void Select(TStory& S, std::int32_t Start, std::int32_t End) {
+  // Puts the view cursor on Start to End of S. Reading the layout of another
+  // range moves it there; the selection stays where it was and the view
+  // cursor goes back to it before the selection is next used.
+  void Show(TStory& S, std::int32_t Start, std::int32_t End) {
     End = std::max(End, Start);
+    if (!selection_.Valid) ReadSelection();
+    if (shown_.Valid && shown_.Story == &S && shown_.Start == Start && shown_.End == End) return;
     Reference<css::text::XTextViewCursor>& view = View();
     view->gotoRange(At(S, Start), false);
     if (End > Start) {
@@ -324,21 +315,66 @@ class TWriterModel {
       if (i > 0 && S.Paras[i].Start == End) to = End - 1;
       view->gotoRange(At(S, to), true);
     }
-    Moved();
+    snapshot_.Valid = false;
+    shown_ = {true, &S, Start, End};
+    viewAtSelection_ = selection_.Valid && selection_.Story == &S &&
+                       selection_.Start == Start && selection_.End == End;
+  }
+  void ShowNative(const Reference<css::text::XTextRange>& Place) {
+    if (!selection_.Valid) ReadSelection();
+    View()->gotoRange(Place, false);
+    snapshot_.Valid = false;
+    shown_.Valid = false;
+    viewAtSelection_ = false;
+  }
+  void Select(TStory& S, std::int32_t Start, std::int32_t End) {
+    End = std::max(End, Start);
     selection_ = {true, &S, Start, End};
+    Show(S, Start, End);
+    viewAtSelection_ = true;
+  }
+  // The view cursor back on the selection.
+  void ShowSelection() {
+    Fresh();
+    if (!viewAtSelection_ && selection_.Valid)
+      Select(*selection_.Story, selection_.Start, selection_.End);
+    viewAtSelection_ = true;
+  }
+  // The selection's view cursor moved by its own call, to Pos.
+  void ViewMovedTo(TStory& S, std::int32_t Pos) {
+    selection_ = {true, &S, Pos, Pos};
+    shown_ = {true, &S, Pos, Pos};
+    snapshot_.Valid = false;
+    viewAtSelection_ = true;
+  }
+  // The view cursor went elsewhere by a walk of its own.
+  void Forget() {
+    shown_.Valid = false;
+    snapshot_.Valid = false;
+    viewAtSelection_ = false;
+  }
+
+  // Where the view cursor's start is, in its paragraph Para of S.
+  std::int32_t MeasureIn(TStory& S, std::size_t Para) {
+    const TPara& p = S.Paras[Para];
+    Reference<css::text::XTextRange> at = View()->getStart();
+    Reference<css::text::XParagraphCursor> c(p.Owner->createTextCursorByRange(at), UNO_QUERY_THROW);
+    c->gotoStartOfParagraph(true);
+    return p.Start + OurWithin(p, c->getString().getLength());
   }
 
   TSelection& ReadSelection() {
     TSelection& sel = Selection();
     if (sel.Valid) return sel;
     Reference<css::text::XTextViewCursor>& view = View();
+    std::int32_t start = 0, end = 0;
     Reference<css::text::XText> owner = view->getText();
-    TStory& s = StoryOf(owner);
-    Reference<css::text::XTextRange> a = view->getStart(), b = view->getEnd();
-    const std::int32_t start = PositionOf(s, a, owner);
-    std::int32_t end = start;
-    if (view->getString().getLength() > 0) end = PositionOf(s, b, owner);
-    selection_ = {true, &s, start, end};
+    TStory* story = &StoryOf(owner);
+    start = PositionOf(*story, view->getStart(), owner);
+    end = view->getString().isEmpty() ? start : PositionOf(*story, view->getEnd(), owner);
+    selection_ = {true, story, start, end};
+    shown_ = selection_;
+    viewAtSelection_ = true;
     return selection_;
   }
 
@@ -418,15 +454,16 @@ class TWriterModel {
   double PageOffsetTw(std::int32_t Page) {
     if (Page <= 1) return 0;
     if (static_cast<std::int32_t>(pageTops_.size()) < Page) {
-      // The page styles of the pages, read once by walking the view cursor.
+      // The page styles of the pages not yet seen, read by walking the view
+      // cursor over them once; the view cursor goes back where it was.
       Reference<css::text::XTextViewCursor>& view = View();
       Reference<css::text::XTextCursor> saved =
           view->getText()->createTextCursorByRange(view->getStart());
       Reference<css::text::XTextRange> savedEnd = view->getEnd();
       const bool collapsed = view->getString().isEmpty();
-      pageTops_ = {0};
-      double top = 0;
-      for (std::int32_t p = 1; p < Page; ++p) {
+      if (pageTops_.empty()) pageTops_ = {0};
+      double top = pageTops_.back();
+      for (std::int32_t p = static_cast<std::int32_t>(pageTops_.size()); p < Page; ++p) {
         viewPages_->jumpToPage(static_cast<sal_Int16>(p));
         OUString name;
         viewProps_->getPropertyValue("PageStyleName") >>= name;
@@ -435,7 +472,6 @@ class TWriterModel {
       }
       view->gotoRange(Reference<css::text::XTextRange>(saved.get()), false);
       if (!collapsed) view->gotoRange(savedEnd, true);
-      snapshot_.Valid = false;
     }
     return pageTops_[static_cast<std::size_t>(Page - 1)];
   }
@@ -489,6 +525,7 @@ class TWriterModel {
 
   void Walk(TStory& S, const Reference<css::text::XText>& Owner, std::int32_t& Pos) {
     S.Owners.push_back(Owner);
+    std::int32_t suite = 0;
     Reference<css::container::XEnumerationAccess> access(Owner, UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> e = access->createEnumeration();
     while (e->hasMoreElements()) {
@@ -508,10 +545,12 @@ class TWriterModel {
       p.Range.set(para, UNO_QUERY_THROW);
       p.Owner = Owner;
       p.Start = Pos;
+      p.SuiteStart = suite;
       Reference<css::beans::XPropertySet>(para, UNO_QUERY_THROW)->getPropertyValue(
           "ParaStyleName") >>= p.Style;
       Portions(S, p, para);
       Pos += p.Text.getLength() + 1;
+      suite += p.SuiteLength + 1;
       S.Paras.push_back(std::move(p));
     }
   }
@@ -555,9 +594,11 @@ class TWriterModel {
           }
         }
         for (std::int32_t k = 0; k < std::max<std::int32_t>(n, 1); ++k) {
-          P.Special.push_back({text.getLength(), 1, k == 0 ? piece.getLength() : 0});
+          P.Special.push_back(
+              {text.getLength(), 1, k == 0 ? piece.getLength() : 0, P.SuiteLength});
           text += OUString(u'\xFFFC');
         }
+        P.SuiteLength += piece.getLength();
         continue;
       }
       if (piece.isEmpty()) continue;  // marks of a place: bookmarks, page breaks
@@ -569,15 +610,18 @@ class TWriterModel {
         }
       }
       if (type == "TextField") {
-        P.Special.push_back({text.getLength(), piece.getLength(), piece.getLength()});
+        P.Special.push_back(
+            {text.getLength(), piece.getLength(), piece.getLength(), P.SuiteLength});
         Reference<css::beans::XPropertySet> fieldProps(element, UNO_QUERY_THROW);
         Reference<css::text::XTextField> field;
         fieldProps->getPropertyValue("TextField") >>= field;
         AddField(S, field, at, at + piece.getLength());
       } else if (type == "Footnote" || type == "Annotation") {
-        P.Special.push_back({text.getLength(), piece.getLength(), piece.getLength()});
+        P.Special.push_back(
+            {text.getLength(), piece.getLength(), piece.getLength(), P.SuiteLength});
       }
       text += piece;
+      P.SuiteLength += piece.getLength();
     }
     closeLink(P.Start + text.getLength());
     P.Text = text;
@@ -670,6 +714,8 @@ class TWriterModel {
   std::map<OUString, TPageStyle> pageStyles_;
   std::map<std::string, OUString> styleNames_;
   TSelection selection_;
+  TSelection shown_;  // where the view cursor is, when known
+  bool viewAtSelection_ = true;
   TSnapshot snapshot_;
   Reference<css::text::XTextViewCursor> view_;
   Reference<css::beans::XPropertySet> viewProps_;
@@ -793,7 +839,6 @@ class TRange : public IWordRange {
       m_->Select(*p.Story, p.Start, p.End);
       m_->View()->setString(U(Value));
       m_->Touched();
-      m_->Moved();
       if (!selection_) {
         end_ = start_ + static_cast<std::int32_t>(U(Value).getLength());
         native_.clear();
@@ -887,28 +932,30 @@ class TRange : public IWordRange {
   void MoveToLineEnd() override {
     remote_("The line cannot be walked", [&] {
       TPlace p = Place();
-      OnView(p);
+      TStory& s = *p.Story;
+      const std::int32_t from = p.End;
+      if (selection_) {
+        m_->ShowSelection();
+        if (p.End > p.Start) m_->Select(s, p.End, p.End);
+      } else {
+        m_->Show(s, from, from);
+      }
+      const std::size_t para = m_->ParaAt(s, from);
       m_->ViewLines()->gotoEndOfLine(false);
-      m_->Moved();
-      auto& sel = m_->ReadSelection();
-      TStory& s = *sel.Story;
-      const TPara& para = s.Paras[m_->ParaAt(s, sel.End)];
-      const std::int32_t within = sel.End - para.Start;
+      std::int32_t at = m_->MeasureIn(s, para);
+      const TPara& paragraph = s.Paras[para];
+      const std::int32_t within = at - paragraph.Start;
       // At a wrap the line's end is the next line's first place: one back,
       // onto the line's last character, as Word's walk ends.
-      const bool wrap = within < para.Text.getLength() && para.Text[within] != u'\n' &&
-                        sel.End > p.Start;
-      if (wrap) {
+      if (within < paragraph.Text.getLength() && paragraph.Text[within] != u'\n' && at > from) {
         m_->View()->goLeft(1, false);
-        const std::int32_t back = Step(*m_, s, sel.End, false);
-        m_->Moved();
-        sel = {true, &s, back, back};
+        at = Step(*m_, s, at, false);
       }
-      if (!selection_) {
-        start_ = end_ = m_->Selection().Start;
-        text_ = s.Text;
-        known_ = true;
-        native_.clear();
+      if (selection_) {
+        m_->ViewMovedTo(s, at);
+      } else {
+        m_->Show(s, at, at);
+        Move(s, at, at);
       }
     });
   }
@@ -919,24 +966,21 @@ class TRange : public IWordRange {
       TPlace p = Place();
       if (p.End <= p.Start) return 0;
       TStory& s = *p.Story;
-      m_->Select(s, p.Start, p.Start);
+      // The line ends from the range's start on, counted on the view cursor.
+      m_->Show(s, p.Start, p.Start);
+      std::size_t para = m_->ParaAt(s, p.Start);
       std::int32_t lines = 1;
       for (;;) {
         m_->ViewLines()->gotoEndOfLine(false);
-        m_->Moved();
-        const std::int32_t at = m_->ReadSelection().End;
-        if (at + 1 >= p.End || at + 1 >= s.Length) break;
-        const TPara& para = s.Paras[m_->ParaAt(s, at)];
-        // After a paragraph's end or a wrap, the next line.
-        m_->View()->goRight(1, false);
-        m_->Moved();
-        if (at == para.End()) {
-          if (m_->ReadSelection().End >= p.End) break;
-        }
+        const std::int32_t at = m_->MeasureIn(s, para);
+        const bool paraEnd = at >= s.Paras[para].End();
+        if (p.End <= at + (paraEnd ? 1 : 0) || at + 1 >= s.Length) break;
         ++lines;
-        if (lines > 100000) break;
+        m_->View()->goRight(1, false);
+        if (paraEnd) ++para;
+        if (para >= s.Paras.size()) break;
       }
-      if (selection_) m_->Select(s, p.Start, p.End);
+      m_->Forget();
       return lines;
     });
   }
@@ -1011,26 +1055,22 @@ class TRange : public IWordRange {
   }
 
   // The view cursor on this range (the selection is there already).
-  void OnView(const TPlace& P) {
-    if (selection_) return;
-    auto& sel = m_->Selection();
-    if (!(sel.Valid && sel.Story == P.Story && sel.Start == P.Start && sel.End == P.End))
-      m_->Select(*P.Story, P.Start, P.End);
-  }
-
   // What the view cursor tells at this range: at its end for the page, at
   // its start for the rest.
   const TSnapshot& Here(bool AtEnd, bool Character = false) {
-    TPlace p = Place();
-    if (!selection_) {
+    if (selection_) {
+      Place();
+      m_->ShowSelection();
+    } else if (!known_ && native_.is()) {
+      m_->ShowNative(AtEnd ? native_->getEnd() : native_->getStart());
+    } else {
+      TPlace p = Place();
       std::int32_t at = AtEnd ? p.End : p.Start;
       if (AtEnd && p.End > p.Start) {
         const std::size_t i = m_->ParaAt(*p.Story, std::min(p.End, p.Story->Length - 1));
         if (i > 0 && p.Story->Paras[i].Start == p.End) at = p.End - 1;  // the mark's page
       }
-      auto& sel = m_->Selection();
-      if (!(sel.Valid && sel.Story == p.Story && sel.Start == at && sel.End == at))
-        m_->Select(*p.Story, at, at);
+      m_->Show(*p.Story, at, at);
     }
     return Character ? m_->Character() : m_->Snapshot();
   }
@@ -1049,15 +1089,14 @@ class TRange : public IWordRange {
       }
       std::int32_t at = p.Start, moved = 0;
       if (selection_) {
+        m_->ShowSelection();
         for (; moved < Count; ++moved) {
           const std::int32_t next = Step(*m_, s, at, Right);
           if (next == at) break;
-          const bool ok = Right ? m_->View()->goRight(1, false) : m_->View()->goLeft(1, false);
-          m_->Moved();
-          if (!ok) break;
+          if (!(Right ? m_->View()->goRight(1, false) : m_->View()->goLeft(1, false))) break;
           at = next;
         }
-        m_->Selection() = {true, &s, at, at};
+        m_->ViewMovedTo(s, at);
         return moved;
       }
       for (; moved < Count; ++moved) {
