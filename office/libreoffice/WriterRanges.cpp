@@ -102,7 +102,17 @@ struct TPara {
   OUString Text;
   OUString Style;
   std::vector<TSpecial> Special;
+  TBorderDistances Borders;
+  bool InTable = false;
+  std::vector<std::pair<std::int32_t, double>> FontSizes;  // from a place in it on
+  Reference<css::text::XTextRange> StartPlace;  // made when first needed
   std::int32_t End() const { return Start + Text.getLength(); }  // before the mark
+  double FontSizeAt(std::int32_t Within) const {
+    double size = FontSizes.empty() ? 0 : FontSizes.front().second;
+    for (const auto& [at, points] : FontSizes)
+      if (at <= Within) size = points;
+    return size;
+  }
 };
 
 struct TLinkInfo {
@@ -139,12 +149,9 @@ struct TPageStyle {
 struct TSnapshot {
   bool Valid = false;
   std::int32_t Page = 0;
+  bool HasPlace = false;
   double X = 0, Y = 0;  // points from the printed page's top-left corner
   OUString PageStyle;
-  bool InTable = false;
-  bool HasChar = false;
-  double FontSize = 0;
-  TBorderDistances Borders;
 };
 
 class TWriterModel {
@@ -173,6 +180,9 @@ class TWriterModel {
     if (selection_.Valid && !viewAtSelection_) Show(*selection_.Story, selection_.Start, selection_.End);
     stories_.clear();
     pageTops_.clear();
+    pageStyleNames_.clear();
+    bookmarks_.clear();
+    folder_.reset();
     pageStyles_.clear();
     selection_.Valid = false;
     shown_.Valid = false;
@@ -218,12 +228,16 @@ class TWriterModel {
     return std::max(steps, 0);
   }
 
+  const Reference<css::text::XTextRange>& StartOf(TPara& P) {
+    if (!P.StartPlace.is()) P.StartPlace = P.Range->getStart();
+    return P.StartPlace;
+  }
+
   // A collapsed text range at Pos of S.
   Reference<css::text::XTextRange> At(TStory& S, std::int32_t Pos) {
     Pos = std::clamp(Pos, 0, std::max(S.Length - 1, 0));
-    const TPara& p = S.Paras[ParaAt(S, Pos)];
-    Reference<css::text::XTextCursor> c = p.Owner->createTextCursorByRange(p.Range);
-    c->collapseToStart();
+    TPara& p = S.Paras[ParaAt(S, Pos)];
+    Reference<css::text::XTextCursor> c = p.Owner->createTextCursorByRange(StartOf(p));
     std::int32_t steps = Steps(p, std::min(Pos - p.Start, p.Text.getLength()));
     while (steps > 0) {
       const sal_Int16 step = static_cast<sal_Int16>(std::min(steps, 32000));
@@ -307,7 +321,17 @@ class TWriterModel {
     if (!selection_.Valid) ReadSelection();
     if (shown_.Valid && shown_.Story == &S && shown_.Start == Start && shown_.End == End) return;
     Reference<css::text::XTextViewCursor>& view = View();
-    view->gotoRange(At(S, Start), false);
+    {
+      const std::int32_t pos = std::clamp(Start, 0, std::max(S.Length - 1, 0));
+      TPara& p = S.Paras[ParaAt(S, pos)];
+      view->gotoRange(StartOf(p), false);
+      std::int32_t steps = Steps(p, std::min(pos - p.Start, p.Text.getLength()));
+      while (steps > 0) {
+        const sal_Int16 step = static_cast<sal_Int16>(std::min(steps, 32000));
+        view->goRight(step, false);
+        steps -= step;
+      }
+    }
     if (End > Start) {
       // A range that takes in a paragraph's mark ends at that paragraph.
       std::int32_t to = End;
@@ -378,47 +402,28 @@ class TWriterModel {
     return selection_;
   }
 
-  // The page and place of the view cursor, from one read.
-  TSnapshot& Snapshot() {
-    if (snapshot_.Valid) return snapshot_;
-    TSnapshot s;
-    View();
-    s.Page = viewPages_->getPage();
-    const css::awt::Point pos = view_->getPosition();
-    viewProps_->getPropertyValue("PageStyleName") >>= s.PageStyle;
-    const TPageStyle& style = PageStyle(s.PageStyle);
-    const double yTw = std::round(pos.Y * kTwPerHmm) + std::round(style.TopHmm * kTwPerHmm) -
-                       PageOffsetTw(s.Page);
-    const double xTw = std::round(pos.X * kTwPerHmm) + std::round(style.LeftHmm * kTwPerHmm);
-    s.X = xTw / 20.0;
-    s.Y = yTw / 20.0;
-    s.Valid = true;
-    snapshot_ = s;
-    return snapshot_;
-  }
-
-  // The character attributes at the view cursor, from one read.
-  TSnapshot& Character() {
-    TSnapshot& s = Snapshot();
-    if (s.HasChar) return s;
-    Reference<css::text::XTextRange> at = view_->getStart();
-    Reference<css::beans::XMultiPropertySet> props(at->getText()->createTextCursorByRange(at),
-                                                   UNO_QUERY_THROW);
-    Sequence<Any> v = props->getPropertyValues(
-        Seq<OUString>({"BottomBorderDistance", "CharHeight", "LeftBorderDistance",
-                       "RightBorderDistance", "TextTable", "TopBorderDistance"}));
-    sal_Int32 bottom = 0, left = 0, right = 0, top = 0;
-    float height = 0;
-    v[0] >>= bottom;
-    v[1] >>= height;
-    v[2] >>= left;
-    v[3] >>= right;
-    s.InTable = v[4].hasValue() && v[4].getValueTypeClass() == css::uno::TypeClass_INTERFACE &&
-                v[4].get<Reference<css::uno::XInterface>>().is();
-    v[5] >>= top;
-    s.FontSize = height;
-    s.Borders = {HmmToPt(top), HmmToPt(left), HmmToPt(bottom), HmmToPt(right)};
-    s.HasChar = true;
+  // The page of the view cursor, and when Place is set its place on that
+  // page: one read each, the page styles of the pages before it walked once.
+  TSnapshot& Snapshot(bool Place) {
+    if (!snapshot_.Valid) {
+      View();
+      snapshot_ = {};
+      snapshot_.Page = viewPages_->getPage();
+      snapshot_.Valid = true;
+    }
+    TSnapshot& s = snapshot_;
+    if (Place && !s.HasPlace) {
+      const css::awt::Point pos = view_->getPosition();
+      const double offset = PageOffsetTw(s.Page);  // also learns the page's style
+      s.PageStyle = pageStyleNames_[static_cast<std::size_t>(s.Page - 1)];
+      const TPageStyle& style = PageStyle(s.PageStyle);
+      const double yTw =
+          std::round(pos.Y * kTwPerHmm) + std::round(style.TopHmm * kTwPerHmm) - offset;
+      const double xTw = std::round(pos.X * kTwPerHmm) + std::round(style.LeftHmm * kTwPerHmm);
+      s.X = xTw / 20.0;
+      s.Y = yTw / 20.0;
+      s.HasPlace = true;
+    }
     return s;
   }
 
@@ -452,8 +457,8 @@ class TWriterModel {
   // How far below the top of the view's first page the top of Page lies,
   // less the border above the first page (twips).
   double PageOffsetTw(std::int32_t Page) {
-    if (Page <= 1) return 0;
-    if (static_cast<std::int32_t>(pageTops_.size()) < Page) {
+    Page = std::max(Page, 1);
+    if (static_cast<std::int32_t>(pageStyleNames_.size()) < Page) {
       // The page styles of the pages not yet seen, read by walking the view
       // cursor over them once; the view cursor goes back where it was.
       Reference<css::text::XTextViewCursor>& view = View();
@@ -461,19 +466,44 @@ class TWriterModel {
           view->getText()->createTextCursorByRange(view->getStart());
       Reference<css::text::XTextRange> savedEnd = view->getEnd();
       const bool collapsed = view->getString().isEmpty();
-      if (pageTops_.empty()) pageTops_ = {0};
-      double top = pageTops_.back();
-      for (std::int32_t p = static_cast<std::int32_t>(pageTops_.size()); p < Page; ++p) {
+      for (std::int32_t p = static_cast<std::int32_t>(pageStyleNames_.size()) + 1; p <= Page; ++p) {
         viewPages_->jumpToPage(static_cast<sal_Int16>(p));
         OUString name;
         viewProps_->getPropertyValue("PageStyleName") >>= name;
-        top += PageStyle(name).HeightTw + kDocumentBorderTw;
-        pageTops_.push_back(top);
+        pageTops_.push_back(pageTops_.empty() ? 0
+                                              : pageTops_.back() +
+                                                    PageStyle(pageStyleNames_.back()).HeightTw +
+                                                    kDocumentBorderTw);
+        pageStyleNames_.push_back(name);
       }
       view->gotoRange(Reference<css::text::XTextRange>(saved.get()), false);
       if (!collapsed) view->gotoRange(savedEnd, true);
     }
     return pageTops_[static_cast<std::size_t>(Page - 1)];
+  }
+
+  const Reference<css::container::XNameAccess>& Bookmarks() {
+    Fresh();
+    if (!bookmarks_.is()) {
+      Reference<css::text::XBookmarksSupplier> s(doc_, UNO_QUERY_THROW);
+      bookmarks_ = s->getBookmarks();
+    }
+    return bookmarks_;
+  }
+
+  // The document's folder with its final "/"; empty for a new document.
+  const std::string& Folder() {
+    Fresh();
+    if (!folder_) {
+      folder_ = std::string();
+      Reference<css::frame::XModel> model(doc_, UNO_QUERY);
+      if (model.is() && !model->getURL().isEmpty()) {
+        const std::string path = PathFromUrl(model->getURL());
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) folder_ = path.substr(0, slash + 1);
+      }
+    }
+    return *folder_;
   }
 
   // The programmatic name of a paragraph style named as Word names it.
@@ -546,8 +576,18 @@ class TWriterModel {
       p.Owner = Owner;
       p.Start = Pos;
       p.SuiteStart = suite;
-      Reference<css::beans::XPropertySet>(para, UNO_QUERY_THROW)->getPropertyValue(
-          "ParaStyleName") >>= p.Style;
+      p.InTable = !Same(Owner, S.Text);
+      Sequence<Any> v = Reference<css::beans::XMultiPropertySet>(para, UNO_QUERY_THROW)
+                            ->getPropertyValues(Seq<OUString>(
+                                {"BottomBorderDistance", "LeftBorderDistance", "ParaStyleName",
+                                 "RightBorderDistance", "TopBorderDistance"}));
+      sal_Int32 d[4] = {0, 0, 0, 0};
+      v[0] >>= d[0];
+      v[1] >>= d[1];
+      v[2] >>= p.Style;
+      v[3] >>= d[2];
+      v[4] >>= d[3];
+      p.Borders = {HmmToPt(d[3]), HmmToPt(d[1]), HmmToPt(d[0]), HmmToPt(d[2])};
       Portions(S, p, para);
       Pos += p.Text.getLength() + 1;
       suite += p.SuiteLength + 1;
@@ -569,10 +609,15 @@ class TWriterModel {
       Reference<css::text::XTextRange> portion(element, UNO_QUERY);
       Reference<css::beans::XMultiPropertySet> props(element, UNO_QUERY);
       if (!portion.is() || !props.is()) continue;
-      Sequence<Any> v = props->getPropertyValues(Seq<OUString>({"TextPortionType", "HyperLinkURL"}));
+      Sequence<Any> v = props->getPropertyValues(
+          Seq<OUString>({"CharHeight", "HyperLinkURL", "TextPortionType"}));
       OUString type, url;
-      v[0] >>= type;
+      float height = 0;
+      v[0] >>= height;
       v[1] >>= url;
+      v[2] >>= type;
+      if (P.FontSizes.empty() || P.FontSizes.back().second != height)
+        P.FontSizes.emplace_back(text.getLength(), height);
       OUString piece = portion->getString();
       const std::int32_t at = P.Start + text.getLength();
       if (type == "Frame") {
@@ -711,6 +756,9 @@ class TWriterModel {
   Reference<css::util::XModifyListener> listener_;
   std::vector<std::unique_ptr<TStory>> stories_;
   std::vector<double> pageTops_;
+  std::vector<OUString> pageStyleNames_;
+  Reference<css::container::XNameAccess> bookmarks_;
+  std::optional<std::string> folder_;
   std::map<OUString, TPageStyle> pageStyles_;
   std::map<std::string, OUString> styleNames_;
   TSelection selection_;
@@ -899,7 +947,11 @@ class TRange : public IWordRange {
           Type != wdVerticalPositionRelativeToPage && Type != wdFirstCharacterLineNumber &&
           Type != wdWithInTable)
         throw OfficeError("Invalid Information type");
-      const TSnapshot& s = Here(Type == wdActiveEndPageNumber, Type == wdWithInTable);
+      if (Type == wdWithInTable) {
+        TPlace p = Place();
+        return p.Story->Paras[m_->ParaAt(*p.Story, p.Start)].InTable ? -1 : 0;
+      }
+      const TSnapshot& s = Here(Type == wdActiveEndPageNumber, Type != wdActiveEndPageNumber);
       switch (Type) {
         case wdActiveEndPageNumber:
           return s.Page;
@@ -912,18 +964,25 @@ class TRange : public IWordRange {
           // the next: the line's place on its page.
           return s.Page * 100000.0 + std::round(s.Y * 20);
         default:
-          return s.InTable ? -1 : 0;
+          return 0;
       }
     });
   }
 
   TBorderDistances BorderDistances() override {
     return Call<TBorderDistances>(remote_, "The borders cannot be read",
-                                  [&] { return Here(false, true).Borders; });
+                                  [&] {
+                                    TPlace p = Place();
+                                    return p.Story->Paras[m_->ParaAt(*p.Story, p.Start)].Borders;
+                                  });
   }
   double FontSize() override {
     return Call<double>(remote_, "The font cannot be read",
-                        [&] { return Here(false, true).FontSize; });
+                        [&] {
+                          TPlace p = Place();
+                          const TPara& para = p.Story->Paras[m_->ParaAt(*p.Story, p.Start)];
+                          return para.FontSizeAt(p.Start - para.Start);
+                        });
   }
 
   std::int32_t MoveLeft(std::int32_t Count) override { return Walk(Count, false); }
@@ -998,7 +1057,7 @@ class TRange : public IWordRange {
 
   TWordPageSetup SectionPageSetup() override {
     return Call<TWordPageSetup>(remote_, "The page setup cannot be read", [&] {
-      const TSnapshot& s = Here(false);
+      const TSnapshot& s = Here(false, true);
       TWordPageSetup setup = m_->PageStyle(s.PageStyle).Setup;
       return setup;
     });
@@ -1057,7 +1116,7 @@ class TRange : public IWordRange {
   // The view cursor on this range (the selection is there already).
   // What the view cursor tells at this range: at its end for the page, at
   // its start for the rest.
-  const TSnapshot& Here(bool AtEnd, bool Character = false) {
+  const TSnapshot& Here(bool AtEnd, bool WithPlace) {
     if (selection_) {
       Place();
       m_->ShowSelection();
@@ -1072,7 +1131,7 @@ class TRange : public IWordRange {
       }
       m_->Show(*p.Story, at, at);
     }
-    return Character ? m_->Character() : m_->Snapshot();
+    return m_->Snapshot(WithPlace);
   }
 
   std::int32_t Walk(std::int32_t Count, bool Right) {
@@ -1140,13 +1199,6 @@ std::pair<std::string, std::string> SplitUrl(const OUString& Url, const std::str
   return {address, sub};
 }
 
-std::string FolderOf(const Reference<css::lang::XComponent>& Doc) {
-  Reference<css::frame::XModel> model(Doc, UNO_QUERY);
-  if (!model.is() || model->getURL().isEmpty()) return {};
-  const std::string path = PathFromUrl(model->getURL());
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 class TShape : public IWordShape {
  public:
@@ -1230,7 +1282,7 @@ class TLink : public IWordHyperlink {
         text_(std::move(Text)),
         info_(std::move(Info)) {
     remote_("The hyperlink cannot be read",
-            [&] { std::tie(address_, sub_) = SplitUrl(info_.Url, FolderOf(m_->Doc())); });
+            [&] { std::tie(address_, sub_) = SplitUrl(info_.Url, m_->Folder()); });
   }
   std::int32_t Type() override { return info_.Type; }
   std::string Address() override { return address_; }
@@ -1395,16 +1447,16 @@ void TWriterObjects::SetBookmarksShowHidden(bool Value) { model_->ShowHidden = V
 bool TWriterObjects::BookmarkExists(const std::string& Name) {
   if (!model_->ShowHidden && !Name.empty() && Name[0] == '_') return false;
   return Call<bool>(remote_, "The bookmarks cannot be read", [&] {
-    Reference<css::text::XBookmarksSupplier> s(model_->Doc(), UNO_QUERY_THROW);
-    return static_cast<bool>(s->getBookmarks()->hasByName(U(Name)));
+    return static_cast<bool>(model_->Bookmarks()->hasByName(U(Name)));
   });
 }
 
 std::unique_ptr<IWordRange> TWriterObjects::BookmarkRange(const std::string& Name) {
   return Call<std::unique_ptr<IWordRange>>(remote_, "The bookmark cannot be read", [&] {
-    if (!BookmarkExists(Name)) throw OfficeError("The requested member of the collection does not exist");
-    Reference<css::text::XBookmarksSupplier> s(model_->Doc(), UNO_QUERY_THROW);
-    Reference<css::text::XTextContent> mark(s->getBookmarks()->getByName(U(Name)), UNO_QUERY_THROW);
+    if (!model_->ShowHidden && !Name.empty() && Name[0] == '_')
+      throw OfficeError("The requested member of the collection does not exist");
+    Reference<css::text::XTextContent> mark(model_->Bookmarks()->getByName(U(Name)),
+                                            UNO_QUERY_THROW);
     std::unique_ptr<IWordRange> r = TRange::Native(remote_, model_, mark->getAnchor());
     return r;
   });
