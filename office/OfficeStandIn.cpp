@@ -112,8 +112,7 @@ class TStandInRange : public IWordRange {
                 std::int32_t End)
       : o_(O), d_(D), story_(Story), start_(Start), end_(End) {}
   // The selection.
-  TStandInRange(TOfficeStandIn& O, TDoc& D)
-      : o_(O), d_(D), selection_(true), start_(0), end_(0) {}
+  TStandInRange(TOfficeStandIn& O, TDoc& D) : o_(O), d_(D), selection_(true), start_(0), end_(0) {}
 
   std::int32_t Start() override { return S(); }
   void SetStart(std::int32_t V) override {
@@ -205,9 +204,7 @@ class TStandInRange : public IWordRange {
     return LinesBefore(paras, PlaceOf(paras, E() - 1), false) -
            LinesBefore(paras, PlaceOf(paras, S()), false) + 1;
   }
-  bool InRange(IWordRange& Other) override {
-    return S() >= Other.Start() && E() <= Other.End();
-  }
+  bool InRange(IWordRange& Other) override { return S() >= Other.Start() && E() <= Other.End(); }
   TWordPageSetup SectionPageSetup() override {
     TWordPageSetup setup = d_.PageSetup;
     if (!Paras().empty() && Paragraph().Landscape) {

@@ -2,9 +2,9 @@
 // A small Office in memory: programs with versions, printers and documents;
 // documents with built-in properties, page setup, styles, slides, and a Word
 // text made of paragraphs with styles, printed lines and positions, fields,
-// hyperlinks, shapes with text frames, inline pictures and bookmarks. Tests fill it with data; code drives it through
-// IOfficeAutomation as it would drive Office, and the stand-in records what
-// was printed. PrintOut to a file writes a one-page PostScript file there.
+// hyperlinks, shapes with text frames, inline pictures and bookmarks. Tests fill it with data; code
+// drives it through IOfficeAutomation as it would drive Office, and the stand-in records what was
+// printed. PrintOut to a file writes a one-page PostScript file there.
 #include <cstdint>
 #include <map>
 #include <memory>

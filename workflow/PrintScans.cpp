@@ -13,14 +13,14 @@ TPrintScans MakePrintScans(IOfficeAutomation& Office, const TProgressEvents& Pro
                            std::function<TStyleList()> StyleList,
                            std::function<void()> ProcessMessages) {
   TPrintScans scans;
-  scans.WordHeadings = [&Office, Progress, StyleList = std::move(StyleList)](
-                           const std::string& PostScriptFile) {
+  scans.WordHeadings = [&Office, Progress,
+                        StyleList = std::move(StyleList)](const std::string& PostScriptFile) {
     std::vector<THeadingStyle> styles;
     for (const auto& [name, info] : StyleList()) styles.push_back({name, info.Level, info.Checked});
     ScanWordHeadings(Office, Progress, styles, PostScriptFile);
   };
-  scans.WordLinks = [&Office, Progress](const std::string& PostScriptFile,
-                                        std::int32_t PaperHeight, std::int32_t PaperWidth,
+  scans.WordLinks = [&Office, Progress](const std::string& PostScriptFile, std::int32_t PaperHeight,
+                                        std::int32_t PaperWidth,
                                         const TLinkAppearance& Appearance) {
     ScanWordLinks(Office, Progress, PostScriptFile, PaperHeight, PaperWidth, Appearance.Color,
                   Appearance.Border);

@@ -48,9 +48,8 @@ bool FindStyleHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
 }
 
 THeadingList BuildOutline(THeadingList Headings, const TProgressEvents& Progress) {
-  std::stable_sort(Headings.begin(), Headings.end(), [](const auto& a, const auto& b) {
-    return CompareHeadingPositions(a, b) < 0;
-  });
+  std::stable_sort(Headings.begin(), Headings.end(),
+                   [](const auto& a, const auto& b) { return CompareHeadingPositions(a, b) < 0; });
 
   THeadingList outline;
   outline.reserve(Headings.size());

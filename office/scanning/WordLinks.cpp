@@ -60,8 +60,8 @@ bool FileExists(const std::string& Name) {
 
 }  // namespace
 
-TLinkRect LinkRectangle(bool Landscape, double H, double x, double y, double w, double h,
-                        double A, double B) {
+TLinkRect LinkRectangle(bool Landscape, double H, double x, double y, double w, double h, double A,
+                        double B) {
   if (Landscape) return {Round(y + B), Round(x + A), Round(y + h + B), Round(x + w + A)};
   return {Round(x + B), Round(H - (y + A + h)), Round(x + w + B), Round(H - (y + A))};
 }
@@ -228,13 +228,14 @@ void TWordLinkScan::ResolveLinkTarget(IWordHyperlink& Link) {
 
 bool TWordLinkScan::LookupBookmarkPage(const std::string& Name) {
   if (!document_->BookmarkExists(Name)) return false;
-  target_ = std::to_string(Round(document_->BookmarkRange(Name)->Information(wdActiveEndPageNumber)));
+  target_ =
+      std::to_string(Round(document_->BookmarkRange(Name)->Information(wdActiveEndPageNumber)));
   kind_ = TLinkKind::lkPage;
   return true;
 }
 
-void TWordLinkScan::Write(bool Landscape, std::int32_t Page, double x, double y, double w,
-                          double h, double A, double B) {
+void TWordLinkScan::Write(bool Landscape, std::int32_t Page, double x, double y, double w, double h,
+                          double A, double B) {
   // Where the route keeps a landscape page upright, it stands on paper as high
   // as the printer's paper is wide, and Word's top-left measures hold as they are.
   const bool turned = Landscape && landscape_ == TLandscapePages::lpTurned;

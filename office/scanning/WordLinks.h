@@ -25,8 +25,8 @@ enum class TLandscapePages : std::uint8_t { lpUpright, lpTurned };
 // Word's top-left line box (x, y, w, h; A and B: offsets inside text boxes) on
 // a page of height H. Landscape uses the turned row: Word's distance from the
 // top becomes the horizontal coordinate. Halves round to even.
-TLinkRect LinkRectangle(bool Landscape, double H, double x, double y, double w, double h,
-                        double A, double B);
+TLinkRect LinkRectangle(bool Landscape, double H, double x, double y, double w, double h, double A,
+                        double B);
 
 // The bookmark named in a REF-like field code ("PAGEREF name \h" gives "name").
 std::string FieldBookmarkName(const std::string& Code);
@@ -48,9 +48,9 @@ void ScanWordLinks(IOfficeAutomation& Word, const TProgressEvents& Progress,
 // The state of one link scan and its steps.
 class TWordLinkScan {
  public:
-  TWordLinkScan(IOfficeAutomation& Word, const TProgressEvents& Progress,
-                std::int32_t PaperHeight, std::int32_t PaperWidth, std::string Color,
-                std::string Border, TLandscapePages Landscape);
+  TWordLinkScan(IOfficeAutomation& Word, const TProgressEvents& Progress, std::int32_t PaperHeight,
+                std::int32_t PaperWidth, std::string Color, std::string Border,
+                TLandscapePages Landscape);
 
   // The four passes; the block is then written with PrependMarks.
   void Run(const std::string& PostScriptFile);

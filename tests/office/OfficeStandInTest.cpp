@@ -82,7 +82,6 @@ TEST(OfficeStandIn, OpenMakesTheFileActiveAndQuitIsRecorded) {
   EXPECT_FALSE(office.Connected(TDocumentMode::dmWord));
 }
 
-
 // Printed lines: Information(10) counts lines from the top of each page,
 // Information(12) answers whether the place is in a table, and a range's
 // statistic counts the lines it touches.
@@ -104,7 +103,7 @@ TEST(OfficeStandIn, WordRangesReportTheirPrintedLines) {
     double Line, InTable;
     std::int32_t Lines;
   } cases[] = {
-      {0, 0, 1, 0, 0},  {19, 21, 1, 0, 2}, {20, 30, 2, 0, 1},
+      {0, 0, 1, 0, 0},    {19, 21, 1, 0, 2}, {20, 30, 2, 0, 1},
       {30, 35, 3, -1, 1}, {35, 40, 1, 0, 1}, {0, 44, 1, 0, 4},
   };
   for (const auto& c : cases) {

@@ -141,20 +141,17 @@ TEST_F(Scanning, HeadingLevelsBecomeATreeWithFillersAndClosedParents) {
       {"levels from a settings file clamped to 1 and 9",
        {{"Heading 1", 0, true}, {"Heading 2", 12, true}},
        {1, 2},
-       {Out("T1", 1, 1), Out("", 2, 1), Out("", 2, 1), Out("", 2, 1), Out("", 2, 1),
-        Out("", 2, 1), Out("", 2, 1), Out("", 2, 1), Out("T2", 2)}},
-      {"no ticked style",
-       {{"Heading 1", 1, false}, {"Heading 2", 2, false}},
-       {1, 2},
-       {}},
+       {Out("T1", 1, 1), Out("", 2, 1), Out("", 2, 1), Out("", 2, 1), Out("", 2, 1), Out("", 2, 1),
+        Out("", 2, 1), Out("", 2, 1), Out("T2", 2)}},
+      {"no ticked style", {{"Heading 1", 1, false}, {"Heading 2", 2, false}}, {1, 2}, {}},
   };
   for (const TCase& c : cases) {
     test::WriteAll(ps_, kPrinted);
     Doc().Paragraphs.clear();
     for (std::size_t i = 0; i < c.Headings.size(); ++i) {
       const auto page = static_cast<std::int32_t>(i) + 1;
-      Doc().Paragraphs.push_back(Para("T" + std::to_string(i + 1), page,
-                                      "Heading " + std::to_string(c.Headings[i])));
+      Doc().Paragraphs.push_back(
+          Para("T" + std::to_string(i + 1), page, "Heading " + std::to_string(c.Headings[i])));
       Doc().Paragraphs.push_back(Para("Body text.", page));
     }
     ScanWordHeadings(office_, progress_, c.Styles, ps_);
@@ -166,11 +163,16 @@ TEST_F(Scanning, HeadingLevelsBecomeATreeWithFillersAndClosedParents) {
 TEST_F(Scanning, HeadingsComeInDocumentOrderAndAFailedStyleEndsOnlyItsOwnSearch) {
   Doc().Styles = {"Normal", "Chapter", "Section", "Appendix"};
   Doc().Paragraphs = {
-      Para("One", 1, "Chapter"),    Para("Text", 1),
-      Para("One.1", 2, "Section"),  Para(" \t ", 3, "Chapter"),  // a heading of blanks
-      Para("Two.1", 4, "Section"),  Para("Two.2", 4, "Section"),  // found as one range
-      Para("Text", 4),              Para("A", 6, "Appendix"),
-      Para("Text", 6),              Para("B", 7, "Appendix"),
+      Para("One", 1, "Chapter"),
+      Para("Text", 1),
+      Para("One.1", 2, "Section"),
+      Para(" \t ", 3, "Chapter"),  // a heading of blanks
+      Para("Two.1", 4, "Section"),
+      Para("Two.2", 4, "Section"),  // found as one range
+      Para("Text", 4),
+      Para("A", 6, "Appendix"),
+      Para("Text", 6),
+      Para("B", 7, "Appendix"),
   };
   // Searches 1 to 3 are Section's, 4 Missing's, 5 to 7 Chapter's; the second
   // of Appendix raises: A stays, B is lost.
@@ -271,24 +273,13 @@ TEST_F(Scanning, AWrappedLinkGivesOneAnnotationPerLineOnTheRoutesGeometry) {
     TLandscapePages Route;
     TLines Lines;
   } cases[] = {
-      {"portrait",
-       false,
-       792,
-       612,
-       TLandscapePages::lpUpright,
+      {"portrait", false, 792, 612, TLandscapePages::lpUpright,
        Join({Link(120, 681, 169, 693, 3, web), Link(70, 669, 99, 681, 3, web)})},
       {"paper height 0 drops every portrait link", false, 0, 0, TLandscapePages::lpUpright, {}},
-      {"landscape kept upright: as high as the paper is wide",
-       true,
-       792,
-       612,
+      {"landscape kept upright: as high as the paper is wide", true, 792, 612,
        TLandscapePages::lpUpright,
        Join({Link(120, 501, 169, 513, 3, web), Link(70, 489, 99, 501, 3, web)})},
-      {"landscape turned onto the paper",
-       true,
-       792,
-       612,
-       TLandscapePages::lpTurned,
+      {"landscape turned onto the paper", true, 792, 612, TLandscapePages::lpTurned,
        Join({Link(99, 120, 111, 169, 3, web), Link(111, 70, 123, 99, 3, web)})},
   };
   for (const TCase& c : cases) {
@@ -314,13 +305,16 @@ class LinkScan : public Scanning {
 };
 
 TEST_F(LinkScan, FieldsLinkToTheirBookmarksAndTablesOfContentsGetHyperlinks) {
-  Doc().Fields = {{37, " PAGEREF _Toc1 \\h ", 4, 5},  {37, " PAGEREF _Gone \\h ", 10, 11},
-                  {3, " REF Intro \\h ", 20, 25},     {13, " TOC \\o \"1-3\" ", 30, 31},
-                  {13, " TOC \\o \"1-3\" \\h \\z ", 32, 33}, {88, " HYPERLINK x ", 34, 35}};
+  Doc().Fields = {{37, " PAGEREF _Toc1 \\h ", 4, 5},
+                  {37, " PAGEREF _Gone \\h ", 10, 11},
+                  {3, " REF Intro \\h ", 20, 25},
+                  {13, " TOC \\o \"1-3\" ", 30, 31},
+                  {13, " TOC \\o \"1-3\" \\h \\z ", 32, 33},
+                  {88, " HYPERLINK x ", 34, 35}};
   Doc().TablesOfContents = 2;
   ScanLinks();
-  EXPECT_EQ(Marks(), Join({Link(92, 582, 97, 592, 1, ToPage(2)),
-                           Link(172, 582, 197, 592, 1, ToPage(5))}))
+  EXPECT_EQ(Marks(),
+            Join({Link(92, 582, 97, 592, 1, ToPage(2)), Link(172, 582, 197, 592, 1, ToPage(5))}))
       << "a hidden bookmark is found, a missing one gives nothing";
   EXPECT_EQ(Doc().Fields[3].Code, " TOC \\o \"1-3\"  \\h");
   EXPECT_EQ(Doc().Fields[4].Code, " TOC \\o \"1-3\" \\h \\z ");
@@ -383,10 +377,10 @@ TEST_F(LinkScan, PicturesShapesAndTextBoxes) {
                       {1, "https://example.org/shape", "", 0, 0, 1}};
   ScanLinks();
   const TLines picture = Link(122, 582, 137, 592, 1, Web("https://example.org/pic"));
-  EXPECT_EQ(Marks(), Join({picture, picture,
-                           Link(122, 532, 222, 572, 1, Web("https://example.org/shape")),
-                           // Half the frame's margins: 1.8 down, 3.6 right.
-                           Link(304, 280, 354, 290, 1, Web("https://example.org/box"))}));
+  EXPECT_EQ(Marks(),
+            Join({picture, picture, Link(122, 532, 222, 572, 1, Web("https://example.org/shape")),
+                  // Half the frame's margins: 1.8 down, 3.6 right.
+                  Link(304, 280, 354, 290, 1, Web("https://example.org/box"))}));
   EXPECT_EQ(office_.SelectionStory, 0) << "back in the main text";
   EXPECT_EQ(office_.SelectionStart, 0);
 }

@@ -49,7 +49,8 @@ class PrintScans : public ::testing::Test {
     EXPECT_TRUE(PrintToPostScript(options_, office_, spooler_, {}, {}, scans).Printed);
     const std::string text = test::ReadAll(dir_.File("report.ps"));
     std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
       std::string line = text.substr(at, end - at);
       if (line.find("/DOCVIEW") != std::string::npos || line.find("/PageMode") != std::string::npos)
         break;
