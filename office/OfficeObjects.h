@@ -178,6 +178,9 @@ class IWordDocument : public IOfficeDocument {
   // Styles(Index).NameLocal: an index 1 to StylesCount, or -2 to -10 for the
   // built-in headings 1 to 9.
   virtual std::string StyleNameLocal(std::int32_t Index) = 0;
+  // Bookmarks.ShowHidden. An adapter whose documents have no such setting
+  // answers false and ignores the change.
+  virtual bool BookmarksShowHidden() { return false; }
   virtual void SetBookmarksShowHidden(bool Value) = 0;
   virtual bool BookmarkExists(const std::string& Name) = 0;
   virtual std::unique_ptr<IWordRange> BookmarkRange(const std::string& Name) = 0;

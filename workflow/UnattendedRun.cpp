@@ -15,6 +15,7 @@
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "workflow/ConverterSettings.h"
+#include "workflow/PrintScans.h"
 
 namespace pq {
 
@@ -268,9 +269,13 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
                                                 : GetWindowsVersionCode();
         platform::IPrintSpooler& Spooler =
             FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
+        // No Bookmarks page here: the document's headings join the settings' styles.
+        const TPrintScans Scans = MakePrintScans(*FOffice, {}, [this] {
+          return DocumentStyleList(FSettings, *FOffice->ActiveWordDocument());
+        });
         const TPrintResult Result =
             PrintToPostScript(PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code),
-                              *FOffice, Spooler, {}, UnattendedPaperQuestion(FErrors), {});
+                              *FOffice, Spooler, {}, UnattendedPaperQuestion(FErrors), Scans);
         if (!Result.Printed) return std::nullopt;
         return Result.PostScriptFile;
       };
