@@ -23,7 +23,6 @@
 #include <com/sun/star/text/XDocumentIndex.hpp>
 #include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
-#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -99,6 +98,7 @@ struct TPara {
   std::int32_t Start = 0;
   std::int32_t SuiteStart = 0;  // the suite's characters before it in its own text
   std::int32_t SuiteLength = 0;
+  std::int64_t StepStart = 0;  // the view cursor's steps before it in its story
   OUString Text;
   OUString Style;
   std::vector<TSpecial> Special;
@@ -233,6 +233,57 @@ class TWriterModel {
     return P.StartPlace;
   }
 
+  // The view cursor's steps from the start of S's text to Pos.
+  std::int64_t StepsTo(TStory& S, std::int32_t Pos) {
+    const TPara& p = S.Paras[ParaAt(S, Pos)];
+    return p.StepStart + Steps(p, std::min(Pos - p.Start, p.Text.getLength()));
+  }
+  // Whether the paragraphs from A to B all lie in one text (no table between).
+  bool SameOwner(TStory& S, std::int32_t A, std::int32_t B) {
+    std::size_t from = ParaAt(S, std::min(A, B)), to = ParaAt(S, std::max(A, B));
+    for (std::size_t i = from + 1; i <= to; ++i)
+      if (!Same(S.Paras[i].Owner, S.Paras[from].Owner)) return false;
+    return true;
+  }
+
+  // The position Suite of the suite's characters after From in S (a
+  // paragraph's end counting one).
+  std::int32_t Advance(TStory& S, std::int32_t From, std::int32_t Suite) {
+    std::size_t i = ParaAt(S, From);
+    std::int32_t within = SuiteWithin(S.Paras[i], From - S.Paras[i].Start);
+    for (;;) {
+      const TPara& p = S.Paras[i];
+      const std::int32_t left = p.SuiteLength - within;
+      if (Suite <= left || i + 1 >= S.Paras.size())
+        return p.Start + OurWithin(p, std::min(within + Suite, p.SuiteLength));
+      Suite -= left + 1;
+      within = 0;
+      ++i;
+    }
+  }
+  // The suite's count of characters for Ours into P.
+  static std::int32_t SuiteWithin(const TPara& P, std::int32_t Ours) {
+    std::int32_t suite = Ours;
+    for (const TSpecial& s : P.Special) {
+      if (s.At >= Ours) break;
+      suite -= std::min(s.Length, Ours - s.At) - s.SuiteLength;
+    }
+    return std::max(suite, 0);
+  }
+
+  // The view cursor, collapsed at From, goes to the end of its line; where
+  // that is, counted from the text it passed.
+  std::int32_t LineEndFrom(TStory& S, std::int32_t From) {
+    viewLines_->gotoEndOfLine(true);
+    const std::int32_t passed = view_->getString().getLength();
+    view_->collapseToEnd();
+    const std::int32_t at = Advance(S, From, passed);
+    shown_ = {true, &S, at, at};
+    snapshot_.Valid = false;
+    viewAtSelection_ = false;
+    return at;
+  }
+
   // A collapsed text range at Pos of S.
   Reference<css::text::XTextRange> At(TStory& S, std::int32_t Pos) {
     Pos = std::clamp(Pos, 0, std::max(S.Length - 1, 0));
@@ -321,15 +372,22 @@ class TWriterModel {
     if (!selection_.Valid) ReadSelection();
     if (shown_.Valid && shown_.Story == &S && shown_.Start == Start && shown_.End == End) return;
     Reference<css::text::XTextViewCursor>& view = View();
-    {
-      const std::int32_t pos = std::clamp(Start, 0, std::max(S.Length - 1, 0));
+    // Near where the view cursor stands, a few steps are cheaper than a jump.
+    const std::int32_t pos = std::clamp(Start, 0, std::max(S.Length - 1, 0));
+    const std::int64_t steps = StepsTo(S, pos);
+    if (shown_.Valid && shown_.Story == &S && shown_.Start == shown_.End &&
+        SameOwner(S, shown_.Start, pos) && std::abs(steps - StepsTo(S, shown_.Start)) <= 200) {
+      const std::int64_t delta = steps - StepsTo(S, shown_.Start);
+      if (delta > 0) view->goRight(static_cast<sal_Int16>(delta), false);
+      if (delta < 0) view->goLeft(static_cast<sal_Int16>(-delta), false);
+    } else {
       TPara& p = S.Paras[ParaAt(S, pos)];
       view->gotoRange(StartOf(p), false);
-      std::int32_t steps = Steps(p, std::min(pos - p.Start, p.Text.getLength()));
-      while (steps > 0) {
-        const sal_Int16 step = static_cast<sal_Int16>(std::min(steps, 32000));
+      std::int64_t rest = steps - p.StepStart;
+      while (rest > 0) {
+        const sal_Int16 step = static_cast<sal_Int16>(std::min<std::int64_t>(rest, 32000));
         view->goRight(step, false);
-        steps -= step;
+        rest -= step;
       }
     }
     if (End > Start) {
@@ -337,7 +395,11 @@ class TWriterModel {
       std::int32_t to = End;
       const std::size_t i = ParaAt(S, std::min(End, S.Length - 1));
       if (i > 0 && S.Paras[i].Start == End) to = End - 1;
-      view->gotoRange(At(S, to), true);
+      const std::int64_t span = StepsTo(S, to) - steps;
+      if (span <= 2000 && SameOwner(S, pos, to))
+        view->goRight(static_cast<sal_Int16>(span), true);
+      else
+        view->gotoRange(At(S, to), true);
     }
     snapshot_.Valid = false;
     shown_ = {true, &S, Start, End};
@@ -371,20 +433,12 @@ class TWriterModel {
     snapshot_.Valid = false;
     viewAtSelection_ = true;
   }
-  // The view cursor went elsewhere by a walk of its own.
-  void Forget() {
-    shown_.Valid = false;
+  // The view cursor stands collapsed at Pos of S after a move of its own.
+  void NoteShown(TStory& S, std::int32_t Pos) {
+    shown_ = {true, &S, Pos, Pos};
     snapshot_.Valid = false;
-    viewAtSelection_ = false;
-  }
-
-  // Where the view cursor's start is, in its paragraph Para of S.
-  std::int32_t MeasureIn(TStory& S, std::size_t Para) {
-    const TPara& p = S.Paras[Para];
-    Reference<css::text::XTextRange> at = View()->getStart();
-    Reference<css::text::XParagraphCursor> c(p.Owner->createTextCursorByRange(at), UNO_QUERY_THROW);
-    c->gotoStartOfParagraph(true);
-    return p.Start + OurWithin(p, c->getString().getLength());
+    viewAtSelection_ = selection_.Valid && selection_.Story == &S && selection_.Start == Pos &&
+                       selection_.End == Pos;
   }
 
   TSelection& ReadSelection() {
@@ -542,6 +596,11 @@ class TWriterModel {
     std::int32_t pos = 0;
     Walk(*story, Text, pos);
     story->Length = pos;
+    std::int64_t steps = 0;
+    for (TPara& p : story->Paras) {
+      p.StepStart = steps;
+      steps += Steps(p, p.Text.getLength()) + 1;
+    }
     if (story->Paras.empty()) {
       TPara empty;
       empty.Range.set(Text->getStart());
@@ -995,14 +1054,12 @@ class TRange : public IWordRange {
       const std::int32_t from = p.End;
       if (selection_) {
         m_->ShowSelection();
-        if (p.End > p.Start) m_->Select(s, p.End, p.End);
+        if (p.End > p.Start) m_->Select(s, from, from);
       } else {
         m_->Show(s, from, from);
       }
-      const std::size_t para = m_->ParaAt(s, from);
-      m_->ViewLines()->gotoEndOfLine(false);
-      std::int32_t at = m_->MeasureIn(s, para);
-      const TPara& paragraph = s.Paras[para];
+      std::int32_t at = m_->LineEndFrom(s, from);
+      const TPara& paragraph = s.Paras[m_->ParaAt(s, at)];
       const std::int32_t within = at - paragraph.Start;
       // At a wrap the line's end is the next line's first place: one back,
       // onto the line's last character, as Word's walk ends.
@@ -1010,12 +1067,11 @@ class TRange : public IWordRange {
         m_->View()->goLeft(1, false);
         at = Step(*m_, s, at, false);
       }
-      if (selection_) {
+      m_->NoteShown(s, at);
+      if (selection_)
         m_->ViewMovedTo(s, at);
-      } else {
-        m_->Show(s, at, at);
+      else
         Move(s, at, at);
-      }
     });
   }
 
@@ -1025,21 +1081,18 @@ class TRange : public IWordRange {
       TPlace p = Place();
       if (p.End <= p.Start) return 0;
       TStory& s = *p.Story;
-      // The line ends from the range's start on, counted on the view cursor.
+      // The line ends from the range's start on, found with the view cursor.
       m_->Show(s, p.Start, p.Start);
-      std::size_t para = m_->ParaAt(s, p.Start);
-      std::int32_t lines = 1;
+      std::int32_t from = p.Start, lines = 1;
       for (;;) {
-        m_->ViewLines()->gotoEndOfLine(false);
-        const std::int32_t at = m_->MeasureIn(s, para);
-        const bool paraEnd = at >= s.Paras[para].End();
-        if (p.End <= at + (paraEnd ? 1 : 0) || at + 1 >= s.Length) break;
+        const std::int32_t at = m_->LineEndFrom(s, from);
+        const bool paraEnd = at >= s.Paras[m_->ParaAt(s, at)].End();
+        if (p.End <= at + (paraEnd ? 1 : 0) || at + 1 >= s.Length || lines >= 100000) break;
         ++lines;
         m_->View()->goRight(1, false);
-        if (paraEnd) ++para;
-        if (para >= s.Paras.size()) break;
+        from = Step(*m_, s, at, true);
+        m_->NoteShown(s, from);
       }
-      m_->Forget();
       return lines;
     });
   }

@@ -33,7 +33,8 @@ struct TReportFacts {
 inline const char kTinyPng[] =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
 
-// Writer's Heading 1 to 3, written out so that every suite reads them alike.
+// Writer's Heading 1 to 3 and the contents styles, written out so that every
+// suite reads them alike.
 inline std::string HeadingStyles() {
   std::string s;
   for (int l = 1; l <= 3; ++l)
@@ -42,7 +43,14 @@ inline std::string HeadingStyles() {
          "\" style:family=\"paragraph\" style:default-outline-level=\"" + std::to_string(l) +
          "\"><style:paragraph-properties fo:margin-top=\"0.4cm\" fo:margin-bottom=\"0.2cm\"/>"
          "<style:text-properties fo:font-size=\"" + std::to_string(20 - 3 * l) +
-         "pt\" fo:font-weight=\"bold\"/></style:style>";
+         "pt\" fo:font-weight=\"bold\"/></style:style>"
+         "<style:style style:name=\"Contents_20_" + std::to_string(l) +
+         "\" style:display-name=\"Contents " + std::to_string(l) +
+         "\" style:family=\"paragraph\"><style:paragraph-properties fo:margin-left=\"" +
+         std::to_string(l - 1) + "cm\"/><style:text-properties fo:font-size=\"11pt\"/></style:style>";
+  s += "<style:style style:name=\"Contents_20_Heading\" style:display-name=\"Contents Heading\" "
+       "style:family=\"paragraph\"><style:text-properties fo:font-size=\"16pt\" "
+       "fo:font-weight=\"bold\"/></style:style>";
   return s;
 }
 
@@ -60,9 +68,13 @@ inline std::string Filler(int Paragraphs) {
 // a table of contents without and one with hyperlinks, cross-references
 // (one to a missing bookmark), web and file links, a link in a text frame and
 // one on an inline picture, and a landscape page with a link; 12 pages or more.
-inline std::string ReportSample(TReportFacts* Facts = nullptr) {
+// With FilledContents the tables of contents already list the headings (with
+// page numbers still to be set), as a saved document holds them, so that
+// updating them changes no line of the layout.
+inline std::string ReportSample(TReportFacts* Facts = nullptr, bool FilledContents = false) {
   TReportFacts f;
   std::string body;
+  std::vector<std::string> tocs;
   auto heading = [&](int Level, const std::string& Title, bool Break) {
     f.Headings.push_back({Level, Title, "Heading " + std::to_string(Level)});
     body += "<text:h text:style-name=\"" + std::string(Break ? "HB" : "H") + std::to_string(Level) +
@@ -88,8 +100,10 @@ inline std::string ReportSample(TReportFacts* Facts = nullptr) {
                 "</text:table-of-content-entry-template>";
     body += "<text:table-of-content text:name=\"" + Name +
             "\"><text:table-of-content-source text:outline-level=\"3\">"
-            "<text:index-title-template>Contents</text:index-title-template>" +
-            levels + "</text:table-of-content-source><text:index-body/></text:table-of-content>";
+            "<text:index-title-template text:style-name=\"Contents_20_Heading\">Contents"
+            "</text:index-title-template>" +
+            levels + "</text:table-of-content-source>@" + Name + "@</text:table-of-content>";
+    tocs.push_back(Name);
   };
 
   heading(2, "Preface before any chapter", false);
@@ -149,6 +163,21 @@ inline std::string ReportSample(TReportFacts* Facts = nullptr) {
   heading(2, "Section four one", true);
   body += Filler(14);
 
+  for (const std::string& name : tocs) {
+    std::string index = "<text:index-body/>";
+    if (FilledContents) {
+      index = "<text:index-body><text:index-title text:name=\"" + name +
+              "_Head\"><text:p text:style-name=\"Contents_20_Heading\">Contents</text:p>"
+              "</text:index-title>";
+      for (const TReportHeading& h : f.Headings)
+        if (h.Level > 0)
+          index += "<text:p text:style-name=\"Contents_20_" + std::to_string(h.Level) + "\">" +
+                   h.Title + "<text:tab/>0</text:p>";
+      index += "</text:index-body>";
+    }
+    const std::string marker = "@" + name + "@";
+    body.replace(body.find(marker), marker.size(), index);
+  }
   if (Facts) *Facts = f;
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
          kOfficeNamespaces +
