@@ -91,7 +91,7 @@ inline TPdfContent ReadPdfContent(const std::string& Pdf, const std::filesystem:
       auto it = objects.find("obj:" + Ref.get<std::string>());
       if (it != objects.end() && it->contains("value")) return (*it)["value"];
     }
-    return Ref.is_object() || Ref.is_array() ? Ref : none;
+    return Ref.is_null() ? none : Ref;
   };
 
   TPdfContent c;

@@ -233,6 +233,18 @@ class TWriterModel {
     return P.StartPlace;
   }
 
+  // Before a field or an object that begins a line, the view cursor stands
+  // at the end of the line before; coming back from the right puts it on the
+  // line the field is on, where Word measures it.
+  void OntoLine(TStory& S, std::int32_t Pos) {
+    const TPara& p = S.Paras[ParaAt(S, Pos)];
+    for (const TSpecial& sp : p.Special)
+      if (sp.At == Pos - p.Start) {
+        if (View()->goRight(1, false)) view_->goLeft(1, false);
+        return;
+      }
+  }
+
   // The view cursor's steps from the start of S's text to Pos.
   std::int64_t StepsTo(TStory& S, std::int32_t Pos) {
     const TPara& p = S.Paras[ParaAt(S, Pos)];
@@ -390,6 +402,7 @@ class TWriterModel {
         rest -= step;
       }
     }
+    if (End == Start) OntoLine(S, pos);
     if (End > Start) {
       // A range that takes in a paragraph's mark ends at that paragraph.
       std::int32_t to = End;
@@ -1208,6 +1221,7 @@ class TRange : public IWordRange {
           if (!(Right ? m_->View()->goRight(1, false) : m_->View()->goLeft(1, false))) break;
           at = next;
         }
+        if (Right && moved > 0) m_->OntoLine(s, at);
         m_->ViewMovedTo(s, at);
         return moved;
       }

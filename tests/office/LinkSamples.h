@@ -141,7 +141,8 @@ inline std::string ReportSample(TReportFacts* Facts = nullptr, bool FilledConten
       link(f.FrameUrl, "frame link") + " here.</text:p></draw:text-box></draw:frame></text:p>";
   body += Filler(10);
   heading(2, "Section two one", true);
-  body += "<text:p><text:bookmark text:name=\"" + f.Bookmark + "\"/>The target paragraph.</text:p>";
+  body += "<text:p>The <text:bookmark-start text:name=\"" + f.Bookmark +
+          "\"/>target<text:bookmark-end text:name=\"" + f.Bookmark + "\"/> paragraph.</text:p>";
   body += Filler(10);
   heading(3, "Section two one one", false);
   body += Filler(6);

@@ -182,6 +182,26 @@ TEST_F(WriterScan, ReportAnswersAsLibreOfficesOwnExportPrintsIt) {
     EXPECT_EQ(found[i].Page, it->second->Page) << found[i].Title;
   }
 
+  // Cross-references to the bookmark that exists: over LibreOffice's links
+  // to the bookmark's page.
+  const int targetPage =
+      static_cast<int>(doc->BookmarkRange(facts_.Bookmark)->Information(wdActiveEndPageNumber));
+  int references = 0;
+  for (std::int32_t i = 1; i <= doc->FieldsCount(); ++i) {
+    auto field = doc->Field(i);
+    if ((field->Type() != 3 && field->Type() != 37) ||
+        field->Code()->Text().find(" " + facts_.Bookmark + " ") == std::string::npos)
+      continue;
+    ++references;
+    for (const TLine& line : LineRects(*field->Result(), *sel, pdf)) {
+      double best = 0;
+      const TPdfLink* theirsLink = Matching(line, pdf, &best);
+      ASSERT_NE(theirsLink, nullptr) << field->Code()->Text() << Describe(line) << " best " << best;
+      EXPECT_EQ(theirsLink->TargetPage, targetPage);
+    }
+  }
+  EXPECT_EQ(references, 2);
+
   // Hyperlinks of the text: every line over LibreOffice's annotation.
   doc->SetBookmarksShowHidden(true);
   int web = 0, toc = 0, pictures = 0;

@@ -1,0 +1,292 @@
+// Bookmarks and links of Office documents converted by `pelquin doc|ppt` on the
+// real LibreOffice and Ghostscript, held against LibreOffice's own PDF export
+// of the same documents: every bookmark on its heading's page, every link
+// annotation over LibreOffice's for the same text. The printer is a private
+// CUPS queue whose paper is the documents' (A4).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FileText.h"
+#include "LibreOfficeFixture.h"
+#include "LinkSamples.h"
+#include "PdfOutline.h"
+#include "PrivateCups.h"
+#include "RunProgram.h"
+
+namespace pq {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TPdfContent;
+using test::TPdfLink;
+using test::TPdfLinkKind;
+using test::TPdfOutlineItem;
+using test::TSharedSuite;
+using test::TTempFolder;
+
+test::PrivateCups* gCups = nullptr;
+
+// Started before the suite's UNO threads exist (it forks).
+class CupsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    cups_ = std::make_unique<test::PrivateCups>();
+    gCups = cups_.get();
+    // The printer the unattended run prints to, on the documents' paper.
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-D",
+                                   "Pelquin Writer", "-v", "file:///dev/null", "-E", "-o",
+                                   "media-default=iso_a4_210x297mm"},
+          std::vector<std::string>{"/usr/sbin/lpadmin", "-d", "Pelquin_Writer"}}) {
+      const fs::path out = cups_->Home() / "lpadmin.out";
+      ASSERT_EQ(test::RunProgram(argv, {cups_->ServerVariable(), "PATH=/usr/bin:/bin"}, out, out),
+                0)
+          << test::ReadAll(out);
+    }
+  }
+  void TearDown() override {
+    gCups = nullptr;
+    cups_.reset();
+  }
+
+ private:
+  std::unique_ptr<test::PrivateCups> cups_;
+};
+
+struct TEntry {
+  int Depth;
+  std::string Title;
+  int Count;  // as written: negative for a closed parent
+  int Page;
+};
+
+std::vector<TEntry> Entries(const TPdfContent& Pdf) {
+  std::vector<std::pair<int, const TPdfOutlineItem*>> flat;
+  test::Flatten(Pdf.Outline, 1, flat);
+  std::vector<TEntry> out;
+  for (const auto& [depth, item] : flat) out.push_back({depth, item->Title, item->Count, item->Page});
+  return out;
+}
+
+// The page of the first line that reads Title in the PDF's text.
+int PageOfLine(const std::string& PdfText, const std::string& Title) {
+  std::istringstream pages(PdfText);
+  std::string page;
+  int n = 0;
+  while (std::getline(pages, page, '\f')) {
+    ++n;
+    std::istringstream lines(page);
+    std::string line;
+    while (std::getline(lines, line))
+      if (line == Title) return n;
+  }
+  return 0;
+}
+
+class ScanGate : public ::testing::Test {
+ protected:
+  static lo::TLibreOfficeAutomation& Office() { return TSharedSuite::Instance()->Office(); }
+
+  void SetUp() override {
+    for (const char* d : {"work", "config", "tmp", "home"}) fs::create_directories(dir_.Path() / d);
+    // Keeps the suite alive across pelquin's runs, which close what they open.
+    keeper_ = dir_.File("keeper.fodt");
+    std::ofstream(keeper_, std::ios::binary) << test::WriterSample(1);
+    Office().Connect(TDocumentMode::dmWord);
+    Office().Application(TDocumentMode::dmWord).Open(keeper_);
+    ASSERT_EQ(Pelquin({}).Status, 0);  // writes the settings
+  }
+
+  std::string Work(const std::string& Name) const { return (dir_.Path() / "work" / Name).string(); }
+
+  struct TResult {
+    int Status = -1;
+    std::string Err;
+  };
+  TResult Pelquin(std::vector<std::string> Args) const {
+    const char* build = std::getenv("PQ_BUILD_DIR");
+    Args.insert(Args.begin(), std::string(build ? build : ".") + "/bin/pelquin");
+    const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
+    const fs::path root = dir_.Path();
+    TResult r;
+    r.Status = test::RunProgram(
+        Args,
+        {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+         "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+         gCups->ServerVariable(), "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
+         "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation},
+        root / "out.txt", root / "err.txt", root / "work");
+    r.Err = test::ReadAll(root / "err.txt");
+    return r;
+  }
+
+  // The custom style ticked on the Bookmarks page at level 1.
+  void TickStyle(const std::string& Name) {
+    const fs::path ini = dir_.Path() / "config" / "PDF" / "pelquin.ini";
+    std::string text = test::ReadAll(ini);
+    const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const auto at = text.find("[Styles]");
+    if (at != std::string::npos) {
+      const auto next = text.find("\n[", at);
+      text.erase(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+    }
+    text += eol + "[Styles]" + eol + "Count=1" + eol + "Checked_0=1" + eol + "Level_0=1" + eol +
+            "Name_0=" + Name + eol;
+    test::WriteAll(ini, text);
+  }
+
+  std::string Text(const std::string& Pdf) const {
+    const fs::path out = dir_.Path() / "text.out";
+    EXPECT_EQ(test::RunProgram({"/usr/bin/pdftotext", "-layout", Pdf, "-"}, {"PATH=/usr/bin:/bin"},
+                               out, out),
+              0);
+    return test::ReadAll(out);
+  }
+
+  TTempFolder dir_{"pqgate"};
+  std::string keeper_;
+};
+
+TEST_F(ScanGate, WordReportOutlineAndLinksAgreeWithLibreOfficesExport) {
+  test::TReportFacts facts;
+  const std::string doc = Work("report.fodt");
+  std::ofstream(doc, std::ios::binary) << test::ReportSample(&facts, true);
+  fs::create_directories(dir_.Path() / "work" / "sub");
+  test::WriteAll(dir_.Path() / "work" / facts.ExistingFile, "%PDF-1.4\n");
+  TickStyle(facts.CustomStyle);
+
+  const TResult r = Pelquin({"doc", doc, "/bookmarks", "/links"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const TPdfContent ours = test::ReadPdfContent(Work("report.pdf"), dir_.Path());
+
+  // LibreOffice's own export of the document as the link scan leaves it:
+  // both tables of contents with hyperlinks, updated.
+  Office().Application(TDocumentMode::dmWord).Open(doc);
+  {
+    auto word = Office().ActiveWordDocument();
+    for (std::int32_t i = 1; i <= word->FieldsCount(); ++i) {
+      auto field = word->Field(i);
+      if (field->Type() != 13) continue;
+      auto code = field->Code();
+      if (code->Text().find("\\h") == std::string::npos) code->SetText(code->Text() + " \\h");
+    }
+    for (std::int32_t i = 1; i <= word->TablesOfContentsCount(); ++i)
+      word->UpdateTableOfContents(i);
+  }
+  const std::string exported = dir_.File("export.pdf");
+  Office().ExportPdf(TDocumentMode::dmWord, exported);
+  const TPdfContent theirs = test::ReadPdfContent(exported, dir_.Path());
+  const std::string theirText = Text(exported);
+  ASSERT_EQ(ours.Pages.size(), theirs.Pages.size());
+  ASSERT_GE(ours.Pages.size(), 12u);
+
+  // The outline: the headings in document order with fillers for the level
+  // gaps, closed parents counting their children, each on LibreOffice's page.
+  std::vector<TEntry> expected;
+  {
+    const std::vector<TEntry> theirsOutline = Entries(theirs);
+    auto pageOf = [&](const test::TReportHeading& h) {
+      if (h.Level == 0) return PageOfLine(theirText, h.Title);
+      for (const TEntry& e : theirsOutline)
+        if (e.Title == h.Title) return e.Page;
+      return 0;
+    };
+    int previous = 0;
+    for (const test::TReportHeading& h : facts.Headings) {
+      const int level = h.Level == 0 ? 1 : h.Level;
+      const int page = pageOf(h);
+      ASSERT_GT(page, 0) << h.Title;
+      for (int l = previous + 1; l < level; ++l) expected.push_back({l, "", 0, page});
+      expected.push_back({level, h.Title, 0, page});
+      previous = level;
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      for (std::size_t k = i + 1; k < expected.size() && expected[k].Depth > expected[i].Depth; ++k)
+        if (expected[k].Depth == expected[i].Depth + 1) --expected[i].Count;
+  }
+  const std::vector<TEntry> outline = Entries(ours);
+  ASSERT_EQ(outline.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(outline[i].Title, expected[i].Title) << i;
+    EXPECT_EQ(outline[i].Depth, expected[i].Depth) << expected[i].Title;
+    EXPECT_EQ(outline[i].Count, expected[i].Count) << expected[i].Title;
+    EXPECT_EQ(outline[i].Page, expected[i].Page) << expected[i].Title;
+  }
+
+  // The links: each of ours over one of LibreOffice's on the same page, of the
+  // kind and target the Part gives; a wrapped link is two of ours.
+  std::map<std::string, int> uris;
+  int launches = 0, pages = 0;
+  for (const TPdfLink& l : ours.Links) {
+    const TPdfLink* match = nullptr;
+    double best = 0;
+    for (const TPdfLink& t : theirs.Links)
+      if (t.Page == l.Page && test::Overlap(t.Rect, l.Rect) > best) {
+        best = test::Overlap(t.Rect, l.Rect);
+        match = &t;
+      }
+    ASSERT_GE(best, 0.8) << "page " << l.Page << " " << l.Target << " [" << l.Rect.Llx << " "
+                         << l.Rect.Lly << " " << l.Rect.Urx << " " << l.Rect.Ury << "]";
+    switch (l.Kind) {
+      case TPdfLinkKind::URI:
+        ++uris[l.Target];
+        break;
+      case TPdfLinkKind::Launch:
+        ++launches;
+        EXPECT_EQ(l.Target, facts.ExistingFile);
+        break;
+      case TPdfLinkKind::Page:
+        ++pages;
+        EXPECT_EQ(match->Kind, TPdfLinkKind::Page);
+        EXPECT_EQ(l.TargetPage, match->TargetPage) << "page " << l.Page;
+        break;
+      default:
+        ADD_FAILURE() << "a link of another kind on page " << l.Page;
+    }
+  }
+  EXPECT_EQ(uris[facts.WrappedUrl], 2);
+  for (const std::string& url : {facts.PlainUrl, facts.LandscapeUrl, facts.PictureUrl,
+                                 facts.FrameUrl, facts.MissingFile})
+    EXPECT_EQ(uris[url], 1) << url;
+  EXPECT_EQ(launches, 1);
+  const int outlineHeadings = static_cast<int>(std::count_if(
+      facts.Headings.begin(), facts.Headings.end(), [](const auto& h) { return h.Level > 0; }));
+  // Two tables of contents listing every outline heading, and the two
+  // references to the bookmark that exists (none for the missing one).
+  EXPECT_EQ(pages, 2 * outlineHeadings + 2);
+}
+
+TEST_F(ScanGate, PresentationGetsOneBookmarkPerSlide) {
+  std::vector<std::string> titles;
+  const std::string doc = Work("slides.fodp");
+  std::ofstream(doc, std::ios::binary) << test::PresentationSample(&titles);
+  const TResult r = Pelquin({"ppt", doc, "/bookmarks"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const TPdfContent ours = test::ReadPdfContent(Work("slides.pdf"), dir_.Path());
+  ASSERT_EQ(ours.Outline.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(ours.Outline[i].Title, titles[i]);
+    EXPECT_EQ(ours.Outline[i].Page, static_cast<int>(i + 1));
+    EXPECT_TRUE(ours.Outline[i].Kids.empty());
+    EXPECT_EQ(ours.Outline[i].Count, 0);
+  }
+}
+
+}  // namespace
+}  // namespace pq
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new pq::CupsEnvironment);
+  pq::test::TSharedSuite::Instance() = new pq::test::TSharedSuite;
+  ::testing::AddGlobalTestEnvironment(pq::test::TSharedSuite::Instance());
+  return RUN_ALL_TESTS();
+}
