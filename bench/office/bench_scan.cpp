@@ -89,13 +89,16 @@ std::string Presentation(int Slides) {
          body + "</office:presentation></office:body></office:document>";
 }
 
-// The marks a scan put in front of the PostScript file: lines and links.
+// The marks a scan put in front of the PostScript file: outline entries and
+// link annotations.
 std::pair<int, int> Marks(const std::string& Ps) {
   const std::string text = test::ReadAll(Ps);
-  int lines = 0, links = 0;
-  for (std::size_t at = 0; (at = text.find("pdfmark", at)) != std::string::npos; ++at) ++lines;
-  for (std::size_t at = 0; (at = text.find("/Link", at)) != std::string::npos; ++at) ++links;
-  return {lines, links};
+  int outline = 0, links = 0;
+  for (std::size_t at = 0; (at = text.find("/OUT pdfmark", at)) != std::string::npos; ++at)
+    ++outline;
+  for (const char* mark : {"/ANN pdfmark", "/LNK pdfmark"})
+    for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; ++at) ++links;
+  return {outline, links};
 }
 
 }  // namespace

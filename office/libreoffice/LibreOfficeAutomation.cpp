@@ -523,6 +523,7 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
     });
   }
 
+  bool BookmarksShowHidden() override { return WriterObjects(impl_, doc_).BookmarksShowHidden(); }
   void SetBookmarksShowHidden(bool Value) override {
     WriterObjects(impl_, doc_).SetBookmarksShowHidden(Value);
   }

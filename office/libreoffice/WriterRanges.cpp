@@ -1507,6 +1507,7 @@ std::unique_ptr<IWordRange> TWriterObjects::Selection() {
   return std::make_unique<TRange>(remote_, model_, true);
 }
 
+bool TWriterObjects::BookmarksShowHidden() { return model_->ShowHidden; }
 void TWriterObjects::SetBookmarksShowHidden(bool Value) { model_->ShowHidden = Value; }
 
 // Hidden bookmarks are those whose names begin with "_", as in Word: the

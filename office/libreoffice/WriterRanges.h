@@ -34,6 +34,7 @@ class TWriterObjects {
   std::unique_ptr<IWordRange> Range(std::int32_t Start, std::int32_t End);
   std::unique_ptr<IWordRange> Content();
   std::unique_ptr<IWordRange> Selection();
+  bool BookmarksShowHidden();
   void SetBookmarksShowHidden(bool Value);
   bool BookmarkExists(const std::string& Name);
   std::unique_ptr<IWordRange> BookmarkRange(const std::string& Name);

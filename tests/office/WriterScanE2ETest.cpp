@@ -202,8 +202,18 @@ TEST_F(WriterScan, ReportAnswersAsLibreOfficesOwnExportPrintsIt) {
   }
   EXPECT_EQ(references, 2);
 
-  // Hyperlinks of the text: every line over LibreOffice's annotation.
+  // Hyperlinks of the text: every line over LibreOffice's annotation. The
+  // marks Writer's tables of contents link to are hidden ones.
+  EXPECT_FALSE(doc->BookmarksShowHidden());
+  for (std::int32_t i = 1; i <= doc->HyperlinksCount(); ++i) {
+    auto link = doc->Hyperlink(i);
+    if (!link->Address().empty()) continue;
+    EXPECT_EQ(link->SubAddress().rfind("__RefHeading__", 0), 0u) << link->SubAddress();
+    EXPECT_FALSE(doc->BookmarkExists(link->SubAddress()));
+    break;
+  }
   doc->SetBookmarksShowHidden(true);
+  EXPECT_TRUE(Office().ActiveWordDocument()->BookmarksShowHidden());
   int web = 0, toc = 0, pictures = 0;
   bool wrapped = false, landscape = false, file = false, missing = false;
   for (std::int32_t i = 1; i <= doc->HyperlinksCount(); ++i) {
