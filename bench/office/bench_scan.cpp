@@ -171,8 +171,7 @@ int main(int argc, char** argv) {
   office.StopStartedProcess();
   const double scans = Median(links) + Median(headings);
   std::printf("median of %d passes:\n", passes);
-  std::printf("  link scan              %8.0f ms  (%d annotations)\n", Median(links),
-              annotations);
+  std::printf("  link scan              %8.0f ms  (%d annotations)\n", Median(links), annotations);
   std::printf("  heading scan           %8.0f ms  (%d outline entries)\n", Median(headings),
               outline);
   std::printf("  both                   %8.0f ms\n", scans);

@@ -992,9 +992,9 @@ std::unique_ptr<IWordDocument> TLibreOfficeAutomation::ActiveWordDocument() {
 
 std::unique_ptr<IWordRange> TLibreOfficeAutomation::WordSelection() {
   Application(TDocumentMode::dmWord);
-  return WriterObjects(*impl_, Remote(*impl_, "No document", [&] {
-           return impl_->Active(TDocumentMode::dmWord);
-         })).Selection();
+  return WriterObjects(*impl_, Remote(*impl_, "No document",
+                                      [&] { return impl_->Active(TDocumentMode::dmWord); }))
+      .Selection();
 }
 
 std::unique_ptr<IExcelWorkbook> TLibreOfficeAutomation::ActiveWorkbook() {

@@ -104,8 +104,8 @@ struct TPara {
   std::vector<TSpecial> Special;
   TBorderDistances Borders;
   bool InTable = false;
-  std::vector<std::pair<std::int32_t, double>> FontSizes;  // from a place in it on
-  Reference<css::text::XTextRange> StartPlace;  // made when first needed
+  std::vector<std::pair<std::int32_t, double>> FontSizes;        // from a place in it on
+  Reference<css::text::XTextRange> StartPlace;                   // made when first needed
   std::int32_t End() const { return Start + Text.getLength(); }  // before the mark
   double FontSizeAt(std::int32_t Within) const {
     double size = FontSizes.empty() ? 0 : FontSizes.front().second;
@@ -177,7 +177,8 @@ class TWriterModel {
   void Fresh() {
     if (!*dirty_) return;
     // The view cursor back on the selection before the places are counted anew.
-    if (selection_.Valid && !viewAtSelection_) Show(*selection_.Story, selection_.Start, selection_.End);
+    if (selection_.Valid && !viewAtSelection_)
+      Show(*selection_.Story, selection_.Start, selection_.End);
     stories_.clear();
     pageTops_.clear();
     pageStyleNames_.clear();
@@ -344,7 +345,7 @@ class TWriterModel {
     if (!view_.is()) {
       Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
       Reference<css::text::XTextViewCursorSupplier> s(model->getCurrentController(),
-                                                       UNO_QUERY_THROW);
+                                                      UNO_QUERY_THROW);
       view_ = s->getViewCursor();
       viewProps_.set(view_, UNO_QUERY_THROW);
       viewPages_.set(view_, UNO_QUERY_THROW);
@@ -416,8 +417,8 @@ class TWriterModel {
     }
     snapshot_.Valid = false;
     shown_ = {true, &S, Start, End};
-    viewAtSelection_ = selection_.Valid && selection_.Story == &S &&
-                       selection_.Start == Start && selection_.End == End;
+    viewAtSelection_ = selection_.Valid && selection_.Story == &S && selection_.Start == Start &&
+                       selection_.End == End;
   }
   void ShowNative(const Reference<css::text::XTextRange>& Place) {
     if (!selection_.Valid) ReadSelection();
@@ -537,10 +538,10 @@ class TWriterModel {
         viewPages_->jumpToPage(static_cast<sal_Int16>(p));
         OUString name;
         viewProps_->getPropertyValue("PageStyleName") >>= name;
-        pageTops_.push_back(pageTops_.empty() ? 0
-                                              : pageTops_.back() +
-                                                    PageStyle(pageStyleNames_.back()).HeightTw +
-                                                    kDocumentBorderTw);
+        pageTops_.push_back(pageTops_.empty()
+                                ? 0
+                                : pageTops_.back() + PageStyle(pageStyleNames_.back()).HeightTw +
+                                      kDocumentBorderTw);
         pageStyleNames_.push_back(name);
       }
       view->gotoRange(Reference<css::text::XTextRange>(saved.get()), false);
@@ -581,9 +582,10 @@ class TWriterModel {
     Reference<css::container::XNameAccess> styles(
         families->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
     OUString name;
-    if (!styles->hasByName(U(Local))) throw OfficeError("The style \"" + Local + "\" does not exist");
-    name = Reference<css::container::XNamed>(styles->getByName(U(Local)), UNO_QUERY_THROW)
-               ->getName();
+    if (!styles->hasByName(U(Local)))
+      throw OfficeError("The style \"" + Local + "\" does not exist");
+    name =
+        Reference<css::container::XNamed>(styles->getByName(U(Local)), UNO_QUERY_THROW)->getName();
     return styleNames_.emplace(Local, name).first->second;
   }
 
@@ -711,8 +713,7 @@ class TWriterModel {
           }
         }
         for (std::int32_t k = 0; k < std::max<std::int32_t>(n, 1); ++k) {
-          P.Special.push_back(
-              {text.getLength(), 1, k == 0 ? piece.getLength() : 0, P.SuiteLength});
+          P.Special.push_back({text.getLength(), 1, k == 0 ? piece.getLength() : 0, P.SuiteLength});
           text += OUString(u'\xFFFC');
         }
         P.SuiteLength += piece.getLength();
@@ -794,7 +795,7 @@ class TWriterModel {
     Floating.clear();
     Reference<css::drawing::XDrawPageSupplier> page(doc_, UNO_QUERY);
     if (!page.is()) return;
-    // Writer's only way to its floating objects.
+      // Writer's only way to its floating objects.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Reference<css::container::XIndexAccess> shapes(page->getDrawPage(), UNO_QUERY_THROW);
@@ -982,7 +983,8 @@ class TRange : public IWordRange {
       std::size_t i = m_->ParaAt(s, std::min(p.Start, s.Length - 1));
       std::int32_t from = p.Start;
       // A paragraph is found from the range on; the rest of one it starts in counts.
-      if (!(s.Paras[i].Style == name && p.Start < s.Paras[i].End() + 1 && p.Start > s.Paras[i].Start))
+      if (!(s.Paras[i].Style == name && p.Start < s.Paras[i].End() + 1 &&
+            p.Start > s.Paras[i].Start))
         from = -1;
       if (from < 0) {
         if (s.Paras[i].Start < p.Start) ++i;
@@ -1007,8 +1009,7 @@ class TRange : public IWordRange {
     return Call<std::unique_ptr<IWordRange>>(remote_, "The paragraph cannot be read", [&] {
       TPlace p = Place();
       const TPara& para = p.Story->Paras[m_->ParaAt(*p.Story, p.Start)];
-      std::unique_ptr<IWordRange> r =
-          Of(remote_, m_, p.Story->Text, para.Start, para.End() + 1);
+      std::unique_ptr<IWordRange> r = Of(remote_, m_, p.Story->Text, para.Start, para.End() + 1);
       return r;
     });
   }
@@ -1042,19 +1043,17 @@ class TRange : public IWordRange {
   }
 
   TBorderDistances BorderDistances() override {
-    return Call<TBorderDistances>(remote_, "The borders cannot be read",
-                                  [&] {
-                                    TPlace p = Place();
-                                    return p.Story->Paras[m_->ParaAt(*p.Story, p.Start)].Borders;
-                                  });
+    return Call<TBorderDistances>(remote_, "The borders cannot be read", [&] {
+      TPlace p = Place();
+      return p.Story->Paras[m_->ParaAt(*p.Story, p.Start)].Borders;
+    });
   }
   double FontSize() override {
-    return Call<double>(remote_, "The font cannot be read",
-                        [&] {
-                          TPlace p = Place();
-                          const TPara& para = p.Story->Paras[m_->ParaAt(*p.Story, p.Start)];
-                          return para.FontSizeAt(p.Start - para.Start);
-                        });
+    return Call<double>(remote_, "The font cannot be read", [&] {
+      TPlace p = Place();
+      const TPara& para = p.Story->Paras[m_->ParaAt(*p.Story, p.Start)];
+      return para.FontSizeAt(p.Start - para.Start);
+    });
   }
 
   std::int32_t MoveLeft(std::int32_t Count) override { return Walk(Count, false); }
@@ -1266,7 +1265,6 @@ std::pair<std::string, std::string> SplitUrl(const OUString& Url, const std::str
   return {address, sub};
 }
 
-
 class TShape : public IWordShape {
  public:
   TShape(TRemote Remote, std::shared_ptr<TWriterModel> Model, Reference<css::drawing::XShape> Shape)
@@ -1416,7 +1414,8 @@ void SetLinks(const Reference<css::text::XDocumentIndex>& Index, bool On) {
     return false;
   };
   auto token = [](const char* Type) {
-    return Seq<css::beans::PropertyValue>({Prop("TokenType", Any(OUString::createFromAscii(Type)))});
+    return Seq<css::beans::PropertyValue>(
+        {Prop("TokenType", Any(OUString::createFromAscii(Type)))});
   };
   for (sal_Int32 l = 1; l < levels->getCount(); ++l) {
     Sequence<Sequence<css::beans::PropertyValue>> tokens;
@@ -1514,9 +1513,8 @@ void TWriterObjects::SetBookmarksShowHidden(bool Value) { model_->ShowHidden = V
 // marks Writer's tables of contents link to ("__RefHeading__...") among them.
 bool TWriterObjects::BookmarkExists(const std::string& Name) {
   if (!model_->ShowHidden && !Name.empty() && Name[0] == '_') return false;
-  return Call<bool>(remote_, "The bookmarks cannot be read", [&] {
-    return static_cast<bool>(model_->Bookmarks()->hasByName(U(Name)));
-  });
+  return Call<bool>(remote_, "The bookmarks cannot be read",
+                    [&] { return static_cast<bool>(model_->Bookmarks()->hasByName(U(Name))); });
 }
 
 std::unique_ptr<IWordRange> TWriterObjects::BookmarkRange(const std::string& Name) {
@@ -1531,8 +1529,9 @@ std::unique_ptr<IWordRange> TWriterObjects::BookmarkRange(const std::string& Nam
 }
 
 std::int32_t TWriterObjects::FieldsCount() {
-  return Call<std::int32_t>(remote_, "The fields cannot be read",
-                            [&] { return static_cast<std::int32_t>(model_->Body().Fields.size()); });
+  return Call<std::int32_t>(remote_, "The fields cannot be read", [&] {
+    return static_cast<std::int32_t>(model_->Body().Fields.size());
+  });
 }
 
 std::unique_ptr<IWordField> TWriterObjects::Field(std::int32_t Index) {
@@ -1585,8 +1584,9 @@ std::unique_ptr<IWordShape> TWriterObjects::Shape(std::int32_t Index) {
 }
 
 std::int32_t TWriterObjects::InlineShapesCount() {
-  return Call<std::int32_t>(remote_, "The inline shapes cannot be read",
-                            [&] { return static_cast<std::int32_t>(model_->Body().Inline.size()); });
+  return Call<std::int32_t>(remote_, "The inline shapes cannot be read", [&] {
+    return static_cast<std::int32_t>(model_->Body().Inline.size());
+  });
 }
 
 std::unique_ptr<IWordRange> TWriterObjects::InlineShapeRange(std::int32_t Index) {

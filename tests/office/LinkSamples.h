@@ -31,7 +31,8 @@ struct TReportFacts {
 
 // A 1 by 1 pixel PNG.
 inline const char kTinyPng[] =
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg"
+    "==";
 
 // Writer's Heading 1 to 3 and the contents styles, written out so that every
 // suite reads them alike.
@@ -42,12 +43,14 @@ inline std::string HeadingStyles() {
          "\" style:display-name=\"Heading " + std::to_string(l) +
          "\" style:family=\"paragraph\" style:default-outline-level=\"" + std::to_string(l) +
          "\"><style:paragraph-properties fo:margin-top=\"0.4cm\" fo:margin-bottom=\"0.2cm\"/>"
-         "<style:text-properties fo:font-size=\"" + std::to_string(20 - 3 * l) +
+         "<style:text-properties fo:font-size=\"" +
+         std::to_string(20 - 3 * l) +
          "pt\" fo:font-weight=\"bold\"/></style:style>"
-         "<style:style style:name=\"Contents_20_" + std::to_string(l) +
-         "\" style:display-name=\"Contents " + std::to_string(l) +
+         "<style:style style:name=\"Contents_20_" +
+         std::to_string(l) + "\" style:display-name=\"Contents " + std::to_string(l) +
          "\" style:family=\"paragraph\"><style:paragraph-properties fo:margin-left=\"" +
-         std::to_string(l - 1) + "cm\"/><style:text-properties fo:font-size=\"11pt\"/></style:style>";
+         std::to_string(l - 1) +
+         "cm\"/><style:text-properties fo:font-size=\"11pt\"/></style:style>";
   s += "<style:style style:name=\"Contents_20_Heading\" style:display-name=\"Contents Heading\" "
        "style:family=\"paragraph\"><style:text-properties fo:font-size=\"16pt\" "
        "fo:font-weight=\"bold\"/></style:style>";
@@ -57,10 +60,9 @@ inline std::string HeadingStyles() {
 inline std::string Filler(int Paragraphs) {
   std::string s;
   for (int i = 0; i < Paragraphs; ++i)
-    s +=
-        "<text:p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
-        "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
-        "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat.</text:p>";
+    s += "<text:p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+         "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
+         "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat.</text:p>";
   return s;
 }
 
@@ -114,26 +116,26 @@ inline std::string ReportSample(TReportFacts* Facts = nullptr, bool FilledConten
           "<text:bookmark-ref text:reference-format=\"page\" text:ref-name=\"" + f.Bookmark +
           "\">?</text:bookmark-ref> for the target, named <text:bookmark-ref "
           "text:reference-format=\"text\" text:ref-name=\"" +
-          f.Bookmark + "\">?</text:bookmark-ref>; a lost one: <text:bookmark-ref "
+          f.Bookmark +
+          "\">?</text:bookmark-ref>; a lost one: <text:bookmark-ref "
           "text:reference-format=\"page\" text:ref-name=\"" +
           f.MissingBookmark + "\">?</text:bookmark-ref>.</text:p>";
   body += Filler(6);
   heading(3, "Jump to level three", false);
   body += Filler(8);
   heading(2, "Section one two", true);
-  body +=
-      "<text:p>This paragraph runs on long enough that the link at its end wraps: " +
-      link(f.WrappedUrl, "a rather long link text that surely wraps onto the next line") +
-      " and goes on a little after it.</text:p>";
+  body += "<text:p>This paragraph runs on long enough that the link at its end wraps: " +
+          link(f.WrappedUrl, "a rather long link text that surely wraps onto the next line") +
+          " and goes on a little after it.</text:p>";
   body += Filler(8);
   heading(1, "Chapter two", true);
   body += "<text:p>Files: " + link(f.ExistingFile, "the existing file") + " and " +
           link(f.MissingFile, "the missing file") + ".</text:p>";
-  body += "<text:p>A picture with a link: <draw:a xlink:type=\"simple\" xlink:href=\"" +
-          f.PictureUrl +
-          "\"><draw:frame draw:name=\"Picture\" text:anchor-type=\"as-char\" svg:width=\"3cm\" "
-          "svg:height=\"1.5cm\"><draw:image><office:binary-data>" +
-          kTinyPng + "</office:binary-data></draw:image></draw:frame></draw:a> in its line.</text:p>";
+  body +=
+      "<text:p>A picture with a link: <draw:a xlink:type=\"simple\" xlink:href=\"" + f.PictureUrl +
+      "\"><draw:frame draw:name=\"Picture\" text:anchor-type=\"as-char\" svg:width=\"3cm\" "
+      "svg:height=\"1.5cm\"><draw:image><office:binary-data>" +
+      kTinyPng + "</office:binary-data></draw:image></draw:frame></draw:a> in its line.</text:p>";
   body +=
       "<text:p>A frame holds a link.<draw:frame draw:name=\"Box\" text:anchor-type=\"paragraph\" "
       "svg:x=\"2cm\" svg:y=\"1cm\" svg:width=\"8cm\" svg:height=\"3cm\" draw:z-index=\"0\">"
@@ -184,9 +186,7 @@ inline std::string ReportSample(TReportFacts* Facts = nullptr, bool FilledConten
          kOfficeNamespaces +
          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
          "office:mimetype=\"application/vnd.oasis.opendocument.text\">" +
-         Meta("Link Report", "Ann Author") +
-         "<office:styles>" +
-         HeadingStyles() +
+         Meta("Link Report", "Ann Author") + "<office:styles>" + HeadingStyles() +
          "<style:style style:name=\"Appendix_20_Heading\" style:display-name=\"Appendix Heading\" "
          "style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/>"
          "<style:text-properties fo:font-size=\"16pt\" fo:font-weight=\"bold\"/></style:style>"

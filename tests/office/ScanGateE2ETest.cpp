@@ -72,7 +72,8 @@ std::vector<TEntry> Entries(const TPdfContent& Pdf) {
   std::vector<std::pair<int, const TPdfOutlineItem*>> flat;
   test::Flatten(Pdf.Outline, 1, flat);
   std::vector<TEntry> out;
-  for (const auto& [depth, item] : flat) out.push_back({depth, item->Title, item->Count, item->Page});
+  for (const auto& [depth, item] : flat)
+    out.push_back({depth, item->Title, item->Count, item->Page});
   return out;
 }
 
@@ -253,8 +254,8 @@ TEST_F(ScanGate, WordReportOutlineAndLinksAgreeWithLibreOfficesExport) {
     }
   }
   EXPECT_EQ(uris[facts.WrappedUrl], 2);
-  for (const std::string& url : {facts.PlainUrl, facts.LandscapeUrl, facts.PictureUrl,
-                                 facts.FrameUrl, facts.MissingFile})
+  for (const std::string& url :
+       {facts.PlainUrl, facts.LandscapeUrl, facts.PictureUrl, facts.FrameUrl, facts.MissingFile})
     EXPECT_EQ(uris[url], 1) << url;
   EXPECT_EQ(launches, 1);
   const int outlineHeadings = static_cast<int>(std::count_if(

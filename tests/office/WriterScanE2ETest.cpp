@@ -64,7 +64,8 @@ std::vector<TLine> LineRects(IWordRange& Range, IWordRange& Sel, const TPdfConte
     const double h = b.Top + Sel.FontSize() + b.Bottom;
     Sel.MoveToLineEnd();
     if (Sel.End() > end) Sel.SetEnd(end);
-    const double w = std::max(0.0, Sel.Information(wdHorizontalPositionRelativeToPage) + b.Right - x);
+    const double w =
+        std::max(0.0, Sel.Information(wdHorizontalPositionRelativeToPage) + b.Right - x);
     TLine l;
     l.Page = static_cast<int>(Sel.Information(wdActiveEndPageNumber));
     l.Landscape = Sel.SectionPageSetup().Orientation != 0;
@@ -237,8 +238,8 @@ TEST_F(WriterScan, ReportAnswersAsLibreOfficesOwnExportPrintsIt) {
     for (const TLine& line : lines) {
       double best = 0;
       const TPdfLink* theirsLink = Matching(line, pdf, &best);
-      ASSERT_NE(theirsLink, nullptr) << address << sub << " line " << Describe(line)
-                                     << " best overlap " << best;
+      ASSERT_NE(theirsLink, nullptr)
+          << address << sub << " line " << Describe(line) << " best overlap " << best;
       if (address.empty()) {
         EXPECT_EQ(theirsLink->Kind, TPdfLinkKind::Page);
         EXPECT_EQ(theirsLink->TargetPage, targetPage) << sub;
@@ -270,7 +271,7 @@ TEST_F(WriterScan, ReportAnswersAsLibreOfficesOwnExportPrintsIt) {
   EXPECT_EQ(web, 5);
   // Both tables list every outline heading, each entry a page link.
   EXPECT_EQ(toc, 2 * static_cast<int>(std::count_if(facts_.Headings.begin(), facts_.Headings.end(),
-                                                     [](const auto& h) { return h.Level > 0; })));
+                                                    [](const auto& h) { return h.Level > 0; })));
 
   // The text frame's link, with the frame's margins as the link scan adds them.
   int frames = 0;
