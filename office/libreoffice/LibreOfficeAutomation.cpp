@@ -50,6 +50,7 @@
 #include <unistd.h>
 
 #include "office/PrintedPdf.h"
+#include "office/libreoffice/CommandBars.h"
 #include "office/libreoffice/UnoSession.h"
 
 namespace pq::lo {
@@ -978,6 +979,9 @@ class TLateBoundSuite : public ILateBoundApplication {
   std::string Version() override {
     return Remote(impl_, "The version cannot be read", [&] { return impl_.Version(); });
   }
+  std::string StartupPath() override {
+    return TSuiteApplication(impl_, TDocumentMode::dmExcel).StartupPath();
+  }
   // Nothing was opened through this object, so there is nothing to close.
   void Quit() override {}
 
@@ -1079,6 +1083,16 @@ std::unique_ptr<ILateBoundApplication> TLibreOfficeAutomation::CreateOleObject(
   if (ProgId != "Excel.Application") throw OfficeError("Invalid class string");
   Connect(TDocumentMode::dmExcel);
   return std::make_unique<TLateBoundSuite>(*impl_);
+}
+
+std::unique_ptr<ICommandBars> TLibreOfficeAutomation::CommandBars(TDocumentMode Mode) {
+  Application(Mode);
+  return MakeCommandBars(impl_->Session, Mode);
+}
+
+std::unique_ptr<IOfficeAddIns> TLibreOfficeAutomation::AddIns(TDocumentMode Mode) {
+  Application(Mode);
+  return MakeAddIns(impl_->Session);
 }
 
 void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& PdfFile) {
