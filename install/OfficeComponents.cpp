@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "install/ButtonFace.h"
+#include "install/Folders.h"
+
 namespace pq {
 
 namespace {
@@ -218,6 +221,30 @@ void RemoveOfficeComponents(TOfficeComponents& C) {
   } catch (const std::exception&) {
   }
   C.Office.Disconnect(kPowerPoint, true);
+}
+
+TOfficeInstallSteps OfficeInstallSteps(TOfficeMaker Office, platform::IRegistry& Registry,
+                                       std::function<void()> ProcessMessages) {
+  if (!Office) return {};
+  return [Office = std::move(Office), &Registry,
+          ProcessMessages = std::move(ProcessMessages)](IInstallProgress& Progress) {
+    std::unique_ptr<IOfficeAutomation> office = Office();
+    TOfficeComponents c(*office, Registry, platform::SystemFiles());
+    c.ProgramFolder = GetProgramFolder();
+    c.ButtonFace = ButtonFacePng();
+    c.ProcessMessages = ProcessMessages;
+    InstallOfficeComponents(c, Progress);
+  };
+}
+
+TOfficeRemoveSteps OfficeRemoveSteps(TOfficeMaker Office, platform::IRegistry& Registry) {
+  if (!Office) return {};
+  return [Office = std::move(Office), &Registry] {
+    std::unique_ptr<IOfficeAutomation> office = Office();
+    TOfficeComponents c(*office, Registry, platform::SystemFiles());
+    c.ProgramFolder = GetProgramFolder();
+    RemoveOfficeComponents(c);
+  };
 }
 
 }  // namespace pq

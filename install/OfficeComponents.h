@@ -49,4 +49,13 @@ void InstallOfficeComponents(TOfficeComponents& C, IInstallProgress& Progress);
 // blocks throws.
 void RemoveOfficeComponents(TOfficeComponents& C);
 
+// Makes the office suite the steps drive, once per installation or removal.
+using TOfficeMaker = std::function<std::unique_ptr<IOfficeAutomation>()>;
+
+// The two steps on this user's system: the program folder, the system's files
+// and the buttons' picture. Empty when there is no Office to drive.
+TOfficeInstallSteps OfficeInstallSteps(TOfficeMaker Office, platform::IRegistry& Registry,
+                                       std::function<void()> ProcessMessages = {});
+TOfficeRemoveSteps OfficeRemoveSteps(TOfficeMaker Office, platform::IRegistry& Registry);
+
 }  // namespace pq

@@ -13,7 +13,7 @@
 #include <com/sun/star/io/SequenceInputStream.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/script/XLibraryContainer2.hpp>
-#include <com/sun/star/script/XLibraryContainerPersistence.hpp>
+#include <com/sun/star/script/XPersistentLibraryContainer.hpp>
 #include <com/sun/star/ui/DockingArea.hpp>
 #include <com/sun/star/ui/ItemType.hpp>
 #include <com/sun/star/ui/UIElementType.hpp>
@@ -51,13 +51,14 @@ bool GetProp(const TProps& Props, const char* Name, T& Value) {
 }
 
 void SetProp(TProps& Props, const char* Name, const Any& Value) {
-  for (auto& p : asNonConstRange(Props))
-    if (p.Name.equalsAscii(Name)) {
-      p.Value = Value;
+  css::beans::PropertyValue* all = Props.getArray();
+  for (sal_Int32 i = 0; i < Props.getLength(); ++i)
+    if (all[i].Name.equalsAscii(Name)) {
+      all[i].Value = Value;
       return;
     }
   Props.realloc(Props.getLength() + 1);
-  asNonConstRange(Props)[Props.getLength() - 1] = Prop(Name, Value);
+  Props.getArray()[Props.getLength() - 1] = Prop(Name, Value);
 }
 
 // "private:resource/toolbar/custom_" and the name's letters and digits.
@@ -107,7 +108,7 @@ class TModuleUi {
   // The bar's items as a writable copy.
   Reference<css::container::XIndexContainer> Items(const OUString& Url) {
     Reference<css::ui::XUIConfigurationManager> config = Config();
-    if (!config->hasSettings(Url)) throw OfficeError(kNoSuchBar);
+    if (!config->hasSettings(Url)) throw OfficeError("The toolbar does not exist");
     return Reference<css::container::XIndexContainer>(config->getSettings(Url, true),
                                                       UNO_QUERY_THROW);
   }
@@ -159,15 +160,15 @@ class TLoButton : public ICommandBarButton {
       const Reference<css::uno::XComponentContext>& ctx = ui_.Session().Context();
       Sequence<sal_Int8> bytes(reinterpret_cast<const sal_Int8*>(Picture.data()),
                                static_cast<sal_Int32>(Picture.size()));
-      Reference<css::io::XInputStream> in =
-          css::io::SequenceInputStream::createStreamFromSequence(ctx, bytes);
+      Reference<css::io::XInputStream> in(
+          css::io::SequenceInputStream::createStreamFromSequence(ctx, bytes), UNO_QUERY_THROW);
       Reference<css::graphic::XGraphic> graphic =
           css::graphic::GraphicProvider::create(ctx)->queryGraphic(
               Seq({Prop("InputStream", Any(in))}));
       if (!graphic.is()) throw OfficeError("the picture cannot be read");
       Reference<css::ui::XImageManager> images = ui_.Images();
-      const Sequence<OUString> commands{command};
-      const Sequence<Reference<css::graphic::XGraphic>> graphics{graphic};
+      const Sequence<OUString> commands = Seq({command});
+      const Sequence<Reference<css::graphic::XGraphic>> graphics = Seq({graphic});
       for (sal_Int16 type : kImageTypes) {
         if (images->hasImage(type, command))
           images->replaceImages(type, commands, graphics);
@@ -288,7 +289,7 @@ class TLoBar : public ICommandBar {
         GetProp(item, "CommandURL", command);
         if (command.isEmpty()) continue;
         for (sal_Int16 type : kImageTypes)
-          if (images->hasImage(type, command)) images->removeImages(type, {command});
+          if (images->hasImage(type, command)) images->removeImages(type, Seq({command}));
       }
       ui_.Config()->removeSettings(url_);
       ui_.Store();
@@ -332,13 +333,26 @@ class TLoBars : public ICommandBars {
     if (A.MenuBar.value_or(false)) throw OfficeError("LibreOffice's menu bar cannot be replaced");
     const std::string name = A.Name.value_or("Custom");
     return Guard("The toolbar cannot be added", [&] {
-      const OUString url = ResourceOf(name);
+      for (const TProps& info : Bars()) {
+        OUString ui;
+        if (GetProp(info, "UIName", ui) && S(ui) == name)
+          throw OfficeError("A toolbar \"" + name + "\" exists already");
+      }
       Reference<css::ui::XUIConfigurationManager> config = ui_.Config();
-      if (config->hasSettings(url)) throw OfficeError(kNoSuchBar);
-      Reference<css::container::XIndexContainer> items(config->createSettings(), UNO_QUERY_THROW);
-      Reference<css::beans::XPropertySet>(items, UNO_QUERY_THROW)
-          ->setPropertyValue("UIName", Any(U(name)));
-      config->insertSettings(url, Reference<css::container::XIndexAccess>(items, UNO_QUERY_THROW));
+      // The suite keeps a deleted toolbar's name until it ends and will not
+      // take a new toolbar under it: such a name is passed over.
+      OUString url;
+      for (int n = 0; n < 100 && url.isEmpty(); ++n) {
+        const OUString candidate = ResourceOf(name) + (n ? U("_" + std::to_string(n)) : OUString());
+        if (config->hasSettings(candidate)) continue;
+        Reference<css::container::XIndexContainer> items(config->createSettings(), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet>(items, UNO_QUERY_THROW)
+            ->setPropertyValue("UIName", Any(U(name)));
+        config->insertSettings(candidate,
+                               Reference<css::container::XIndexAccess>(items, UNO_QUERY_THROW));
+        if (config->hasSettings(candidate)) url = candidate;
+      }
+      if (url.isEmpty()) throw OfficeError("no free name for the toolbar");
       ui_.Store();
       TProps state = Seq({Prop("UIName", Any(U(name))), Prop("Visible", Any(false))});
       if (A.Position.value_or(msoBarTop) == msoBarTop) {
@@ -376,7 +390,7 @@ class TLoAddIns : public IOfficeAddIns {
         Reference<css::script::XLibraryContainer2> c = Container(service);
         if (c->hasByName(U(name))) c->removeLibrary(U(name));
         c->createLibraryLink(U(name), url, true);
-        Reference<css::script::XLibraryContainerPersistence>(c, UNO_QUERY_THROW)->storeLibraries();
+        Reference<css::script::XPersistentLibraryContainer>(c, UNO_QUERY_THROW)->storeLibraries();
       }
       return name;
     });
@@ -389,7 +403,7 @@ class TLoAddIns : public IOfficeAddIns {
         if (!c->hasByName(U(Name))) continue;
         had = true;
         c->removeLibrary(U(Name));
-        Reference<css::script::XLibraryContainerPersistence>(c, UNO_QUERY_THROW)->storeLibraries();
+        Reference<css::script::XPersistentLibraryContainer>(c, UNO_QUERY_THROW)->storeLibraries();
       }
       return had;
     });
