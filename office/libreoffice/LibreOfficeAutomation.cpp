@@ -950,12 +950,7 @@ class TSuiteApplication : public IOfficeApplication {
         }
       }
       if (impl_.Session.OpenDocuments().empty()) {
-        try {
-          impl_.Session.Desktop()->terminate();
-        } catch (const css::uno::Exception&) {
-          // The bridge goes down with the suite.
-        }
-        impl_.Session.Drop();
+        impl_.Session.Terminate();
         impl_.Connected.clear();
       }
     });
