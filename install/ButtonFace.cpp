@@ -11,6 +11,7 @@ namespace pq {
 namespace {
 
 // "P", "D" and "F" in a 3 by 5 pixel font, one row per string.
+// clang-format off
 constexpr std::array<const char*, 5> kLetters = {
     "### ##  ###",
     "# # # # #  ",
@@ -18,6 +19,7 @@ constexpr std::array<const char*, 5> kLetters = {
     "#   # # #  ",
     "#   ##  #  ",
 };
+// clang-format on
 
 }  // namespace
 

@@ -211,8 +211,7 @@ void RemoveOfficeComponents(TOfficeComponents& C) {
   if (!excel.empty()) DeleteLibrary(C, excel);
 
   C.Office.Connect(kPowerPoint);
-  const std::string key =
-      PowerPointKey(C.Office.Version(kPowerPoint)) + "\\" + kPowerPointAddInKey;
+  const std::string key = PowerPointKey(C.Office.Version(kPowerPoint)) + "\\" + kPowerPointAddInKey;
   if (C.Registry.OpenKey(RegRoot::CurrentUser, key, false))
     C.Registry.DeleteKey(RegRoot::CurrentUser, key);
   try {

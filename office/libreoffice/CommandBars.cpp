@@ -119,9 +119,8 @@ class TModuleUi {
   // The frame of the program's active document, for dispatching into it.
   Reference<css::frame::XFrame> Frame() {
     Reference<css::lang::XComponent> current(session_.Desktop()->getCurrentComponent(), UNO_QUERY);
-    Reference<css::lang::XComponent> doc = current.is() && IsOfMode(current, mode_)
-                                               ? current
-                                               : Reference<css::lang::XComponent>();
+    Reference<css::lang::XComponent> doc =
+        current.is() && IsOfMode(current, mode_) ? current : Reference<css::lang::XComponent>();
     if (!doc.is())
       for (const auto& d : session_.OpenDocuments())
         if (IsOfMode(d, mode_)) doc = d;
@@ -149,9 +148,7 @@ class TLoButton : public ICommandBarButton {
     if (V != 0) throw OfficeError("LibreOffice has no built-in button face " + std::to_string(V));
   }
   std::string OnAction() override { return S(Read<OUString>("CommandURL")); }
-  void SetOnAction(const std::string& V) override {
-    Write("CommandURL", Any(U(V)), "OnAction");
-  }
+  void SetOnAction(const std::string& V) override { Write("CommandURL", Any(U(V)), "OnAction"); }
 
   void PasteFace(const std::string& Picture) override {
     Guard("The button's face cannot be set", [&] {
@@ -241,9 +238,9 @@ class TLoControls : public ICommandBarControls {
       Reference<css::container::XIndexContainer> items = ui_.Items(url_);
       const sal_Int32 at = items->getCount();
       items->insertByIndex(
-          at, Any(Seq({Prop("CommandURL", Any(OUString())), Prop("Label", Any(OUString())),
-                       Prop("Type", Any(css::ui::ItemType::DEFAULT)),
-                       Prop("IsVisible", Any(true))})));
+          at,
+          Any(Seq({Prop("CommandURL", Any(OUString())), Prop("Label", Any(OUString())),
+                   Prop("Type", Any(css::ui::ItemType::DEFAULT)), Prop("IsVisible", Any(true))})));
       ui_.SetItems(url_, items);
       return std::make_unique<TLoButton>(ui_, url_, at);
     });
@@ -328,8 +325,7 @@ class TLoBars : public ICommandBars {
     });
   }
   std::unique_ptr<ICommandBar> Add(const TCommandBarAdd& A) override {
-    if (A.Temporary.value_or(false))
-      throw OfficeError("LibreOffice keeps no temporary toolbars");
+    if (A.Temporary.value_or(false)) throw OfficeError("LibreOffice keeps no temporary toolbars");
     if (A.MenuBar.value_or(false)) throw OfficeError("LibreOffice's menu bar cannot be replaced");
     const std::string name = A.Name.value_or("Custom");
     return Guard("The toolbar cannot be added", [&] {
@@ -365,7 +361,9 @@ class TLoBars : public ICommandBars {
   }
 
  private:
-  Sequence<TProps> Bars() { return ui_.Config()->getUIElementsInfo(css::ui::UIElementType::TOOLBAR); }
+  Sequence<TProps> Bars() {
+    return ui_.Config()->getUIElementsInfo(css::ui::UIElementType::TOOLBAR);
+  }
   std::unique_ptr<ICommandBar> Bar(const TProps& Info) {
     OUString url, name;
     GetProp(Info, "ResourceURL", url);

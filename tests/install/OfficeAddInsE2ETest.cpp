@@ -96,13 +96,18 @@ class OfficeAddIns : public ::testing::Test {
 
   // The user's document, open in the suite throughout.
   static void SetUpTestSuite() {
-    std::ofstream(Root() / "work" / "letter.fodt", std::ios::binary) << test::WriterSample(2);
+    std::ofstream(Root() / "work" / "my \"final\" letter.fodt", std::ios::binary)
+        << test::WriterSample(2);
     Office().Connect(TMode::dmWord);
-    Office().Application(TMode::dmWord).Open((Root() / "work" / "letter.fodt").string());
+    Office()
+        .Application(TMode::dmWord)
+        .Open((Root() / "work" / "my \"final\" letter.fodt").string());
     for (TMode m : kModes) Office().Connect(m);
   }
 
-  static std::string RegistryStore() { return (Root() / "config" / "PDF" / "registry.ini").string(); }
+  static std::string RegistryStore() {
+    return (Root() / "config" / "PDF" / "registry.ini").string();
+  }
 
   // Runs one of the built programs with the suite and this test's folders.
   static int Run(const std::vector<std::string>& Argv, std::string* Err = nullptr) {
@@ -132,7 +137,8 @@ class OfficeAddIns : public ::testing::Test {
     TOfficeComponents c(installer, registry, platform::SystemFiles());
     c.ProgramFolder = BuildBin();
     c.ButtonFace = ButtonFacePng();
-    InstallComponents(system, progress, [&](IInstallProgress& p) { InstallOfficeComponents(c, p); });
+    InstallComponents(system, progress,
+                      [&](IInstallProgress& p) { InstallOfficeComponents(c, p); });
   }
 
   static int BarsNamedPelquin(TMode Mode) {
@@ -150,11 +156,15 @@ class OfficeAddIns : public ::testing::Test {
       const char* Library;
       const char* Caption;
       const char* Macro;
+      const char* Module;  // the profile's folder of the module
     } const cases[] = {
-        {TMode::dmWord, kWordLibrary, "Convert Word to PDF", "Word2PDF"},
-        {TMode::dmExcel, kExcelLibrary, "Convert Excel to PDF", "Excel2PDF"},
-        {TMode::dmPowerPoint, kPowerPointLibrary, "Convert PowerPoint to PDF", "PowerPoint2PDF"},
+        {TMode::dmWord, kWordLibrary, "Convert Word to PDF", "Word2PDF", "swriter"},
+        {TMode::dmExcel, kExcelLibrary, "Convert Excel to PDF", "Excel2PDF", "scalc"},
+        {TMode::dmPowerPoint, kPowerPointLibrary, "Convert PowerPoint to PDF", "PowerPoint2PDF",
+         "simpress"},
     };
+    const fs::path user = fs::path(Suite()->Options().UserInstallation) / "user";
+    const std::string libraries = test::ReadAll(user / "basic" / "script.xlc");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.Library);
       EXPECT_TRUE(Office().AddIns(c.Mode)->Exists(c.Library));
@@ -166,6 +176,19 @@ class OfficeAddIns : public ::testing::Test {
       EXPECT_EQ(button->Caption(), c.Caption);
       EXPECT_EQ(button->OnAction(), MacroCommand(c.Library, c.Macro));
       EXPECT_TRUE(button->HasFace());
+      // Stored in the profile, for the next start.
+      int stored = 0;
+      const fs::path toolbars = user / "config" / "soffice.cfg" / "modules" / c.Module / "toolbar";
+      for (const auto& f : fs::directory_iterator(toolbars))
+        if (f.path().filename().string().rfind("custom_pelquin", 0) == 0) {
+          ++stored;
+          const std::string xml = test::ReadAll(f.path());
+          EXPECT_NE(xml.find(c.Caption), std::string::npos) << xml;
+          EXPECT_NE(xml.find(c.Macro), std::string::npos) << xml;
+        }
+      EXPECT_EQ(stored, 1);
+      EXPECT_NE(libraries.find(std::string("\"") + c.Library + "\""), std::string::npos)
+          << libraries;
     }
     // Word's and Excel's libraries are copies in the profile's startup folder.
     for (const char* lib : {kWordLibrary, kExcelLibrary})
@@ -188,13 +211,12 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
     SCOPED_TRACE("first start");
     ExpectInstalled();
   }
-  auto key =
-      registry.OpenKey(platform::RegRoot::CurrentUser, own + "\\Pelquin AddIn", false);
+  auto key = registry.OpenKey(platform::RegRoot::CurrentUser, own + "\\Pelquin AddIn", false);
   ASSERT_TRUE(key);
   EXPECT_EQ(key->ReadString("Path"), BuildBin() + "Macros/PelquinPowerPoint/");
-  EXPECT_TRUE(registry.OpenKey(platform::RegRoot::CurrentUser,
-                               "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn",
-                               false));
+  EXPECT_TRUE(registry.OpenKey(
+      platform::RegRoot::CurrentUser,
+      "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn", false));
 
   InstallHere();
   {
@@ -205,7 +227,7 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
 
   // Writer's button turns the user's document into a PDF beside it.
-  const fs::path pdf = Root() / "work" / "letter.pdf";
+  const fs::path pdf = Root() / "work" / "my \"final\" letter.pdf";
   Office().CommandBars(TMode::dmWord)->Item("Pelquin")->Controls()->Item(1)->Execute();
   for (int i = 0; i < 1200 && !fs::exists(pdf); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

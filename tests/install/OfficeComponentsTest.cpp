@@ -85,17 +85,17 @@ class OfficeComponents : public ::testing::Test {
 
 TEST_F(OfficeComponents, InstallsEachProgramInTurnWithItsLibraryAndToolbar) {
   Install();
-  EXPECT_EQ(progress.Calls, (Trace{"step Installing Excel component",
-                                   "step Installing PowerPoint component"}));
+  EXPECT_EQ(progress.Calls,
+            (Trace{"step Installing Excel component", "step Installing PowerPoint component"}));
   const std::string excel = MacroCommand(kExcelLibrary, "Excel2PDF");
-  EXPECT_EQ(Of("Excel"),
-            (Trace{"Excel.Application: Create", "Excel.Application: StartupPath",
-                   "Excel.Application: Quit", "Excel: Connect",
-                   "Excel: AddIns.Add /home/u/xlstart/PelquinExcel/", "Excel: CommandBars",
-                   "Excel: Item Pelquin", "Excel: Add Pelquin", "Excel: Visible true",
-                   "Excel: Controls.Add", "Excel: Caption Convert Excel to PDF", "Excel: FaceId 0",
-                   "Excel: OnAction " + excel, "Excel: PasteFace", "Excel: Quit",
-                   "Excel: Disconnect"}));
+  EXPECT_EQ(
+      Of("Excel"),
+      (Trace{"Excel.Application: Create", "Excel.Application: StartupPath",
+             "Excel.Application: Quit", "Excel: Connect",
+             "Excel: AddIns.Add /home/u/xlstart/PelquinExcel/", "Excel: CommandBars",
+             "Excel: Item Pelquin", "Excel: Add Pelquin", "Excel: Visible true",
+             "Excel: Controls.Add", "Excel: Caption Convert Excel to PDF", "Excel: FaceId 0",
+             "Excel: OnAction " + excel, "Excel: PasteFace", "Excel: Quit", "Excel: Disconnect"}));
   // Word first, PowerPoint last, each quit before the next begins.
   const auto at = [&](const std::string& l) {
     return std::find(office.Trace.begin(), office.Trace.end(), l) - office.Trace.begin();
@@ -118,11 +118,11 @@ TEST_F(OfficeComponents, InstallsEachProgramInTurnWithItsLibraryAndToolbar) {
     const char* Caption;
     std::string Command;
   };
-  for (const TExpect& e :
-       {TExpect{TMode::dmWord, false, "Convert Word to PDF", MacroCommand(kWordLibrary, "Word2PDF")},
-        TExpect{TMode::dmExcel, false, "Convert Excel to PDF", excel},
-        TExpect{TMode::dmPowerPoint, std::nullopt, "Convert PowerPoint to PDF",
-                MacroCommand(kPowerPointLibrary, "PowerPoint2PDF")}}) {
+  for (const TExpect& e : {TExpect{TMode::dmWord, false, "Convert Word to PDF",
+                                   MacroCommand(kWordLibrary, "Word2PDF")},
+                           TExpect{TMode::dmExcel, false, "Convert Excel to PDF", excel},
+                           TExpect{TMode::dmPowerPoint, std::nullopt, "Convert PowerPoint to PDF",
+                                   MacroCommand(kPowerPointLibrary, "PowerPoint2PDF")}}) {
     SCOPED_TRACE(StandInProgram(e.Mode));
     ASSERT_EQ(Bars(e.Mode).size(), 1u);
     const auto& bar = Bars(e.Mode)[0];
@@ -135,8 +135,9 @@ TEST_F(OfficeComponents, InstallsEachProgramInTurnWithItsLibraryAndToolbar) {
     EXPECT_EQ(bar.Controls[0].OnAction, e.Command);
     EXPECT_EQ(bar.Controls[0].Face, "PNG");
   }
-  EXPECT_EQ(MacroCommand(kExcelLibrary, "Excel2PDF"),
-            "vnd.sun.star.script:PelquinExcel.Pelquin.Excel2PDF?language=Basic&location=application");
+  EXPECT_EQ(
+      MacroCommand(kExcelLibrary, "Excel2PDF"),
+      "vnd.sun.star.script:PelquinExcel.Pelquin.Excel2PDF?language=Basic&location=application");
 }
 
 TEST_F(OfficeComponents, ASecondRunReplacesEachToolbarAndRegistration) {
@@ -232,9 +233,8 @@ TEST_F(OfficeComponents, TheInstallationClosesItsWindowWhenPowerPointIsMissing) 
 TEST_F(OfficeComponents, PowerPointEntriesOnlyWhenTheAddInsKeyOfItsVersionExists) {
   Install();
   for (int n = 8; n <= 15; ++n)
-    EXPECT_FALSE(registry.OpenKey(RegRoot::CurrentUser,
-                                  "\\Software\\Microsoft\\Office\\" + std::to_string(n) + ".0",
-                                  false));
+    EXPECT_FALSE(registry.OpenKey(
+        RegRoot::CurrentUser, "\\Software\\Microsoft\\Office\\" + std::to_string(n) + ".0", false));
 
   registry.OpenKey(RegRoot::CurrentUser, kAddIns, true);
   Install();
@@ -246,7 +246,8 @@ TEST_F(OfficeComponents, PowerPointEntriesOnlyWhenTheAddInsKeyOfItsVersionExists
     EXPECT_EQ(key->ReadString("Path"), "/opt/pq/Macros/PelquinPowerPoint/");
     EXPECT_EQ(key->ReadInteger("AutoLoad"), 1);
   }
-  EXPECT_FALSE(registry.OpenKey(RegRoot::CurrentUser, "\\Software\\Microsoft\\Office\\16.0", false));
+  EXPECT_FALSE(
+      registry.OpenKey(RegRoot::CurrentUser, "\\Software\\Microsoft\\Office\\16.0", false));
 }
 
 TEST_F(OfficeComponents, APowerPointKeyThatCannotBeWrittenStopsTheInstallation) {
@@ -267,14 +268,15 @@ TEST_F(OfficeComponents, RemovalTakesToolbarsLibrariesAndTheOwnVersionsRegistrat
   for (const auto& [name, bytes] : files.Files) EXPECT_EQ(name.rfind("/opt/pq/", 0), 0u) << name;
   EXPECT_FALSE(registry.OpenKey(RegRoot::CurrentUser, kAddIns + "\\Pelquin AddIn", false));
   // Other versions' registrations stay.
-  EXPECT_TRUE(registry.OpenKey(RegRoot::CurrentUser,
-                               "\\Software\\Microsoft\\Office\\9.0\\PowerPoint\\AddIns\\Pelquin AddIn",
-                               false));
+  EXPECT_TRUE(registry.OpenKey(
+      RegRoot::CurrentUser, "\\Software\\Microsoft\\Office\\9.0\\PowerPoint\\AddIns\\Pelquin AddIn",
+      false));
   // The Excel copy goes after its registration.
   const auto at = [&](const std::string& l) {
     return std::find(files.Log.begin(), files.Log.end(), l) - files.Log.begin();
   };
-  EXPECT_LT(at("delete /home/u/basic/PelquinWord/script.xlb"), at("rmdir /home/u/basic/PelquinWord/"));
+  EXPECT_LT(at("delete /home/u/basic/PelquinWord/script.xlb"),
+            at("rmdir /home/u/basic/PelquinWord/"));
   EXPECT_NE(at("rmdir /home/u/xlstart/PelquinExcel/"), static_cast<long>(files.Log.size()));
   EXPECT_EQ(office.Trace.back(), "PowerPoint: Disconnect");
 }
