@@ -248,6 +248,15 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   EXPECT_FALSE(fs::exists(fs::path(StartupPath()) / kWordLibrary));
   EXPECT_FALSE(fs::exists(fs::path(StartupPath()) / kExcelLibrary));
   EXPECT_FALSE(registry.OpenKey(platform::RegRoot::CurrentUser, own + "\\Pelquin AddIn", false));
+  // Registrations for other versions stay, as on Windows.
+  EXPECT_TRUE(registry.OpenKey(
+      platform::RegRoot::CurrentUser,
+      "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn", false));
+  const fs::path modules =
+      fs::path(Suite()->Options().UserInstallation) / "user" / "config" / "soffice.cfg" / "modules";
+  for (const char* m : {"swriter", "scalc", "simpress"})
+    for (const auto& f : fs::directory_iterator(modules / m / "toolbar"))
+      EXPECT_NE(f.path().filename().string().rfind("custom_pelquin", 0), 0u) << f.path();
   EXPECT_FALSE(registry.OpenKey(platform::RegRoot::LocalMachine, kAppPathsKey, false));
   EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
 }
