@@ -521,7 +521,7 @@ class TStandInApplication : public IOfficeApplication {
     P().ActivePrinter = Name;
   }
   std::string StartupPath() override {
-    o_.Trace.push_back(StandInProgram(m_) + ": StartupPath");
+    o_.Trace.push_back(OfficeProgramName(m_) + ": StartupPath");
     return P().StartupPath;
   }
   std::int32_t WindowState() override { return P().WindowState; }
@@ -531,7 +531,7 @@ class TStandInApplication : public IOfficeApplication {
   }
   void Quit() override {
     o_.Calls.push_back("Quit");
-    o_.Trace.push_back(StandInProgram(m_) + ": Quit");
+    o_.Trace.push_back(OfficeProgramName(m_) + ": Quit");
     P().Quit = true;
   }
 
@@ -571,19 +571,6 @@ class TStandInObject : public ILateBoundApplication {
 
 }  // namespace
 
-std::string StandInProgram(TDocumentMode Mode) {
-  switch (Mode) {
-    case TDocumentMode::dmWord:
-      return "Word";
-    case TDocumentMode::dmExcel:
-      return "Excel";
-    case TDocumentMode::dmPowerPoint:
-      return "PowerPoint";
-    default:
-      return "PostScript";
-  }
-}
-
 std::string StandInText(const TOfficeStandIn::TDocument& Document) {
   return StoryText(Document.Paragraphs);
 }
@@ -603,7 +590,7 @@ TOfficeStandIn::TDocument& TOfficeStandIn::ActiveOf(TDocumentMode Mode) {
 }
 
 void TOfficeStandIn::Connect(TDocumentMode Mode) {
-  Trace.push_back(StandInProgram(Mode) + ": Connect");
+  Trace.push_back(OfficeProgramName(Mode) + ": Connect");
   auto it = Programs.find(Mode);
   if (it == Programs.end() || !it->second.Installed)
     throw OfficeError("The program is not installed");
@@ -614,7 +601,7 @@ void TOfficeStandIn::Disconnect(TDocumentMode Mode, bool Quit) {
   auto it = Programs.find(Mode);
   if (it == Programs.end() || !it->second.Connected) return;
   if (Quit) Application(Mode).Quit();
-  Trace.push_back(StandInProgram(Mode) + ": Disconnect");
+  Trace.push_back(OfficeProgramName(Mode) + ": Disconnect");
   it->second.Connected = false;
 }
 

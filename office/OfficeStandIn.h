@@ -211,7 +211,4 @@ class TOfficeStandIn : public IOfficeAutomation {
 // The text of a stand-in Word document: each paragraph followed by "\r".
 std::string StandInText(const TOfficeStandIn::TDocument& Document);
 
-// "Word", "Excel" or "PowerPoint": how the stand-in's Trace names a program.
-std::string StandInProgram(TDocumentMode Mode);
-
 }  // namespace pq

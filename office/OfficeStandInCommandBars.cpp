@@ -23,7 +23,7 @@ class TStandInSide {
   }
   // Traces the operation and raises when it is the one asked to fail.
   void Call(const std::string& Operation, const std::string& Detail = {}) {
-    o_.Trace.push_back(StandInProgram(m_) + ": " + Operation +
+    o_.Trace.push_back(OfficeProgramName(m_) + ": " + Operation +
                        (Detail.empty() ? std::string() : " " + Detail));
     if (Program().FailingOperation == Operation)
       throw OfficeError("Method '" + Operation + "' failed");

@@ -8,31 +8,16 @@
 #include "office/OfficeStandIn.h"
 #include "platform/FileOperations.h"
 #include "platform/MemoryRegistry.h"
+#include "InstallFakes.h"
 
 namespace pq {
 namespace {
 
 using platform::RegRoot;
+using test::ReadOnlyRegistry;
+using test::RecordingProgress;
 using TMode = TDocumentMode;
 using Trace = std::vector<std::string>;
-
-class RecordingProgress final : public IInstallProgress {
- public:
-  std::vector<std::string> Calls;
-  void Show(const std::string& Step) override { Calls.push_back("show " + Step); }
-  void SetStep(const std::string& Step) override { Calls.push_back("step " + Step); }
-  void Close() override { Calls.push_back("close"); }
-};
-
-class ReadOnlyRegistry final : public platform::IRegistry {
- public:
-  std::unique_ptr<platform::IRegistryKey> OpenKey(RegRoot root, const std::string& path,
-                                                  bool create) override {
-    return create ? nullptr : inner.OpenKey(root, path, false);
-  }
-  bool DeleteKey(RegRoot, const std::string&) override { return false; }
-  platform::MemoryRegistry inner;
-};
 
 const std::string kAddIns = "\\Software\\Microsoft\\Office\\11.0\\PowerPoint\\AddIns";
 
@@ -123,7 +108,7 @@ TEST_F(OfficeComponents, InstallsEachProgramInTurnWithItsLibraryAndToolbar) {
                            TExpect{TMode::dmExcel, false, "Convert Excel to PDF", excel},
                            TExpect{TMode::dmPowerPoint, std::nullopt, "Convert PowerPoint to PDF",
                                    MacroCommand(kPowerPointLibrary, "PowerPoint2PDF")}}) {
-    SCOPED_TRACE(StandInProgram(e.Mode));
+    SCOPED_TRACE(OfficeProgramName(e.Mode));
     ASSERT_EQ(Bars(e.Mode).size(), 1u);
     const auto& bar = Bars(e.Mode)[0];
     EXPECT_EQ(bar.Added, (TCommandBarAdd{"Pelquin", 1, e.Flags, e.Flags}));
@@ -144,7 +129,7 @@ TEST_F(OfficeComponents, ASecondRunReplacesEachToolbarAndRegistration) {
   Install();
   Install();
   for (TMode m : {TMode::dmWord, TMode::dmExcel, TMode::dmPowerPoint}) {
-    ASSERT_EQ(Bars(m).size(), 1u) << StandInProgram(m);
+    ASSERT_EQ(Bars(m).size(), 1u) << OfficeProgramName(m);
     EXPECT_EQ(Bars(m)[0].Controls.size(), 1u);
     EXPECT_EQ(office.Programs[m].AddIns.size(), 1u);
   }
@@ -262,8 +247,8 @@ TEST_F(OfficeComponents, RemovalTakesToolbarsLibrariesAndTheOwnVersionsRegistrat
   Install();
   Remove();
   for (TMode m : {TMode::dmWord, TMode::dmExcel, TMode::dmPowerPoint}) {
-    EXPECT_TRUE(Bars(m).empty()) << StandInProgram(m);
-    EXPECT_TRUE(office.Programs[m].AddIns.empty()) << StandInProgram(m);
+    EXPECT_TRUE(Bars(m).empty()) << OfficeProgramName(m);
+    EXPECT_TRUE(office.Programs[m].AddIns.empty()) << OfficeProgramName(m);
   }
   for (const auto& [name, bytes] : files.Files) EXPECT_EQ(name.rfind("/opt/pq/", 0), 0u) << name;
   EXPECT_FALSE(registry.OpenKey(RegRoot::CurrentUser, kAddIns + "\\Pelquin AddIn", false));
