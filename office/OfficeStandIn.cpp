@@ -520,7 +520,10 @@ class TStandInApplication : public IOfficeApplication {
     o_.Calls.push_back("ActivePrinter=" + Name);
     P().ActivePrinter = Name;
   }
-  std::string StartupPath() override { return P().StartupPath; }
+  std::string StartupPath() override {
+    o_.Trace.push_back(OfficeProgramName(m_) + ": StartupPath");
+    return P().StartupPath;
+  }
   std::int32_t WindowState() override { return P().WindowState; }
   void SetWindowState(std::int32_t State) override {
     o_.Calls.push_back("WindowState=" + std::to_string(State));
@@ -528,6 +531,7 @@ class TStandInApplication : public IOfficeApplication {
   }
   void Quit() override {
     o_.Calls.push_back("Quit");
+    o_.Trace.push_back(OfficeProgramName(m_) + ": Quit");
     P().Quit = true;
   }
 
@@ -538,18 +542,31 @@ class TStandInApplication : public IOfficeApplication {
 
 class TStandInObject : public ILateBoundApplication {
  public:
-  TStandInObject(TOfficeStandIn& owner, std::optional<std::string> version)
-      : owner_(owner), version_(std::move(version)) {}
+  TStandInObject(TOfficeStandIn& owner, std::string progId, std::optional<std::string> version,
+                 std::string startupPath)
+      : owner_(owner),
+        progId_(std::move(progId)),
+        version_(std::move(version)),
+        startupPath_(std::move(startupPath)) {}
   std::string Name() override { return "Microsoft Excel"; }
   std::string Version() override {
     if (!version_) throw OfficeError("The object's version cannot be read");
     return *version_;
   }
-  void Quit() override { ++owner_.ObjectsQuit; }
+  std::string StartupPath() override {
+    owner_.Trace.push_back(progId_ + ": StartupPath");
+    return startupPath_;
+  }
+  void Quit() override {
+    owner_.Trace.push_back(progId_ + ": Quit");
+    ++owner_.ObjectsQuit;
+  }
 
  private:
   TOfficeStandIn& owner_;
+  std::string progId_;
   std::optional<std::string> version_;
+  std::string startupPath_;
 };
 
 }  // namespace
@@ -573,6 +590,7 @@ TOfficeStandIn::TDocument& TOfficeStandIn::ActiveOf(TDocumentMode Mode) {
 }
 
 void TOfficeStandIn::Connect(TDocumentMode Mode) {
+  Trace.push_back(OfficeProgramName(Mode) + ": Connect");
   auto it = Programs.find(Mode);
   if (it == Programs.end() || !it->second.Installed)
     throw OfficeError("The program is not installed");
@@ -583,6 +601,7 @@ void TOfficeStandIn::Disconnect(TDocumentMode Mode, bool Quit) {
   auto it = Programs.find(Mode);
   if (it == Programs.end() || !it->second.Connected) return;
   if (Quit) Application(Mode).Quit();
+  Trace.push_back(OfficeProgramName(Mode) + ": Disconnect");
   it->second.Connected = false;
 }
 
@@ -626,12 +645,14 @@ std::unique_ptr<IOfficeDocument> TOfficeStandIn::ActiveDocument(TDocumentMode Mo
 }
 
 std::unique_ptr<ILateBoundApplication> TOfficeStandIn::CreateOleObject(const std::string& ProgId) {
+  Trace.push_back(ProgId + ": Create");
   auto it = Objects.find(ProgId);
   if (it == Objects.end() || it->second.Creation == TCreation::crFails)
     throw OfficeError("Invalid class string");
   if (it->second.Creation == TCreation::crEmpty) return nullptr;
   ++ObjectsCreated;
-  return std::make_unique<TStandInObject>(*this, it->second.Version);
+  return std::make_unique<TStandInObject>(*this, ProgId, it->second.Version,
+                                          it->second.StartupPath);
 }
 
 }  // namespace pq

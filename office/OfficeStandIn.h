@@ -109,6 +109,21 @@ class TOfficeStandIn : public IOfficeAutomation {
     std::map<std::string, std::int32_t> CallsMade;
   };
 
+  // A toolbar button and a toolbar, as the command bars keep them.
+  struct TButton {
+    std::int32_t Type = 1;
+    std::optional<std::int32_t> Id;
+    std::string Caption;
+    std::int32_t FaceId = 0;
+    std::string OnAction;
+    std::string Face;  // the picture given by PasteFace
+  };
+  struct TCommandBar {
+    TCommandBarAdd Added;  // how Add was called
+    bool Visible = false;
+    std::vector<TButton> Controls;
+  };
+
   struct TProgram {
     std::optional<std::string> Version;       // none: reading it raises
     std::optional<TDocument> ActiveDocument;  // none: no document open
@@ -120,6 +135,11 @@ class TOfficeStandIn : public IOfficeAutomation {
     bool Installed = true;  // false: connecting raises
     bool Connected = false;
     bool Quit = false;
+    std::vector<TCommandBar> CommandBars = {};
+    std::vector<std::string> AddIns = {};  // registered library folders
+    // A command-bar or add-in operation of this name ("Add", "Item",
+    // "Controls.Add", "Caption", "PasteFace", "AddIns.Add", ...) raises.
+    std::string FailingOperation = {};
   };
 
   enum class TCreation : std::uint8_t { crCreated, crEmpty, crFails };
@@ -128,6 +148,7 @@ class TOfficeStandIn : public IOfficeAutomation {
   struct TRegisteredObject {
     TCreation Creation = TCreation::crCreated;
     std::optional<std::string> Version;
+    std::string StartupPath = {};
   };
 
   TOfficeStandIn();
@@ -142,6 +163,10 @@ class TOfficeStandIn : public IOfficeAutomation {
   int ObjectsQuit = 0;
   // Every changing call, in order ("ActivePrinter=Name", "PrintOut", ...).
   std::vector<std::string> Calls;
+  // Connections, quits, late-bound objects, startup folders, command bars and
+  // add-ins in order, each with its program ("Excel: Connect",
+  // "Excel: CommandBars.Add Pelquin", "Excel.Application: Quit", ...).
+  std::vector<std::string> Trace;
 
   void Connect(TDocumentMode Mode) override;
   void Disconnect(TDocumentMode Mode, bool Quit) override;
@@ -157,6 +182,8 @@ class TOfficeStandIn : public IOfficeAutomation {
   std::string Version(TDocumentMode Mode) override;
   std::unique_ptr<IOfficeDocument> ActiveDocument(TDocumentMode Mode) override;
   std::unique_ptr<ILateBoundApplication> CreateOleObject(const std::string& ProgId) override;
+  std::unique_ptr<ICommandBars> CommandBars(TDocumentMode Mode) override;
+  std::unique_ptr<IOfficeAddIns> AddIns(TDocumentMode Mode) override;
 
   // The Word selection's place in the active document: in its main text
   // (story 0) or in the text frame of shape n (story n).

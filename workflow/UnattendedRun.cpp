@@ -7,6 +7,7 @@
 #include "engine/GhostscriptLocation.h"
 #include "install/Components.h"
 #include "install/Folders.h"
+#include "install/OfficeComponents.h"
 #include "install/WinInfo.h"
 #include "office/PaperCheck.h"
 #include "platform/PrintSpooler.h"
@@ -126,7 +127,8 @@ bool TUnattendedRun::InstallComponents() {
   TNoInstallProgress Progress;
   try {
     InstallForThisUser(Spooler, Registry, Code, Progress,
-                       [this](const std::string& Line) { Report("pelquin: " + Line); });
+                       [this](const std::string& Line) { Report("pelquin: " + Line); },
+                       OfficeInstallSteps(FServices.Office, Registry));
     return true;
   } catch (const std::exception& E) {
     Report(std::string("pelquin: ") + E.what());

@@ -50,6 +50,7 @@
 #include <unistd.h>
 
 #include "office/PrintedPdf.h"
+#include "office/libreoffice/CommandBars.h"
 #include "office/libreoffice/UnoSession.h"
 #include "office/libreoffice/WriterRanges.h"
 
@@ -896,12 +897,7 @@ class TSuiteApplication : public IOfficeApplication {
         }
       }
       if (impl_.Session.OpenDocuments().empty()) {
-        try {
-          impl_.Session.Desktop()->terminate();
-        } catch (const css::uno::Exception&) {
-          // The bridge goes down with the suite.
-        }
-        impl_.Session.Drop();
+        impl_.Session.Terminate();
         impl_.Connected.clear();
       }
     });
@@ -924,6 +920,9 @@ class TLateBoundSuite : public ILateBoundApplication {
   std::string Name() override { return ModeName(TDocumentMode::dmExcel); }
   std::string Version() override {
     return Remote(impl_, "The version cannot be read", [&] { return impl_.Version(); });
+  }
+  std::string StartupPath() override {
+    return TSuiteApplication(impl_, TDocumentMode::dmExcel).StartupPath();
   }
   // Nothing was opened through this object, so there is nothing to close.
   void Quit() override {}
@@ -1027,6 +1026,16 @@ std::unique_ptr<ILateBoundApplication> TLibreOfficeAutomation::CreateOleObject(
   if (ProgId != "Excel.Application") throw OfficeError("Invalid class string");
   Connect(TDocumentMode::dmExcel);
   return std::make_unique<TLateBoundSuite>(*impl_);
+}
+
+std::unique_ptr<ICommandBars> TLibreOfficeAutomation::CommandBars(TDocumentMode Mode) {
+  Application(Mode);
+  return MakeCommandBars(impl_->Session, Mode);
+}
+
+std::unique_ptr<IOfficeAddIns> TLibreOfficeAutomation::AddIns(TDocumentMode Mode) {
+  Application(Mode);
+  return MakeAddIns(impl_->Session);
 }
 
 void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& PdfFile) {
