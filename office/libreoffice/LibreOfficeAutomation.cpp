@@ -303,6 +303,23 @@ class TEventListener : public cppu::WeakImplHelper1<css::document::XDocumentEven
   TOfficeEventQueue* queue_;
 };
 
+// No more events from the suite. Ending the suite while it still sends some
+// leaves calls pending in the UNO bridge, whose disposal at exit then waits
+// for them forever.
+void StopListening(TLibreOfficeAutomation::TImpl& Impl) {
+  if (!Impl.Listener.is()) return;
+  static_cast<TEventListener*>(Impl.Listener.get())->Detach();
+  try {
+    if (Impl.Session.Alive()) {
+      Reference<css::document::XDocumentEventBroadcaster> b(
+          css::frame::theGlobalEventBroadcaster::get(Impl.Session.Context()), UNO_QUERY);
+      if (b.is()) b->removeDocumentEventListener(Impl.Listener);
+    }
+  } catch (const css::uno::Exception&) {
+  }
+  Impl.Listener.clear();
+}
+
 // ------------------------------------------------------------------ documents
 
 class TLoDocument {
@@ -827,11 +844,15 @@ class TGenericDocument : public IOfficeDocument, public TLoDocument {
 
 // LibreOffice falls back to its plain-text import for a file it cannot detect
 // (a damaged .docx, say), which would print the file's bytes as text.
-bool ReadAsPlainTextOnly(const Reference<css::lang::XComponent>& Document,
-                         const std::string& Path) {
+bool PlainTextKind(const std::string& Path) {
   std::string ext = std::filesystem::path(Path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".txt" || ext == ".csv") return false;
+  return ext == ".txt" || ext == ".csv";
+}
+
+bool ReadAsPlainTextOnly(const Reference<css::lang::XComponent>& Document,
+                         const std::string& Path) {
+  if (PlainTextKind(Path)) return false;
   Reference<css::frame::XModel> model(Document, UNO_QUERY);
   if (!model.is()) return false;
   const Sequence<css::beans::PropertyValue> args = model->getArgs();
@@ -876,6 +897,10 @@ class TSuiteApplication : public IOfficeApplication {
           }
         }
         if (::access(path.c_str(), R_OK) != 0) throw OfficeError("the file cannot be read");
+        // LibreOffice opens an empty file as a new, blank document of its kind.
+        std::error_code ec;
+        if (std::filesystem::file_size(path, ec) == 0 && !ec && !PlainTextKind(path))
+          throw OfficeError("the file is empty, it holds no document");
         Reference<css::frame::XComponentLoader> loader(impl_.Session.Desktop(), UNO_QUERY_THROW);
         Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
         Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
@@ -935,6 +960,11 @@ class TSuiteApplication : public IOfficeApplication {
 
   void Quit() override {
     Remote(impl_, "LibreOffice cannot be quit", [&] {
+      // When the suite is going to end, its closing events must not reach us.
+      bool ends = true;
+      for (const auto& d : impl_.Session.OpenDocuments())
+        ends = ends && IsOfMode(d, mode_) && impl_.Session.Loaded(d);
+      if (ends) StopListening(impl_);
       for (const auto& d : impl_.Session.LoadedDocuments()) {
         if (!IsOfMode(d, mode_)) continue;
         impl_.Session.ForgetLoaded(d);
@@ -949,6 +979,7 @@ class TSuiteApplication : public IOfficeApplication {
         }
       }
       if (impl_.Session.OpenDocuments().empty()) {
+        StopListening(impl_);
         try {
           impl_.Session.Desktop()->terminate();
         } catch (const css::uno::Exception&) {
@@ -992,17 +1023,7 @@ class TLateBoundSuite : public ILateBoundApplication {
 TLibreOfficeAutomation::TLibreOfficeAutomation(TOfficeStartOptions Options)
     : impl_(std::make_unique<TImpl>(std::move(Options))) {}
 
-TLibreOfficeAutomation::~TLibreOfficeAutomation() {
-  if (impl_->Listener.is()) static_cast<TEventListener*>(impl_->Listener.get())->Detach();
-  try {
-    if (impl_->Listener.is() && impl_->Session.Alive()) {
-      Reference<css::document::XDocumentEventBroadcaster> b(
-          css::frame::theGlobalEventBroadcaster::get(impl_->Session.Context()), UNO_QUERY);
-      if (b.is()) b->removeDocumentEventListener(impl_->Listener);
-    }
-  } catch (const css::uno::Exception&) {
-  }
-}
+TLibreOfficeAutomation::~TLibreOfficeAutomation() { StopListening(*impl_); }
 
 void TLibreOfficeAutomation::Connect(TDocumentMode Mode) {
   if (Mode == TDocumentMode::dmPostScript) return;
@@ -1096,8 +1117,7 @@ void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& Pd
 int TLibreOfficeAutomation::StartedProcess() const { return impl_->Session.StartedProcess(); }
 
 void TLibreOfficeAutomation::StopStartedProcess() {
-  if (impl_->Listener.is()) static_cast<TEventListener*>(impl_->Listener.get())->Detach();
-  impl_->Listener.clear();
+  StopListening(*impl_);
   impl_->Session.StopStartedProcess();
   impl_->Connected.clear();
 }
