@@ -50,6 +50,7 @@
 #include <unistd.h>
 
 #include "office/PrintedPdf.h"
+#include "office/libreoffice/ImpressHandouts.h"
 #include "office/libreoffice/UnoSession.h"
 
 namespace pq::lo {
@@ -790,11 +791,14 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
       // A print job through the API gets every slide whatever is asked: the
       // suite resets its content and range choices to the print dialog's
       // defaults. Its PDF export takes both, so slides and notes pages come
-      // from there; handouts and the outline it cannot make.
-      if (p.OutputType != 1 && p.OutputType != 5) {
-        const char* what = p.OutputType == 6 ? "Outline View" : "Handouts";
-        throw OfficeError(std::string("LibreOffice Impress cannot print \"") + what +
-                          "\" to a file");
+      // from there, handouts from notes pages laid out as handouts; the
+      // outline it cannot make.
+      if (p.OutputType == 6)
+        throw OfficeError("LibreOffice Impress cannot print \"Outline View\" to a file");
+      if (const std::int32_t perPage = HandoutSlides(p.OutputType); perPage > 0) {
+        PrintHandoutsToPostScript(impl_.Session.Desktop(), doc_, perPage,
+                                  PrintedSlides(p, From, To), File, Copies, Collate);
+        return;
       }
       std::vector<css::beans::PropertyValue> filter{
           Prop("ExportBookmarks", Any(false)),
@@ -809,6 +813,44 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
   }
 
  private:
+  // Slides per handout page by PrintOptions.OutputType; 0 for no handouts.
+  static std::int32_t HandoutSlides(std::int32_t OutputType) {
+    switch (OutputType) {
+      case 2:
+        return 2;
+      case 3:
+        return 3;
+      case 4:
+        return 6;
+      case 8:
+        return 4;
+      case 9:
+        return 9;
+      default:
+        return 0;
+    }
+  }
+
+  // The 1-based slides a print takes: the range or all, hidden ones only when asked.
+  std::vector<std::int32_t> PrintedSlides(const TPowerPointPrintOptions& P, std::int32_t From,
+                                          std::int32_t To) {
+    Reference<css::container::XIndexAccess> slides = Slides();
+    const std::int32_t count = slides->getCount();
+    std::int32_t first = 1, last = count;
+    if (P.RangeType == 4 && From > 0) {
+      first = From;
+      if (To > 0) last = std::min(To, count);
+    }
+    std::vector<std::int32_t> printed;
+    for (std::int32_t i = first; i <= last; ++i) {
+      Reference<css::beans::XPropertySet> slide(slides->getByIndex(i - 1), UNO_QUERY_THROW);
+      bool visible = true;
+      slide->getPropertyValue("Visible") >>= visible;
+      if (visible || P.PrintHiddenSlides != 0) printed.push_back(i);
+    }
+    return printed;
+  }
+
   Reference<css::container::XIndexAccess> Slides() {
     Reference<css::drawing::XDrawPagesSupplier> s(doc_, UNO_QUERY_THROW);
     return Reference<css::container::XIndexAccess>(s->getDrawPages(), UNO_QUERY_THROW);

@@ -316,7 +316,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     TDocumentMode Mode;
     const char* Name;
     std::string Content;
-    int PrintWhat, PageRange;
+    int PrintWhat, PageRange, SlidesPerPage;
     std::size_t Pages;
     std::vector<const char*> Present, Absent;
   } Cases[] = {
@@ -324,6 +324,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
        TDocumentMode::dmExcel,
        "a.fods",
        test::CalcSample(3),
+       0,
        0,
        0,
        1,
@@ -335,6 +336,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
        test::CalcSample(3),
        1,
        0,
+       0,
        3,
        {"Sheet 1", "Sheet 3"},
        {}},
@@ -344,9 +346,21 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
        test::WriterSample(4),
        0,
        3,
+       0,
        2,
        {"Chapter 2", "Chapter 3"},
        {"Chapter 1", "Chapter 4"}},
+      // Handouts, six slides to a page: seven slides give two pages.
+      {"handouts of 6",
+       TDocumentMode::dmPowerPoint,
+       "d.fodp",
+       test::ImpressSample(7),
+       1,
+       0,
+       3,
+       2,
+       {"Slide 1 title", "Slide 7 title"},
+       {}},
   };
   for (const auto& C : Cases) {
     TSettings S = DefaultSettings();
@@ -355,6 +369,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     ASSERT_TRUE(CheckGhostscriptFolder(S.GhostDir, platform::SystemRegistry()));
     S.PrintWhat = C.PrintWhat;
     S.PageRange = C.PageRange;
+    S.SlidesPerPage = C.SlidesPerPage;
     S.Pages = "2-3";
     const std::string doc = Write(C.Name, C.Content);
     const std::string pdf = fs::path(doc).replace_extension(".pdf").string();
