@@ -43,8 +43,7 @@ std::vector<TSlot> Slots(const Reference<css::drawing::XDrawPage>& Master) {
     slots.push_back({shape->getPosition(), shape->getSize()});
   }
   std::sort(slots.begin(), slots.end(), [](const TSlot& a, const TSlot& b) {
-    return a.Position.Y != b.Position.Y ? a.Position.Y < b.Position.Y
-                                        : a.Position.X < b.Position.X;
+    return a.Position.Y != b.Position.Y ? a.Position.Y < b.Position.Y : a.Position.X < b.Position.X;
   });
   return slots;
 }
@@ -95,11 +94,11 @@ void ExportHandouts(const Reference<css::lang::XComponent>& Copy, std::int16_t L
       Prop("ExportHiddenSlides", Any(true)), Prop("ExportBookmarks", Any(false)),
       Prop("PageRange", Any(U(range)))};
   Reference<css::frame::XStorable>(Copy, UNO_QUERY_THROW)
-      ->storeToURL(U(FileUrl(Pdf)),
-                   Seq({Prop("FilterName", Any(OUString("impress_pdf_Export"))),
-                        Prop("FilterData", Any(css::uno::Sequence<css::beans::PropertyValue>(
-                                               filter.data(),
-                                               static_cast<sal_Int32>(filter.size()))))}));
+      ->storeToURL(
+          U(FileUrl(Pdf)),
+          Seq({Prop("FilterName", Any(OUString("impress_pdf_Export"))),
+               Prop("FilterData", Any(css::uno::Sequence<css::beans::PropertyValue>(
+                                      filter.data(), static_cast<sal_Int32>(filter.size()))))}));
 }
 
 }  // namespace

@@ -522,8 +522,7 @@ TEST_F(WindowWorkflow, PaperQuestionIsAnsweredInTheWindow) {
     EXPECT_NE(boxes[0].second.find("Letter"), std::string::npos) << boxes[0].second;
     ASSERT_EQ(boxes.size(), C.Instructions ? 2u : 1u) << name;
     if (C.Instructions) {
-      EXPECT_NE(boxes[1].second.find("right-click on:\n\r   Pelquin Writer\n\r"),
-                std::string::npos)
+      EXPECT_NE(boxes[1].second.find("right-click on:\n\r   Pelquin Writer\n\r"), std::string::npos)
           << boxes[1].second;
     }
     const auto& printed = standIn->Programs[pq::TDocumentMode::dmWord].ActiveDocument->WordPrints;

@@ -156,21 +156,21 @@ class PelquinOffice : public ::testing::Test {
       const std::string nobody = std::to_string(test::kNobody);
       Args.insert(Args.begin(), {"/usr/bin/setpriv", "--reuid=" + nobody, "--regid=" + nobody,
                                  "--clear-groups", "--"});
-      for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-           ++it)
+      for (auto it = fs::recursive_directory_iterator(root);
+           it != fs::recursive_directory_iterator(); ++it)
         EXPECT_EQ(lchown(it->path().c_str(), test::kNobody, test::kNobody), 0) << it->path();
       EXPECT_EQ(lchown(root.c_str(), test::kNobody, test::kNobody), 0);
     }
     const std::string profile = (root / "home" / "profile").string();
     TResult r;
-    r.Status = Spawn(Args,
-                     {"HOME=" + (root / "home").string(),
-                      "XDG_CONFIG_HOME=" + (root / "config").string(),
-                      "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
-                      "CUPS_SERVER=" + (root / "no-cups.sock").string(),
-                      "PELQUIN_OFFICE_PIPE=pqtest-own-" + std::to_string(::getpid()),
-                      "PELQUIN_OFFICE_PROFILE=" + profile},
-                     root / "out.txt", root / "err.txt", root / "work");
+    r.Status =
+        Spawn(Args,
+              {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+               "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+               "CUPS_SERVER=" + (root / "no-cups.sock").string(),
+               "PELQUIN_OFFICE_PIPE=pqtest-own-" + std::to_string(::getpid()),
+               "PELQUIN_OFFICE_PROFILE=" + profile},
+              root / "out.txt", root / "err.txt", root / "work");
     r.Out = test::ReadAll(root / "out.txt");
     r.Err = test::ReadAll(root / "err.txt");
     // The suite ends on its own a moment after pelquin has asked it to.
@@ -272,8 +272,10 @@ TEST_F(PelquinOffice, UnopenableDocxExitsOneWithTheReasonAndLeavesNothing) {
     const char* Reason;
     bool Unreadable;  // mode 000, the run as an ordinary user with a suite of its own
   } Cases[] = {
-      {"noise.docx", std::string("\x01\x02 not a document at all \xff\xfe", 29), "not a document", false},
-      {"cut.docx", std::string("PK\x03\x04\x14\x00\x06\x00 truncated", 18), "not a document", false},
+      {"noise.docx", std::string("\x01\x02 not a document at all \xff\xfe", 29), "not a document",
+       false},
+      {"cut.docx", std::string("PK\x03\x04\x14\x00\x06\x00 truncated", 18), "not a document",
+       false},
       // LibreOffice would open it as a new, blank document.
       {"empty.docx", "", "empty", false},
       {"locked.docx", test::WriterSample(1), "cannot be read", true},
