@@ -60,13 +60,14 @@ void TFinishInstallProgress::SetStep(const std::string& Step) {
 void TFinishInstallProgress::Close() { FDialog.reset(); }
 
 void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry& Registry,
-                          int VersionCode, bool Unattended) {
+                          int VersionCode, bool Unattended, TOfficeMaker Office) {
   std::function<void(const std::string&)> report;
   if (Unattended)
     report = [](const std::string& Line) { std::cerr << "pelquin: " << Line << "\n"; };
   TFinishInstallProgress progress(!Unattended);
-  // The Office add-ins arrive with their own steps.
-  InstallForThisUser(Spooler, Registry, VersionCode, progress, report);
+  InstallForThisUser(Spooler, Registry, VersionCode, progress, report,
+                     OfficeInstallSteps(std::move(Office), Registry,
+                                        [] { QCoreApplication::processEvents(); }));
 }
 
 }  // namespace pq

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "install/Components.h"
+#include "install/OfficeComponents.h"
 #include "platform/PrintSpooler.h"
 #include "platform/Registry.h"
 
@@ -34,9 +35,10 @@ class TFinishInstallProgress final : public IInstallProgress {
   std::unique_ptr<TFinishInstallDlg> FDialog;
 };
 
-// The first-run installation of the main window. Unattended, nothing is shown
-// and a printer that could not be installed is named on standard error.
+// The first-run installation of the main window, with the Office add-ins on
+// the suite Office makes (none when empty). Unattended, nothing is shown and a
+// printer that could not be installed is named on standard error.
 void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry& Registry,
-                          int VersionCode, bool Unattended);
+                          int VersionCode, bool Unattended, TOfficeMaker Office = {});
 
 }  // namespace pq

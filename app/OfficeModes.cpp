@@ -20,6 +20,7 @@
 #include "office/printing/PrintToPostScript.h"
 #include "platform/PrintSpooler.h"
 #include "workflow/OfficeConversion.h"
+#include "workflow/PrintScans.h"
 
 namespace pq {
 
@@ -258,8 +259,13 @@ std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileNa
   Question.Show = [this](const std::string& Text) {
     ShowInfoBox(&F, QString::fromStdString(Text));
   };
-  TPrintScans Scans;
-  Scans.ProcessMessages = [] { QCoreApplication::processEvents(); };
+  const TPrintScans Scans = MakePrintScans(
+      Office(), Progress,
+      [this] {
+        F.SyncStyleList();
+        return F.StyleList;
+      },
+      [] { QCoreApplication::processEvents(); });
   platform::IPrintSpooler& Spooler =
       F.Services().PrintSpooler ? *F.Services().PrintSpooler : platform::SystemPrintSpooler();
   // With no printer chosen the list shows the one the document goes to; the

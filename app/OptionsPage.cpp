@@ -2,13 +2,13 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/FMain.h"
 #include "app/PageHelpers.h"
+#include "install/ButtonFace.h"
 #include "Product.h"
 
 namespace pq {
@@ -19,19 +19,10 @@ namespace {
 
 // The 17 by 17 picture the installation puts on the Office toolbar buttons.
 QPixmap ButtonPicture() {
-  QPixmap Pixmap(17, 17);
-  Pixmap.fill(Qt::transparent);
-  QPainter P(&Pixmap);
-  P.setRenderHint(QPainter::Antialiasing);
-  P.setPen(QPen(QColor(120, 20, 20), 1));
-  P.setBrush(QColor(200, 30, 30));
-  P.drawRoundedRect(QRectF(1.5, 1.5, 14, 14), 2, 2);
-  QFont Font = P.font();
-  Font.setBold(true);
-  Font.setPixelSize(8);
-  P.setFont(Font);
-  P.setPen(Qt::white);
-  P.drawText(QRectF(1.5, 1.5, 14, 14), Qt::AlignCenter, QStringLiteral("PDF"));
+  const std::string png = ButtonFacePng();
+  QPixmap Pixmap;
+  Pixmap.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<uint>(png.size()),
+                      "PNG");
   return Pixmap;
 }
 

@@ -136,7 +136,7 @@ void TProgramStart::FormShow() {
                              S.Conversion.SystemFacts
                                  ? GetWindowsVersionCode(*S.Conversion.SystemFacts)
                                  : GetWindowsVersionCode(),
-                             Unattended() || !HasDisplay());
+                             Unattended() || !HasDisplay(), S.Office);
         FExitStatus = 0;
       })();
     if (!args.empty()) {

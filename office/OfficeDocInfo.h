@@ -21,6 +21,7 @@ class ILateBoundApplication {
   // The program's name for the creator line ("Microsoft Excel").
   virtual std::string Name() = 0;
   virtual std::string Version() = 0;
+  virtual std::string StartupPath() = 0;
   virtual void Quit() = 0;
 };
 
@@ -73,6 +74,9 @@ class IOfficeAutomation {
   virtual std::unique_ptr<IOfficeDocument> ActiveDocument(TDocumentMode Mode) = 0;
   // A new application object ("Excel.Application"); null when the result is empty.
   virtual std::unique_ptr<ILateBoundApplication> CreateOleObject(const std::string& ProgId) = 0;
+  // CommandBars and AddIns of the attached application of the mode's program.
+  virtual std::unique_ptr<ICommandBars> CommandBars(TDocumentMode Mode) = 0;
+  virtual std::unique_ptr<IOfficeAddIns> AddIns(TDocumentMode Mode) = 0;
 };
 
 }  // namespace pq

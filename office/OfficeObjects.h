@@ -178,6 +178,9 @@ class IWordDocument : public IOfficeDocument {
   // Styles(Index).NameLocal: an index 1 to StylesCount, or -2 to -10 for the
   // built-in headings 1 to 9.
   virtual std::string StyleNameLocal(std::int32_t Index) = 0;
+  // Bookmarks.ShowHidden. An adapter whose documents have no such setting
+  // answers false and ignores the change.
+  virtual bool BookmarksShowHidden() { return false; }
   virtual void SetBookmarksShowHidden(bool Value) = 0;
   virtual bool BookmarkExists(const std::string& Name) = 0;
   virtual std::unique_ptr<IWordRange> BookmarkRange(const std::string& Name) = 0;
@@ -249,3 +252,88 @@ class IPowerPointPresentation : public IOfficeDocument {
 };
 
 }  // namespace pq
+
+// ---------------------------------------------------------------- Command bars
+
+// CommandBars.Add's Position for a toolbar at the top of the window.
+inline constexpr std::int32_t msoBarTop = 1;
+// Controls.Add's Type for a button.
+inline constexpr std::int32_t msoControlButton = 1;
+
+// A button of a toolbar.
+class ICommandBarButton {
+ public:
+  virtual ~ICommandBarButton() = default;
+  virtual std::string Caption() = 0;
+  virtual void SetCaption(const std::string& Value) = 0;
+  virtual std::int32_t FaceId() = 0;
+  virtual void SetFaceId(std::int32_t Value) = 0;
+  // The macro the button runs.
+  virtual std::string OnAction() = 0;
+  virtual void SetOnAction(const std::string& Value) = 0;
+  // Gives the button Picture (a PNG file's bytes) as its face. Office pastes
+  // the face from the clipboard; here the picture is handed over directly, so
+  // the clipboard stays as the user left it.
+  virtual void PasteFace(const std::string& Picture) = 0;
+  // Whether the button shows a face of its own.
+  virtual bool HasFace() = 0;
+  // Runs the button's action as a click would, on the program's active document.
+  virtual void Execute() = 0;
+};
+
+class ICommandBarControls {
+ public:
+  virtual ~ICommandBarControls() = default;
+  virtual std::int32_t Count() = 0;
+  // Controls(Index), 1-based, as a button.
+  virtual std::unique_ptr<ICommandBarButton> Item(std::int32_t Index) = 0;
+  // Controls.Add(Type, Id): a new control at the end, as a button.
+  virtual std::unique_ptr<ICommandBarButton> Add(std::optional<std::int32_t> Type,
+                                                 std::optional<std::int32_t> Id) = 0;
+};
+
+class ICommandBar {
+ public:
+  virtual ~ICommandBar() = default;
+  virtual std::string Name() = 0;
+  virtual bool Visible() = 0;
+  virtual void SetVisible(bool Value) = 0;
+  virtual std::unique_ptr<ICommandBarControls> Controls() = 0;
+  // Removes the bar for good.
+  virtual void Delete() = 0;
+};
+
+// The arguments of CommandBars.Add, in their order.
+struct TCommandBarAdd {
+  std::optional<std::string> Name;
+  std::optional<std::int32_t> Position;
+  std::optional<bool> MenuBar;
+  std::optional<bool> Temporary;
+  bool operator==(const TCommandBarAdd&) const = default;
+};
+
+// The toolbars of a program; those not Temporary stay from one start to the next.
+class ICommandBars {
+ public:
+  virtual ~ICommandBars() = default;
+  virtual std::int32_t Count() = 0;
+  // CommandBars(Index), 1-based.
+  virtual std::unique_ptr<ICommandBar> Item(std::int32_t Index) = 0;
+  // CommandBars(Name); raises when no bar has that name.
+  virtual std::unique_ptr<ICommandBar> Item(const std::string& Name) = 0;
+  virtual std::unique_ptr<ICommandBar> Add(const TCommandBarAdd& Arguments) = 0;
+};
+
+// The macro libraries a program loads at every start (AddIns). Office loads
+// what lies in its startup folder by itself; LibreOffice loads only the
+// libraries registered with it.
+class IOfficeAddIns {
+ public:
+  virtual ~IOfficeAddIns() = default;
+  // Registers the macro library in Folder, where it stays; a registration of a
+  // library of the same name is replaced. Returns the library's name.
+  virtual std::string Add(const std::string& Folder) = 0;
+  // Drops the registration of the library Name; false when there was none.
+  virtual bool Remove(const std::string& Name) = 0;
+  virtual bool Exists(const std::string& Name) = 0;
+};

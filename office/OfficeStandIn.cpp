@@ -35,194 +35,13 @@ void WritePrintedFile(const std::string& FileName) {
   if (!out) throw OfficeError("The printer cannot write " + FileName);
 }
 
-// Index of the paragraph holding text position Pos, and its start.
-std::pair<std::size_t, std::int32_t> ParagraphAt(const TDoc& D, std::int32_t Pos) {
-  std::int32_t start = 0;
-  for (std::size_t i = 0; i < D.Paragraphs.size(); ++i) {
-    const auto len = static_cast<std::int32_t>(D.Paragraphs[i].Text.size()) + 1;
-    if (Pos < start + len) return {i, start};
-    start += len;
-  }
-  if (D.Paragraphs.empty()) throw OfficeError("The document is empty");
-  const auto last = D.Paragraphs.size() - 1;
-  return {last, start - static_cast<std::int32_t>(D.Paragraphs[last].Text.size()) - 1};
+// A call of Operation; raises when the document's fault table names it.
+void Touch(TDoc& D, const std::string& Operation) {
+  const std::int32_t call = ++D.CallsMade[Operation];
+  auto it = D.FailAt.find(Operation);
+  if (it != D.FailAt.end() && (it->second == 0 || it->second == call))
+    throw OfficeError("Word raised an error in " + Operation);
 }
-
-class TStandInHyperlink;
-
-class TStandInRange : public IWordRange {
- public:
-  // Detached: the text of a field's code or result, at a fixed place.
-  TStandInRange(TDoc& D, std::int32_t Start, std::int32_t End,
-                std::optional<std::string> Detached = std::nullopt)
-      : d_(D), start_(Start), end_(End), detached_(std::move(Detached)) {}
-
-  std::int32_t Start() override { return start_; }
-  void SetStart(std::int32_t V) override {
-    start_ = std::clamp(V, 0, Length());
-    end_ = std::max(end_, start_);
-  }
-  std::int32_t End() override { return end_; }
-  void SetEnd(std::int32_t V) override {
-    end_ = std::clamp(V, 0, Length());
-    start_ = std::min(start_, end_);
-  }
-  std::string Text() override {
-    if (detached_) return *detached_;
-    return StandInText(d_).substr(start_, end_ - start_);
-  }
-  void SetText(const std::string& V) override {
-    if (detached_) {
-      detached_ = V;
-      return;
-    }
-    auto [i, pstart] = ParagraphAt(d_, start_);
-    std::string& text = d_.Paragraphs[i].Text;
-    const auto from = static_cast<std::size_t>(start_ - pstart);
-    const auto count = std::min<std::size_t>(end_ - start_, text.size() - from);
-    text.replace(from, count, V);
-    end_ = start_ + static_cast<std::int32_t>(V.size());
-  }
-  void Select() override {}
-  bool FindStyle(const std::string& Style) override {
-    std::int32_t start = 0;
-    for (const auto& p : d_.Paragraphs) {
-      const auto len = static_cast<std::int32_t>(p.Text.size());
-      if (start >= end_ && p.Style == Style) {
-        start_ = start;
-        end_ = start + len + 1;
-        return true;
-      }
-      start += len + 1;
-    }
-    return false;
-  }
-  std::unique_ptr<IWordRange> FirstParagraph() override {
-    auto [i, pstart] = ParagraphAt(d_, start_);
-    const auto len = static_cast<std::int32_t>(d_.Paragraphs[i].Text.size()) + 1;
-    return std::make_unique<TStandInRange>(d_, pstart, pstart + len);
-  }
-  double Information(std::int32_t Type) override {
-    auto [i, pstart] = ParagraphAt(d_, start_);
-    const auto& p = d_.Paragraphs[i];
-    switch (Type) {
-      case wdActiveEndPageNumber:
-        return d_.Paragraphs[ParagraphAt(d_, std::max(end_ - 1, start_)).first].Page;
-      case wdHorizontalPositionRelativeToPage:
-        return p.Left + (start_ - pstart) * p.FontSize / 2;
-      case wdVerticalPositionRelativeToPage:
-        return p.Top;
-      case wdWithInTable:
-        return p.InTable ? -1 : 0;
-      default:
-        throw OfficeError("Invalid Information type");
-    }
-  }
-  TBorderDistances BorderDistances() override { return {}; }
-  double FontSize() override { return d_.Paragraphs[ParagraphAt(d_, start_).first].FontSize; }
-  std::int32_t MoveLeft(std::int32_t Count) override {
-    const std::int32_t to = std::max(0, start_ - Count);
-    const std::int32_t moved = start_ - to;
-    start_ = end_ = to;
-    return moved;
-  }
-  std::int32_t MoveRight(std::int32_t Count) override {
-    const std::int32_t to = std::min(Length(), end_ + Count);
-    const std::int32_t moved = to - end_;
-    start_ = end_ = to;
-    return moved;
-  }
-  std::int32_t ComputeStatistics(std::int32_t) override {
-    if (detached_) return 1;
-    return static_cast<std::int32_t>(ParagraphAt(d_, std::max(start_, end_ - 1)).first -
-                                     ParagraphAt(d_, start_).first) +
-           1;
-  }
-  bool InRange(IWordRange& Other) override {
-    return start_ >= Other.Start() && end_ <= Other.End();
-  }
-  TWordPageSetup SectionPageSetup() override { return d_.PageSetup; }
-  std::int32_t HyperlinksCount() override { return static_cast<std::int32_t>(Links().size()); }
-  std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t Index) override;
-
- private:
-  std::int32_t Length() const { return static_cast<std::int32_t>(StandInText(d_).size()); }
-  std::vector<std::size_t> Links() const {
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < d_.Hyperlinks.size(); ++i)
-      if (d_.Hyperlinks[i].Start >= start_ && d_.Hyperlinks[i].Start < std::max(end_, start_ + 1))
-        found.push_back(i);
-    return found;
-  }
-
-  TDoc& d_;
-  std::int32_t start_, end_;
-  std::optional<std::string> detached_;
-};
-
-class TStandInShape : public IWordShape {
- public:
-  TStandInShape(TDoc& D, std::size_t I) : d_(D), s_(D.Shapes.at(I)) {}
-  double Left() override { return s_.Left; }
-  double Top() override { return s_.Top; }
-  double Width() override { return s_.Width; }
-  double Height() override { return s_.Height; }
-  std::unique_ptr<IWordRange> Anchor() override {
-    return std::make_unique<TStandInRange>(d_, s_.AnchorPosition, s_.AnchorPosition);
-  }
-  bool TextFrameHasText() override { return !s_.Text.empty(); }
-  std::unique_ptr<IWordRange> TextFrameTextRange() override {
-    return std::make_unique<TStandInRange>(d_, s_.AnchorPosition, s_.AnchorPosition, s_.Text);
-  }
-  double TextFrameMarginLeft() override { return s_.MarginLeft; }
-  double TextFrameMarginTop() override { return s_.MarginTop; }
-
- private:
-  TDoc& d_;
-  TOfficeStandIn::TShape s_;
-};
-
-class TStandInHyperlink : public IWordHyperlink {
- public:
-  TStandInHyperlink(TDoc& D, std::size_t I) : d_(D), h_(D.Hyperlinks.at(I)) {}
-  std::int32_t Type() override { return h_.Type; }
-  std::string Address() override { return h_.Address; }
-  std::string SubAddress() override { return h_.SubAddress; }
-  std::unique_ptr<IWordRange> Range() override {
-    return std::make_unique<TStandInRange>(d_, h_.Start, h_.End);
-  }
-  std::unique_ptr<IWordShape> Shape() override {
-    if (h_.Type != 1 || h_.ShapeIndex < 1) throw OfficeError("This hyperlink has no shape");
-    return std::make_unique<TStandInShape>(d_, h_.ShapeIndex - 1);
-  }
-
- private:
-  TDoc& d_;
-  TOfficeStandIn::THyperlink h_;
-};
-
-std::unique_ptr<IWordHyperlink> TStandInRange::Hyperlink(std::int32_t Index) {
-  auto links = Links();
-  if (Index < 1 || Index > static_cast<std::int32_t>(links.size()))
-    throw OfficeError("The requested member of the collection does not exist");
-  return std::make_unique<TStandInHyperlink>(d_, links[Index - 1]);
-}
-
-class TStandInField : public IWordField {
- public:
-  TStandInField(TDoc& D, std::size_t I) : d_(D), f_(D.Fields.at(I)) {}
-  std::int32_t Type() override { return f_.Type; }
-  std::unique_ptr<IWordRange> Code() override {
-    return std::make_unique<TStandInRange>(d_, f_.Start, f_.Start, f_.Code);
-  }
-  std::unique_ptr<IWordRange> Result() override {
-    return std::make_unique<TStandInRange>(d_, f_.Start, f_.Start, f_.Result);
-  }
-
- private:
-  TDoc& d_;
-  TOfficeStandIn::TField f_;
-};
 
 template <class T>
 std::size_t Member(const std::vector<T>& V, std::int32_t Index) {
@@ -230,6 +49,290 @@ std::size_t Member(const std::vector<T>& V, std::int32_t Index) {
     throw OfficeError("The requested member of the collection does not exist");
   return static_cast<std::size_t>(Index - 1);
 }
+
+// The paragraphs of a story: the main text (0) or shape n's text frame (n).
+std::vector<TOfficeStandIn::TParagraph>& Paragraphs(TDoc& D, std::int32_t Story) {
+  if (Story == 0) return D.Paragraphs;
+  return D.Shapes.at(static_cast<std::size_t>(Story - 1)).Paragraphs;
+}
+std::vector<TOfficeStandIn::THyperlink>& Links(TDoc& D, std::int32_t Story) {
+  if (Story == 0) return D.Hyperlinks;
+  return D.Shapes.at(static_cast<std::size_t>(Story - 1)).Hyperlinks;
+}
+
+std::string StoryText(const std::vector<TOfficeStandIn::TParagraph>& Paras) {
+  std::string text;
+  for (const auto& p : Paras) text += p.Text + "\r";
+  return text;
+}
+
+std::int32_t Size(const TOfficeStandIn::TParagraph& P) {
+  return static_cast<std::int32_t>(P.Text.size()) + 1;
+}
+
+std::int32_t LinesOf(const TOfficeStandIn::TParagraph& P) {
+  return P.CharsPerLine > 0 ? (Size(P) + P.CharsPerLine - 1) / P.CharsPerLine : 1;
+}
+
+// Where a text position lies: its paragraph, the paragraph's start, and its
+// printed line inside the paragraph. Past the end: the last paragraph's mark.
+struct TPlace {
+  std::size_t Index;
+  std::int32_t ParagraphStart;
+  std::int32_t Column;  // characters from the start of its printed line
+  std::int32_t Line;    // printed line inside the paragraph
+};
+
+TPlace PlaceOf(const std::vector<TOfficeStandIn::TParagraph>& Paras, std::int32_t Pos) {
+  if (Paras.empty()) throw OfficeError("The document is empty");
+  std::int32_t start = 0;
+  std::size_t i = 0;
+  for (; i + 1 < Paras.size() && Pos >= start + Size(Paras[i]); ++i) start += Size(Paras[i]);
+  const auto& p = Paras[i];
+  const std::int32_t offset = std::clamp(Pos - start, 0, Size(p) - 1);
+  if (p.CharsPerLine <= 0) return {i, start, offset, 0};
+  return {i, start, offset % p.CharsPerLine, offset / p.CharsPerLine};
+}
+
+// Printed lines before the place's line: in the whole story, or on its page.
+std::int32_t LinesBefore(const std::vector<TOfficeStandIn::TParagraph>& Paras, const TPlace& At,
+                         bool OnItsPage) {
+  std::int32_t lines = At.Line;
+  for (std::size_t i = 0; i < At.Index; ++i)
+    if (!OnItsPage || Paras[i].Page == Paras[At.Index].Page) lines += LinesOf(Paras[i]);
+  return lines;
+}
+
+class TStandInHyperlink;
+
+// A range of a story, or the selection itself (its place is the stand-in's).
+class TStandInRange : public IWordRange {
+ public:
+  TStandInRange(TOfficeStandIn& O, TDoc& D, std::int32_t Story, std::int32_t Start,
+                std::int32_t End)
+      : o_(O), d_(D), story_(Story), start_(Start), end_(End) {}
+  // The selection.
+  TStandInRange(TOfficeStandIn& O, TDoc& D) : o_(O), d_(D), selection_(true), start_(0), end_(0) {}
+
+  std::int32_t Start() override { return S(); }
+  void SetStart(std::int32_t V) override {
+    S() = std::clamp(V, 0, Length());
+    E() = std::max(E(), S());
+  }
+  std::int32_t End() override { return E(); }
+  void SetEnd(std::int32_t V) override {
+    E() = std::clamp(V, 0, Length());
+    S() = std::min(S(), E());
+  }
+  std::string Text() override { return StoryText(Paras()).substr(S(), E() - S()); }
+  void SetText(const std::string& V) override {
+    const TPlace at = PlaceOf(Paras(), S());
+    std::string& text = Paras()[at.Index].Text;
+    const auto from = static_cast<std::size_t>(S() - at.ParagraphStart);
+    const auto count = std::min<std::size_t>(E() - S(), text.size() - from);
+    text.replace(from, count, V);
+    E() = S() + static_cast<std::int32_t>(V.size());
+  }
+  void Select() override {
+    o_.SelectionStory = Story();
+    o_.SelectionStart = S();
+    o_.SelectionEnd = E();
+  }
+  // Word's format search: inside the range when it holds text, else from the
+  // insertion point on; adjacent paragraphs of the style are found as one.
+  bool FindStyle(const std::string& Style) override {
+    Touch(d_, "Find");
+    if (std::find(d_.Styles.begin(), d_.Styles.end(), Style) == d_.Styles.end())
+      throw OfficeError("The style " + Style + " does not exist");
+    const auto& paras = Paras();
+    const std::int32_t limit = S() == E() ? Length() : E();
+    std::int32_t start = 0;
+    for (std::size_t i = 0; i < paras.size(); start += Size(paras[i]), ++i) {
+      if (start < S() || start >= limit || paras[i].Style != Style) continue;
+      std::int32_t end = start + Size(paras[i]);
+      for (std::size_t k = i + 1; k < paras.size() && paras[k].Style == Style; ++k)
+        end += Size(paras[k]);
+      S() = start;
+      E() = end;
+      return true;
+    }
+    return false;
+  }
+  std::unique_ptr<IWordRange> FirstParagraph() override {
+    const TPlace at = PlaceOf(Paras(), S());
+    return std::make_unique<TStandInRange>(o_, d_, Story(), at.ParagraphStart,
+                                           at.ParagraphStart + Size(Paras()[at.Index]));
+  }
+  double Information(std::int32_t Type) override {
+    Touch(d_, "Information(" + std::to_string(Type) + ")");
+    const auto& paras = Paras();
+    const TPlace at = PlaceOf(paras, S());
+    const auto& p = paras[at.Index];
+    switch (Type) {
+      case wdActiveEndPageNumber:
+        return paras[PlaceOf(paras, std::max(E() - 1, S())).Index].Page;
+      case wdHorizontalPositionRelativeToPage:
+        return p.Left + at.Column * p.FontSize / 2;
+      case wdVerticalPositionRelativeToPage:
+        return p.Top + at.Line * p.LineHeight;
+      case wdFirstCharacterLineNumber:
+        return 1 + LinesBefore(paras, at, true);
+      case wdWithInTable:
+        return p.InTable ? -1 : 0;
+      default:
+        throw OfficeError("Invalid Information type");
+    }
+  }
+  TBorderDistances BorderDistances() override { return Paragraph().Borders; }
+  double FontSize() override { return Paragraph().FontSize; }
+  std::int32_t MoveLeft(std::int32_t Count) override {
+    const std::int32_t to = std::max(0, S() - Count);
+    const std::int32_t moved = S() - to;
+    S() = E() = to;
+    return moved;
+  }
+  std::int32_t MoveRight(std::int32_t Count) override {
+    const std::int32_t to = std::min(Length(), E() + Count);
+    const std::int32_t moved = to - E();
+    S() = E() = to;
+    return moved;
+  }
+  // The printed lines the range touches; none when it is empty.
+  std::int32_t ComputeStatistics(std::int32_t) override {
+    if (E() <= S()) return 0;
+    const auto& paras = Paras();
+    return LinesBefore(paras, PlaceOf(paras, E() - 1), false) -
+           LinesBefore(paras, PlaceOf(paras, S()), false) + 1;
+  }
+  bool InRange(IWordRange& Other) override { return S() >= Other.Start() && E() <= Other.End(); }
+  TWordPageSetup SectionPageSetup() override {
+    TWordPageSetup setup = d_.PageSetup;
+    if (!Paras().empty() && Paragraph().Landscape) {
+      setup.Orientation = 1;
+      std::swap(setup.PageWidth, setup.PageHeight);
+    }
+    return setup;
+  }
+  std::int32_t HyperlinksCount() override {
+    return static_cast<std::int32_t>(LinksInside().size());
+  }
+  std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t Index) override;
+
+ private:
+  std::int32_t& S() { return selection_ ? o_.SelectionStart : start_; }
+  std::int32_t& E() { return selection_ ? o_.SelectionEnd : end_; }
+  std::int32_t Story() const { return selection_ ? o_.SelectionStory : story_; }
+  std::vector<TOfficeStandIn::TParagraph>& Paras() { return Paragraphs(d_, Story()); }
+  const TOfficeStandIn::TParagraph& Paragraph() { return Paras()[PlaceOf(Paras(), S()).Index]; }
+  std::int32_t Length() { return static_cast<std::int32_t>(StoryText(Paras()).size()); }
+  std::vector<std::size_t> LinksInside() {
+    std::vector<std::size_t> found;
+    const auto& links = Links(d_, Story());
+    for (std::size_t i = 0; i < links.size(); ++i)
+      if (links[i].Start >= S() && links[i].Start < std::max(E(), S() + 1)) found.push_back(i);
+    return found;
+  }
+
+  TOfficeStandIn& o_;
+  TDoc& d_;
+  bool selection_ = false;
+  std::int32_t story_ = 0;
+  std::int32_t start_, end_;
+};
+
+class TStandInShape : public IWordShape {
+ public:
+  TStandInShape(TOfficeStandIn& O, TDoc& D, std::size_t I) : o_(O), d_(D), index_(I) {}
+  double Left() override { return S().Left; }
+  double Top() override { return S().Top; }
+  double Width() override { return S().Width; }
+  double Height() override { return S().Height; }
+  std::unique_ptr<IWordRange> Anchor() override {
+    return std::make_unique<TStandInRange>(o_, d_, 0, S().AnchorPosition, S().AnchorPosition);
+  }
+  bool TextFrameHasText() override {
+    Frame();
+    return !S().Paragraphs.empty();
+  }
+  std::unique_ptr<IWordRange> TextFrameTextRange() override {
+    Frame();
+    return std::make_unique<TStandInRange>(
+        o_, d_, static_cast<std::int32_t>(index_) + 1, 0,
+        static_cast<std::int32_t>(StoryText(S().Paragraphs).size()));
+  }
+  double TextFrameMarginLeft() override { return Frame().MarginLeft; }
+  double TextFrameMarginTop() override { return Frame().MarginTop; }
+
+ private:
+  TOfficeStandIn::TShape& S() { return d_.Shapes.at(index_); }
+  TOfficeStandIn::TShape& Frame() {
+    Touch(d_, "TextFrame");
+    if (!S().CanHoldText) throw OfficeError("This shape cannot hold text");
+    return S();
+  }
+  TOfficeStandIn& o_;
+  TDoc& d_;
+  std::size_t index_;
+};
+
+class TStandInHyperlink : public IWordHyperlink {
+ public:
+  TStandInHyperlink(TOfficeStandIn& O, TDoc& D, std::int32_t Story, std::size_t I)
+      : o_(O), d_(D), story_(Story), h_(Links(D, Story).at(I)) {}
+  std::int32_t Type() override { return h_.Type; }
+  std::string Address() override { return h_.Address; }
+  std::string SubAddress() override { return h_.SubAddress; }
+  std::unique_ptr<IWordRange> Range() override {
+    return std::make_unique<TStandInRange>(o_, d_, story_, h_.Start, h_.End);
+  }
+  std::unique_ptr<IWordShape> Shape() override {
+    if (h_.Type != 1 || h_.ShapeIndex < 1) throw OfficeError("This hyperlink has no shape");
+    return std::make_unique<TStandInShape>(o_, d_, Member(d_.Shapes, h_.ShapeIndex));
+  }
+
+ private:
+  TOfficeStandIn& o_;
+  TDoc& d_;
+  std::int32_t story_;
+  TOfficeStandIn::THyperlink h_;
+};
+
+std::unique_ptr<IWordHyperlink> TStandInRange::Hyperlink(std::int32_t Index) {
+  auto links = LinksInside();
+  return std::make_unique<TStandInHyperlink>(o_, d_, Story(), links[Member(links, Index)]);
+}
+
+// A field's code: its text is the field's, read and changed in place.
+class TFieldCode : public TStandInRange {
+ public:
+  TFieldCode(TOfficeStandIn& O, TDoc& D, std::size_t I)
+      : TStandInRange(O, D, 0, D.Fields[I].Start, D.Fields[I].Start), d_(D), index_(I) {}
+  std::string Text() override { return d_.Fields[index_].Code; }
+  void SetText(const std::string& V) override { d_.Fields[index_].Code = V; }
+
+ private:
+  TDoc& d_;
+  std::size_t index_;
+};
+
+class TStandInField : public IWordField {
+ public:
+  TStandInField(TOfficeStandIn& O, TDoc& D, std::size_t I) : o_(O), d_(D), index_(I) {}
+  std::int32_t Type() override { return d_.Fields[index_].Type; }
+  std::unique_ptr<IWordRange> Code() override {
+    Touch(d_, "Field.Code");
+    return std::make_unique<TFieldCode>(o_, d_, index_);
+  }
+  std::unique_ptr<IWordRange> Result() override {
+    const auto& f = d_.Fields[index_];
+    return std::make_unique<TStandInRange>(o_, d_, 0, f.Start, f.End);
+  }
+
+ private:
+  TOfficeStandIn& o_;
+  TDoc& d_;
+  std::size_t index_;
+};
 
 // Properties shared by the three kinds of document.
 class TDocumentBase {
@@ -290,10 +393,10 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
     if (A.PrintToFile.value_or(false) && A.OutputFileName) WritePrintedFile(*A.OutputFileName);
   }
   std::unique_ptr<IWordRange> Range(std::int32_t Start, std::int32_t End) override {
-    return std::make_unique<TStandInRange>(d_, Start, End);
+    return std::make_unique<TStandInRange>(o_, d_, 0, Start, End);
   }
   std::unique_ptr<IWordRange> Content() override {
-    return std::make_unique<TStandInRange>(d_, 0,
+    return std::make_unique<TStandInRange>(o_, d_, 0, 0,
                                            static_cast<std::int32_t>(StandInText(d_).size()));
   }
   TWordPageSetup FirstSectionPageSetup() override { return d_.PageSetup; }
@@ -302,6 +405,7 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
     if (Index <= -2 && Index >= -10) return "Heading " + std::to_string(-Index - 1);
     return d_.Styles[Member(d_.Styles, Index)];
   }
+  bool BookmarksShowHidden() override { return d_.ShowHiddenBookmarks; }
   void SetBookmarksShowHidden(bool Value) override { d_.ShowHiddenBookmarks = Value; }
   bool BookmarkExists(const std::string& Name) override {
     auto it = d_.Bookmarks.find(Name);
@@ -311,11 +415,11 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
     if (!BookmarkExists(Name))
       throw OfficeError("The requested member of the collection does not exist");
     const auto& b = d_.Bookmarks.at(Name);
-    return std::make_unique<TStandInRange>(d_, b.Start, b.End);
+    return std::make_unique<TStandInRange>(o_, d_, 0, b.Start, b.End);
   }
   std::int32_t FieldsCount() override { return static_cast<std::int32_t>(d_.Fields.size()); }
   std::unique_ptr<IWordField> Field(std::int32_t I) override {
-    return std::make_unique<TStandInField>(d_, Member(d_.Fields, I));
+    return std::make_unique<TStandInField>(o_, d_, Member(d_.Fields, I));
   }
   std::int32_t TablesOfContentsCount() override { return d_.TablesOfContents; }
   void UpdateTableOfContents(std::int32_t I) override {
@@ -327,18 +431,19 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
     return static_cast<std::int32_t>(d_.Hyperlinks.size());
   }
   std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t I) override {
-    return std::make_unique<TStandInHyperlink>(d_, Member(d_.Hyperlinks, I));
+    return std::make_unique<TStandInHyperlink>(o_, d_, 0, Member(d_.Hyperlinks, I));
   }
   std::int32_t ShapesCount() override { return static_cast<std::int32_t>(d_.Shapes.size()); }
   std::unique_ptr<IWordShape> Shape(std::int32_t I) override {
-    return std::make_unique<TStandInShape>(d_, Member(d_.Shapes, I));
+    return std::make_unique<TStandInShape>(o_, d_, Member(d_.Shapes, I));
   }
   std::int32_t InlineShapesCount() override {
     return static_cast<std::int32_t>(d_.InlineShapes.size());
   }
   std::unique_ptr<IWordRange> InlineShapeRange(std::int32_t I) override {
+    Touch(d_, "InlineShapes");
     const auto& s = d_.InlineShapes[Member(d_.InlineShapes, I)];
-    return std::make_unique<TStandInRange>(d_, s.first, s.second);
+    return std::make_unique<TStandInRange>(o_, d_, 0, s.first, s.second);
   }
 
  private:
@@ -367,6 +472,7 @@ class TPowerPointDoc : public IPowerPointPresentation, public TDocumentBase {
   PQ_STANDIN_BASICS
   std::int32_t SlidesCount() override { return static_cast<std::int32_t>(d_.Slides.size()); }
   bool SlideHasTitle(std::int32_t I) override {
+    Touch(d_, "SlideTitle");
     return d_.Slides[Member(d_.Slides, I)].has_value();
   }
   std::string SlideTitle(std::int32_t I) override {
@@ -414,7 +520,10 @@ class TStandInApplication : public IOfficeApplication {
     o_.Calls.push_back("ActivePrinter=" + Name);
     P().ActivePrinter = Name;
   }
-  std::string StartupPath() override { return P().StartupPath; }
+  std::string StartupPath() override {
+    o_.Trace.push_back(OfficeProgramName(m_) + ": StartupPath");
+    return P().StartupPath;
+  }
   std::int32_t WindowState() override { return P().WindowState; }
   void SetWindowState(std::int32_t State) override {
     o_.Calls.push_back("WindowState=" + std::to_string(State));
@@ -422,6 +531,7 @@ class TStandInApplication : public IOfficeApplication {
   }
   void Quit() override {
     o_.Calls.push_back("Quit");
+    o_.Trace.push_back(OfficeProgramName(m_) + ": Quit");
     P().Quit = true;
   }
 
@@ -432,26 +542,37 @@ class TStandInApplication : public IOfficeApplication {
 
 class TStandInObject : public ILateBoundApplication {
  public:
-  TStandInObject(TOfficeStandIn& owner, std::optional<std::string> version)
-      : owner_(owner), version_(std::move(version)) {}
+  TStandInObject(TOfficeStandIn& owner, std::string progId, std::optional<std::string> version,
+                 std::string startupPath)
+      : owner_(owner),
+        progId_(std::move(progId)),
+        version_(std::move(version)),
+        startupPath_(std::move(startupPath)) {}
   std::string Name() override { return "Microsoft Excel"; }
   std::string Version() override {
     if (!version_) throw OfficeError("The object's version cannot be read");
     return *version_;
   }
-  void Quit() override { ++owner_.ObjectsQuit; }
+  std::string StartupPath() override {
+    owner_.Trace.push_back(progId_ + ": StartupPath");
+    return startupPath_;
+  }
+  void Quit() override {
+    owner_.Trace.push_back(progId_ + ": Quit");
+    ++owner_.ObjectsQuit;
+  }
 
  private:
   TOfficeStandIn& owner_;
+  std::string progId_;
   std::optional<std::string> version_;
+  std::string startupPath_;
 };
 
 }  // namespace
 
 std::string StandInText(const TOfficeStandIn::TDocument& Document) {
-  std::string text;
-  for (const auto& p : Document.Paragraphs) text += p.Text + "\r";
-  return text;
+  return StoryText(Document.Paragraphs);
 }
 
 TOfficeStandIn::TOfficeStandIn() : events_(std::make_shared<TOfficeEventQueue>()) {}
@@ -469,6 +590,7 @@ TOfficeStandIn::TDocument& TOfficeStandIn::ActiveOf(TDocumentMode Mode) {
 }
 
 void TOfficeStandIn::Connect(TDocumentMode Mode) {
+  Trace.push_back(OfficeProgramName(Mode) + ": Connect");
   auto it = Programs.find(Mode);
   if (it == Programs.end() || !it->second.Installed)
     throw OfficeError("The program is not installed");
@@ -479,6 +601,7 @@ void TOfficeStandIn::Disconnect(TDocumentMode Mode, bool Quit) {
   auto it = Programs.find(Mode);
   if (it == Programs.end() || !it->second.Connected) return;
   if (Quit) Application(Mode).Quit();
+  Trace.push_back(OfficeProgramName(Mode) + ": Disconnect");
   it->second.Connected = false;
 }
 
@@ -500,8 +623,7 @@ std::unique_ptr<IWordDocument> TOfficeStandIn::ActiveWordDocument() {
 }
 
 std::unique_ptr<IWordRange> TOfficeStandIn::WordSelection() {
-  return std::make_unique<TStandInRange>(ActiveOf(TDocumentMode::dmWord), SelectionStart,
-                                         SelectionEnd);
+  return std::make_unique<TStandInRange>(*this, ActiveOf(TDocumentMode::dmWord));
 }
 
 std::unique_ptr<IExcelWorkbook> TOfficeStandIn::ActiveWorkbook() {
@@ -523,12 +645,14 @@ std::unique_ptr<IOfficeDocument> TOfficeStandIn::ActiveDocument(TDocumentMode Mo
 }
 
 std::unique_ptr<ILateBoundApplication> TOfficeStandIn::CreateOleObject(const std::string& ProgId) {
+  Trace.push_back(ProgId + ": Create");
   auto it = Objects.find(ProgId);
   if (it == Objects.end() || it->second.Creation == TCreation::crFails)
     throw OfficeError("Invalid class string");
   if (it->second.Creation == TCreation::crEmpty) return nullptr;
   ++ObjectsCreated;
-  return std::make_unique<TStandInObject>(*this, it->second.Version);
+  return std::make_unique<TStandInObject>(*this, ProgId, it->second.Version,
+                                          it->second.StartupPath);
 }
 
 }  // namespace pq

@@ -1,10 +1,10 @@
 #pragma once
 // A small Office in memory: programs with versions, printers and documents;
 // documents with built-in properties, page setup, styles, slides, and a Word
-// text made of paragraphs with styles and positions, fields, hyperlinks,
-// shapes and bookmarks. Tests fill it with data; code drives it through
-// IOfficeAutomation as it would drive Office, and the stand-in records what
-// was printed. PrintOut to a file writes a one-page PostScript file there.
+// text made of paragraphs with styles, printed lines and positions, fields,
+// hyperlinks, shapes with text frames, inline pictures and bookmarks. Tests fill it with data; code
+// drives it through IOfficeAutomation as it would drive Office, and the stand-in records what was
+// printed. PrintOut to a file writes a one-page PostScript file there.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,28 +28,36 @@ class TOfficeStandIn : public IOfficeAutomation {
     std::int32_t Page = 1;
     double Left = 72;  // position of the first character on its page
     double Top = 72;
-    double FontSize = 10;
+    double FontSize = 10;  // a character is half as wide
     bool InTable = false;
+    // Characters per printed line, the mark included; 0: one line.
+    std::int32_t CharsPerLine = 0;
+    double LineHeight = 12;
+    TBorderDistances Borders = {};
+    bool Landscape = false;  // in a landscape section
   };
   struct TField {
     std::int32_t Type = 0;
     std::string Code;
-    std::string Result;
-    std::int32_t Start = 0;  // where the field lies in the text
+    std::int32_t Start = 0;  // the result's place in the main text
+    std::int32_t End = 0;
   };
   struct THyperlink {
     std::int32_t Type = 0;  // 0 range, 1 shape, 2 inline shape
     std::string Address;
     std::string SubAddress;
-    std::int32_t Start = 0;
+    std::int32_t Start = 0;  // in the text that holds the link
     std::int32_t End = 0;
     std::int32_t ShapeIndex = 0;  // 1-based, for Type 1
   };
   struct TShape {
     double Left = 0, Top = 0, Width = 0, Height = 0;
     std::int32_t AnchorPosition = 0;
-    std::string Text;  // empty: the frame holds no text
+    // The text frame's own text and links; no paragraphs: the frame is empty.
+    std::vector<TParagraph> Paragraphs = {};
+    std::vector<THyperlink> Hyperlinks = {};
     double MarginLeft = 7.2, MarginTop = 3.6;
+    bool CanHoldText = true;  // false: reading its text frame raises
   };
   struct TBookmark {
     std::int32_t Start = 0;
@@ -94,6 +102,26 @@ class TOfficeStandIn : public IOfficeAutomation {
     std::vector<std::string> PrintedOn;
     // PrintOut raises with this text.
     std::optional<std::string> PrintError;
+    // Calls that raise: operation ("Information(5)", "Field.Code", "Find",
+    // "TextFrame", "SlideTitle", "InlineShapes") to the call that raises,
+    // counted from 1; 0: every call. Calls counts the calls made.
+    std::map<std::string, std::int32_t> FailAt;
+    std::map<std::string, std::int32_t> CallsMade;
+  };
+
+  // A toolbar button and a toolbar, as the command bars keep them.
+  struct TButton {
+    std::int32_t Type = 1;
+    std::optional<std::int32_t> Id;
+    std::string Caption;
+    std::int32_t FaceId = 0;
+    std::string OnAction;
+    std::string Face;  // the picture given by PasteFace
+  };
+  struct TCommandBar {
+    TCommandBarAdd Added;  // how Add was called
+    bool Visible = false;
+    std::vector<TButton> Controls;
   };
 
   struct TProgram {
@@ -107,6 +135,11 @@ class TOfficeStandIn : public IOfficeAutomation {
     bool Installed = true;  // false: connecting raises
     bool Connected = false;
     bool Quit = false;
+    std::vector<TCommandBar> CommandBars = {};
+    std::vector<std::string> AddIns = {};  // registered library folders
+    // A command-bar or add-in operation of this name ("Add", "Item",
+    // "Controls.Add", "Caption", "PasteFace", "AddIns.Add", ...) raises.
+    std::string FailingOperation = {};
   };
 
   enum class TCreation : std::uint8_t { crCreated, crEmpty, crFails };
@@ -115,6 +148,7 @@ class TOfficeStandIn : public IOfficeAutomation {
   struct TRegisteredObject {
     TCreation Creation = TCreation::crCreated;
     std::optional<std::string> Version;
+    std::string StartupPath = {};
   };
 
   TOfficeStandIn();
@@ -129,6 +163,10 @@ class TOfficeStandIn : public IOfficeAutomation {
   int ObjectsQuit = 0;
   // Every changing call, in order ("ActivePrinter=Name", "PrintOut", ...).
   std::vector<std::string> Calls;
+  // Connections, quits, late-bound objects, startup folders, command bars and
+  // add-ins in order, each with its program ("Excel: Connect",
+  // "Excel: CommandBars.Add Pelquin", "Excel.Application: Quit", ...).
+  std::vector<std::string> Trace;
 
   void Connect(TDocumentMode Mode) override;
   void Disconnect(TDocumentMode Mode, bool Quit) override;
@@ -144,10 +182,14 @@ class TOfficeStandIn : public IOfficeAutomation {
   std::string Version(TDocumentMode Mode) override;
   std::unique_ptr<IOfficeDocument> ActiveDocument(TDocumentMode Mode) override;
   std::unique_ptr<ILateBoundApplication> CreateOleObject(const std::string& ProgId) override;
+  std::unique_ptr<ICommandBars> CommandBars(TDocumentMode Mode) override;
+  std::unique_ptr<IOfficeAddIns> AddIns(TDocumentMode Mode) override;
 
-  // The Word selection's place in the active document.
+  // The Word selection's place in the active document: in its main text
+  // (story 0) or in the text frame of shape n (story n).
   std::int32_t SelectionStart = 0;
   std::int32_t SelectionEnd = 0;
+  std::int32_t SelectionStory = 0;
 
   TProgram& ProgramOf(TDocumentMode Mode);
   TDocument& ActiveOf(TDocumentMode Mode);

@@ -16,6 +16,8 @@ class LinuxFiles final : public IFileOperations {
   bool CopyFile(const std::string& From, const std::string& To) override {
     std::error_code ec;
     if (!fs::is_regular_file(From, ec)) return false;
+    const fs::path target(To);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     return fs::copy_file(From, To, fs::copy_options::overwrite_existing, ec) && !ec;
   }
   bool FileExists(const std::string& Path) override {
@@ -25,6 +27,10 @@ class LinuxFiles final : public IFileOperations {
   bool DeleteFile(const std::string& Path) override {
     std::error_code ec;
     return fs::is_regular_file(Path, ec) && fs::remove(Path, ec);
+  }
+  bool RemoveFolder(const std::string& Path) override {
+    std::error_code ec;
+    return fs::is_directory(Path, ec) && fs::is_empty(Path, ec) && fs::remove(Path, ec);
   }
   bool WriteFile(const std::string& Path, const std::string& Bytes) override {
     std::error_code ec;
@@ -62,6 +68,15 @@ bool MemoryFiles::CopyFile(const std::string& From, const std::string& To) {
 bool MemoryFiles::DeleteFile(const std::string& Path) {
   Log.push_back("delete " + Path);
   return Files.erase(Path) != 0;
+}
+
+bool MemoryFiles::RemoveFolder(const std::string& Path) {
+  Log.push_back("rmdir " + Path);
+  std::string prefix = Path;
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  for (const auto& [name, bytes] : Files)
+    if (name.rfind(prefix, 0) == 0) return false;
+  return true;
 }
 
 bool MemoryFiles::WriteFile(const std::string& Path, const std::string& Bytes) {

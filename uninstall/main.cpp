@@ -13,6 +13,8 @@
 #include <string>
 
 #include "install/Components.h"
+#include "install/OfficeComponents.h"
+#include "office/libreoffice/LibreOfficeAutomation.h"
 #include "platform/DataRoot.h"
 #include "platform/Display.h"
 #include "platform/FileOperations.h"
@@ -26,8 +28,13 @@ void Remove() {
   pq::TComponentSystem system(pq::platform::SystemPrintSpooler(), pq::platform::SystemRegistry(),
                               pq::platform::SystemFiles());
   system.DesktopEntries = pq::platform::DesktopEntriesFolder();
-  // The Office add-ins' removal arrives with the add-ins.
-  pq::RemoveComponents(system);
+  // A suite started for the removal shows no window of its own.
+  pq::RemoveComponents(system, pq::OfficeRemoveSteps(
+                                   [] {
+                                     return std::make_unique<pq::lo::TLibreOfficeAutomation>(
+                                         pq::lo::StartOptionsFromEnvironment(true));
+                                   },
+                                   pq::platform::SystemRegistry()));
 }
 
 // The only window: empty; its creation does the work.

@@ -51,19 +51,6 @@ TDocumentMode DocumentModeForKind(std::uint8_t Kind) {
   }
 }
 
-std::string OfficeProgramName(TDocumentMode Mode) {
-  switch (Mode) {
-    case TDocumentMode::dmWord:
-      return "Word";
-    case TDocumentMode::dmExcel:
-      return "Excel";
-    case TDocumentMode::dmPowerPoint:
-      return "PowerPoint";
-    default:
-      return "PostScript";
-  }
-}
-
 TPrintOptions PrintOptionsFromSettings(const TSettings& S, TDocumentMode Mode,
                                        const std::string& DocumentFile, bool CommandLineRun,
                                        std::int32_t WindowsVersionCode) {

@@ -21,9 +21,6 @@ TDocumentMode DocumentModeForFile(const std::string& FileName);
 // else dmPostScript.
 TDocumentMode DocumentModeForKind(std::uint8_t Kind);
 
-// "Word", "Excel", "PowerPoint" (for messages).
-std::string OfficeProgramName(TDocumentMode Mode);
-
 // A new, unconnected automation object for the office suite.
 using TOfficeFactory = std::function<std::unique_ptr<IOfficeAutomation>()>;
 

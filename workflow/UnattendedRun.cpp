@@ -7,6 +7,7 @@
 #include "engine/GhostscriptLocation.h"
 #include "install/Components.h"
 #include "install/Folders.h"
+#include "install/OfficeComponents.h"
 #include "install/WinInfo.h"
 #include "office/PaperCheck.h"
 #include "platform/PrintSpooler.h"
@@ -15,6 +16,7 @@
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "workflow/ConverterSettings.h"
+#include "workflow/PrintScans.h"
 
 namespace pq {
 
@@ -125,7 +127,8 @@ bool TUnattendedRun::InstallComponents() {
   TNoInstallProgress Progress;
   try {
     InstallForThisUser(Spooler, Registry, Code, Progress,
-                       [this](const std::string& Line) { Report("pelquin: " + Line); });
+                       [this](const std::string& Line) { Report("pelquin: " + Line); },
+                       OfficeInstallSteps(FServices.Office, Registry));
     return true;
   } catch (const std::exception& E) {
     Report(std::string("pelquin: ") + E.what());
@@ -268,9 +271,13 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
                                                 : GetWindowsVersionCode();
         platform::IPrintSpooler& Spooler =
             FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
+        // No Bookmarks page here: the document's headings join the settings' styles.
+        const TPrintScans Scans = MakePrintScans(*FOffice, {}, [this] {
+          return DocumentStyleList(FSettings, *FOffice->ActiveWordDocument());
+        });
         const TPrintResult Result =
             PrintToPostScript(PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code),
-                              *FOffice, Spooler, {}, UnattendedPaperQuestion(FErrors), {});
+                              *FOffice, Spooler, {}, UnattendedPaperQuestion(FErrors), Scans);
         if (!Result.Printed) return std::nullopt;
         return Result.PostScriptFile;
       };

@@ -50,8 +50,10 @@
 #include <unistd.h>
 
 #include "office/PrintedPdf.h"
+#include "office/libreoffice/CommandBars.h"
 #include "office/libreoffice/ImpressHandouts.h"
 #include "office/libreoffice/UnoSession.h"
+#include "office/libreoffice/WriterRanges.h"
 
 namespace pq::lo {
 
@@ -219,6 +221,8 @@ struct TLibreOfficeAutomation::TImpl {
   std::vector<std::pair<Reference<css::lang::XComponent>, TPowerPointPrintOptions>> PrintOptions;
   Reference<css::document::XDocumentEventListener> Listener;
   std::string VersionText;
+  // What the Word scans read of each Writer document, kept until it changes.
+  std::map<css::uno::XInterface*, std::shared_ptr<TWriterModel>> Writers;
 
   Reference<css::lang::XComponent> Active(TDocumentMode Mode);
   std::string Version();
@@ -238,6 +242,17 @@ auto Remote(TLibreOfficeAutomation::TImpl& Impl, const char* What, F&& Call) -> 
     }
     throw;
   }
+}
+
+TWriterObjects WriterObjects(TLibreOfficeAutomation::TImpl& Impl,
+                             const Reference<css::lang::XComponent>& Document) {
+  TRemote remote = [&Impl](const char* What, const std::function<void()>& Call) {
+    Remote(Impl, What, Call);
+  };
+  std::shared_ptr<TWriterModel>& model =
+      Impl.Writers[Reference<css::uno::XInterface>(Document, UNO_QUERY).get()];
+  if (!model) remote("The document cannot be read", [&] { model = NewWriterModel(Document); });
+  return TWriterObjects(remote, model);
 }
 
 Reference<css::lang::XComponent> TLibreOfficeAutomation::TImpl::Active(TDocumentMode Mode) {
@@ -416,10 +431,6 @@ class TLoDocument {
   }                                                                          \
   std::string FullName() override { return Name(); }
 
-[[noreturn]] void NotYet(const char* What) {
-  throw OfficeError(std::string(What) + " is not available with LibreOffice yet");
-}
-
 class TWriterDocument : public IWordDocument, public TLoDocument {
  public:
   using TLoDocument::TLoDocument;
@@ -531,15 +542,11 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
     });
   }
 
-  void SetBookmarksShowHidden(bool) override {
-    // Writer shows every bookmark to the API; hidden ones are ordinary there.
+  void SetBookmarksShowHidden(bool Value) override {
+    WriterObjects(impl_, doc_).SetBookmarksShowHidden(Value);
   }
-
   bool BookmarkExists(const std::string& Name) override {
-    return Remote(impl_, "The bookmarks cannot be read", [&] {
-      Reference<css::text::XBookmarksSupplier> s(doc_, UNO_QUERY_THROW);
-      return static_cast<bool>(s->getBookmarks()->hasByName(U(Name)));
-    });
+    return WriterObjects(impl_, doc_).BookmarkExists(Name);
   }
 
   std::int32_t TablesOfContentsCount() override {
@@ -556,20 +563,31 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
     });
   }
 
-  // The scanners' reading of positions and links comes with them.
-  std::unique_ptr<IWordRange> Range(std::int32_t, std::int32_t) override { NotYet("Range"); }
-  std::unique_ptr<IWordRange> Content() override { NotYet("Content"); }
-  std::unique_ptr<IWordRange> BookmarkRange(const std::string&) override {
-    NotYet("Bookmarks.Item");
+  std::unique_ptr<IWordRange> Range(std::int32_t Start, std::int32_t End) override {
+    return WriterObjects(impl_, doc_).Range(Start, End);
   }
-  std::int32_t FieldsCount() override { NotYet("Fields"); }
-  std::unique_ptr<IWordField> Field(std::int32_t) override { NotYet("Fields"); }
-  std::int32_t HyperlinksCount() override { NotYet("Hyperlinks"); }
-  std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t) override { NotYet("Hyperlinks"); }
-  std::int32_t ShapesCount() override { NotYet("Shapes"); }
-  std::unique_ptr<IWordShape> Shape(std::int32_t) override { NotYet("Shapes"); }
-  std::int32_t InlineShapesCount() override { NotYet("InlineShapes"); }
-  std::unique_ptr<IWordRange> InlineShapeRange(std::int32_t) override { NotYet("InlineShapes"); }
+  std::unique_ptr<IWordRange> Content() override { return WriterObjects(impl_, doc_).Content(); }
+  std::unique_ptr<IWordRange> BookmarkRange(const std::string& Name) override {
+    return WriterObjects(impl_, doc_).BookmarkRange(Name);
+  }
+  std::int32_t FieldsCount() override { return WriterObjects(impl_, doc_).FieldsCount(); }
+  std::unique_ptr<IWordField> Field(std::int32_t Index) override {
+    return WriterObjects(impl_, doc_).Field(Index);
+  }
+  std::int32_t HyperlinksCount() override { return WriterObjects(impl_, doc_).HyperlinksCount(); }
+  std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t Index) override {
+    return WriterObjects(impl_, doc_).Hyperlink(Index);
+  }
+  std::int32_t ShapesCount() override { return WriterObjects(impl_, doc_).ShapesCount(); }
+  std::unique_ptr<IWordShape> Shape(std::int32_t Index) override {
+    return WriterObjects(impl_, doc_).Shape(Index);
+  }
+  std::int32_t InlineShapesCount() override {
+    return WriterObjects(impl_, doc_).InlineShapesCount();
+  }
+  std::unique_ptr<IWordRange> InlineShapeRange(std::int32_t Index) override {
+    return WriterObjects(impl_, doc_).InlineShapeRange(Index);
+  }
 
  private:
   Reference<css::container::XIndexAccess> ParagraphStyles() {
@@ -630,77 +648,6 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
     }
     return page;
   }
-};
-
-// Word's selection in Writer: positions count characters of the body text
-// from its start. What the scanners read of a range comes with them.
-class TWriterSelection : public IWordRange {
- public:
-  TWriterSelection(TLibreOfficeAutomation::TImpl& Impl, Reference<css::lang::XComponent> Doc)
-      : impl_(Impl), doc_(std::move(Doc)) {}
-
-  std::int32_t Start() override { return Offset(true); }
-  std::int32_t End() override { return Offset(false); }
-  void SetStart(std::int32_t Value) override { Place(Value, std::max(Value, End())); }
-  void SetEnd(std::int32_t Value) override { Place(std::min(Start(), Value), Value); }
-  std::string Text() override {
-    return Remote(impl_, "The selection cannot be read",
-                  [&] { return S(ViewCursor()->getString()); });
-  }
-  void SetText(const std::string& Value) override {
-    Remote(impl_, "The selection cannot be changed", [&] { ViewCursor()->setString(U(Value)); });
-  }
-  void Select() override {}
-  bool FindStyle(const std::string&) override { NotYet("Find"); }
-  std::unique_ptr<IWordRange> FirstParagraph() override { NotYet("Paragraphs"); }
-  double Information(std::int32_t) override { NotYet("Information"); }
-  TBorderDistances BorderDistances() override { NotYet("Borders"); }
-  double FontSize() override { NotYet("Font.Size"); }
-  std::int32_t MoveLeft(std::int32_t) override { NotYet("MoveLeft"); }
-  std::int32_t MoveRight(std::int32_t) override { NotYet("MoveRight"); }
-  std::int32_t ComputeStatistics(std::int32_t) override { NotYet("ComputeStatistics"); }
-  bool InRange(IWordRange&) override { NotYet("InRange"); }
-  TWordPageSetup SectionPageSetup() override { NotYet("Sections"); }
-  std::int32_t HyperlinksCount() override { NotYet("Hyperlinks"); }
-  std::unique_ptr<IWordHyperlink> Hyperlink(std::int32_t) override { NotYet("Hyperlinks"); }
-
- private:
-  Reference<css::text::XTextViewCursor> ViewCursor() {
-    Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
-    Reference<css::text::XTextViewCursorSupplier> s(model->getCurrentController(), UNO_QUERY_THROW);
-    return s->getViewCursor();
-  }
-  Reference<css::text::XText> BodyText() {
-    Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
-    return text->getText();
-  }
-  std::int32_t Offset(bool AtStart) {
-    return Remote(impl_, "The selection cannot be read", [&]() -> std::int32_t {
-      Reference<css::text::XTextViewCursor> view = ViewCursor();
-      Reference<css::text::XText> body = BodyText();
-      Reference<css::text::XTextRange> end = AtStart ? view->getStart() : view->getEnd();
-      if (end->getText() != body) return 0;  // in a table or frame: not counted yet
-      Reference<css::text::XTextCursor> c = body->createTextCursor();
-      c->gotoStart(false);
-      c->gotoRange(end, true);
-      // Word counts a paragraph end as one character, as the suite's text does.
-      return static_cast<std::int32_t>(c->getString().replaceAll("\r\n", "\r").getLength());
-    });
-  }
-  void Place(std::int32_t From, std::int32_t To) {
-    Remote(impl_, "The selection cannot be changed", [&] {
-      Reference<css::text::XTextCursor> c = BodyText()->createTextCursor();
-      c->gotoStart(false);
-      c->goRight(static_cast<sal_Int16>(std::max(From, 0)), false);
-      c->goRight(static_cast<sal_Int16>(std::max(To - From, 0)), true);
-      Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
-      Reference<css::view::XSelectionSupplier> s(model->getCurrentController(), UNO_QUERY_THROW);
-      s->select(Any(Reference<css::text::XTextRange>(c, UNO_QUERY_THROW)));
-    });
-  }
-
-  TLibreOfficeAutomation::TImpl& impl_;
-  Reference<css::lang::XComponent> doc_;
 };
 
 class TCalcDocument : public IExcelWorkbook, public TLoDocument {
@@ -884,14 +831,15 @@ class TGenericDocument : public IOfficeDocument, public TLoDocument {
 
 // ------------------------------------------------------------------ applications
 
-// LibreOffice falls back to its plain-text import for a file it cannot detect
-// (a damaged .docx, say), which would print the file's bytes as text.
+// Text files, which LibreOffice reads as text by right.
 bool PlainTextKind(const std::string& Path) {
   std::string ext = std::filesystem::path(Path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".txt" || ext == ".csv";
 }
 
+// LibreOffice falls back to its plain-text import for a file it cannot detect
+// (a damaged .docx, say), which would print the file's bytes as text.
 bool ReadAsPlainTextOnly(const Reference<css::lang::XComponent>& Document,
                          const std::string& Path) {
   if (PlainTextKind(Path)) return false;
@@ -1022,12 +970,7 @@ class TSuiteApplication : public IOfficeApplication {
       }
       if (impl_.Session.OpenDocuments().empty()) {
         StopListening(impl_);
-        try {
-          impl_.Session.Desktop()->terminate();
-        } catch (const css::uno::Exception&) {
-          // The bridge goes down with the suite.
-        }
-        impl_.Session.Drop();
+        impl_.Session.Terminate();
         impl_.Connected.clear();
       }
     });
@@ -1050,6 +993,9 @@ class TLateBoundSuite : public ILateBoundApplication {
   std::string Name() override { return ModeName(TDocumentMode::dmExcel); }
   std::string Version() override {
     return Remote(impl_, "The version cannot be read", [&] { return impl_.Version(); });
+  }
+  std::string StartupPath() override {
+    return TSuiteApplication(impl_, TDocumentMode::dmExcel).StartupPath();
   }
   // Nothing was opened through this object, so there is nothing to close.
   void Quit() override {}
@@ -1108,8 +1054,9 @@ std::unique_ptr<IWordDocument> TLibreOfficeAutomation::ActiveWordDocument() {
 
 std::unique_ptr<IWordRange> TLibreOfficeAutomation::WordSelection() {
   Application(TDocumentMode::dmWord);
-  return std::make_unique<TWriterSelection>(
-      *impl_, Remote(*impl_, "No document", [&] { return impl_->Active(TDocumentMode::dmWord); }));
+  return WriterObjects(*impl_, Remote(*impl_, "No document", [&] {
+           return impl_->Active(TDocumentMode::dmWord);
+         })).Selection();
 }
 
 std::unique_ptr<IExcelWorkbook> TLibreOfficeAutomation::ActiveWorkbook() {
@@ -1142,6 +1089,16 @@ std::unique_ptr<ILateBoundApplication> TLibreOfficeAutomation::CreateOleObject(
   if (ProgId != "Excel.Application") throw OfficeError("Invalid class string");
   Connect(TDocumentMode::dmExcel);
   return std::make_unique<TLateBoundSuite>(*impl_);
+}
+
+std::unique_ptr<ICommandBars> TLibreOfficeAutomation::CommandBars(TDocumentMode Mode) {
+  Application(Mode);
+  return MakeCommandBars(impl_->Session, Mode);
+}
+
+std::unique_ptr<IOfficeAddIns> TLibreOfficeAutomation::AddIns(TDocumentMode Mode) {
+  Application(Mode);
+  return MakeAddIns(impl_->Session);
 }
 
 void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& PdfFile) {

@@ -31,6 +31,8 @@ class TLibreOfficeAutomation : public IOfficeAutomation {
   std::string Version(TDocumentMode Mode) override;
   std::unique_ptr<IOfficeDocument> ActiveDocument(TDocumentMode Mode) override;
   std::unique_ptr<ILateBoundApplication> CreateOleObject(const std::string& ProgId) override;
+  std::unique_ptr<ICommandBars> CommandBars(TDocumentMode Mode) override;
+  std::unique_ptr<IOfficeAddIns> AddIns(TDocumentMode Mode) override;
 
   // LibreOffice's own PDF export of the mode's active document (benchmarks and
   // tests compare against it).

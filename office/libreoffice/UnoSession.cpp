@@ -254,6 +254,23 @@ void TUnoSession::Drop() {
   remote_.clear();
 }
 
+void TUnoSession::Terminate() {
+  try {
+    if (desktop_.is()) desktop_->terminate();
+  } catch (const css::uno::Exception&) {
+    // The bridge goes down with the suite.
+  }
+  Drop();
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = started_ ? ChildEnded(started_) >= 0 : !TryResolve();
+    Drop();
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // A suite of ours still going keeps its pid, for StopStartedProcess.
+  if (ended) started_ = 0;
+}
+
 void TUnoSession::StopStartedProcess() {
   if (!started_) return;
   try {

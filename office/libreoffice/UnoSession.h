@@ -75,6 +75,9 @@ class TUnoSession {
   std::vector<Reference<css::lang::XComponent>> OpenDocuments();
 
   int StartedProcess() const { return started_; }
+  // Ends the suite and waits until it no longer answers, so that the next
+  // Connect starts a new one rather than reaching the one going down.
+  void Terminate();
   void StopStartedProcess();
   // Drops the connection (the suite lost or released).
   void Drop();

@@ -8,32 +8,15 @@
 #include "install/Components.h"
 #include "platform/FileOperations.h"
 #include "platform/MemoryRegistry.h"
+#include "InstallFakes.h"
 #include "platform/PrintSpooler.h"
 
 namespace pq {
 namespace {
 
 using platform::RegRoot;
-
-// Records what the progress window was asked to show.
-class RecordingProgress final : public IInstallProgress {
- public:
-  std::vector<std::string> Calls;
-  void Show(const std::string& Step) override { Calls.push_back("show " + Step); }
-  void SetStep(const std::string& Step) override { Calls.push_back("step " + Step); }
-  void Close() override { Calls.push_back("close"); }
-};
-
-// A registry where nothing may be created, as for a user without the rights.
-class ReadOnlyRegistry final : public platform::IRegistry {
- public:
-  std::unique_ptr<platform::IRegistryKey> OpenKey(RegRoot root, const std::string& path,
-                                                  bool create) override {
-    return create ? nullptr : inner.OpenKey(root, path, false);
-  }
-  bool DeleteKey(RegRoot, const std::string&) override { return false; }
-  platform::MemoryRegistry inner;
-};
+using test::ReadOnlyRegistry;
+using test::RecordingProgress;
 
 class Components : public ::testing::Test {
  protected:

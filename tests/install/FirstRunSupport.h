@@ -65,6 +65,11 @@ inline RunResult RunIn(const std::vector<std::string>& Argv) {
                                         "XDG_DATA_HOME=" + (home / "data").string(),
                                         "XDG_RUNTIME_DIR=" + (home / "run").string(),
                                         "TMPDIR=" + (home / "tmp").string(),
+                                        // The first start installs the Office add-ins:
+                                        // on a suite of the test's own.
+                                        "PELQUIN_OFFICE_PIPE=pqtest-firstrun-" +
+                                            std::to_string(::getpid()),
+                                        "PELQUIN_OFFICE_PROFILE=" + (home / "office").string(),
                                         "QT_QPA_PLATFORM=offscreen",
                                         "PATH=/usr/bin:/bin",
                                         "LC_ALL=C.UTF-8"};

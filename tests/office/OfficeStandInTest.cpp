@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,46 @@ TEST(OfficeStandIn, OpenMakesTheFileActiveAndQuitIsRecorded) {
   office.Disconnect(TDocumentMode::dmWord, true);
   EXPECT_TRUE(office.Programs[TDocumentMode::dmWord].Quit);
   EXPECT_FALSE(office.Connected(TDocumentMode::dmWord));
+}
+
+// Printed lines: Information(10) counts lines from the top of each page,
+// Information(12) answers whether the place is in a table, and a range's
+// statistic counts the lines it touches.
+TEST(OfficeStandIn, WordRangesReportTheirPrintedLines) {
+  TOfficeStandIn office;
+  TOfficeStandIn::TDocument doc;
+  TOfficeStandIn::TParagraph wrapped, cell, next;
+  wrapped.Text = std::string(29, 'x');  // 30 places with the mark: lines of 20 and 10
+  wrapped.CharsPerLine = 20;
+  cell.Text = "cell";
+  cell.InTable = true;
+  next.Text = "next page";
+  next.Page = 2;
+  doc.Paragraphs = {wrapped, cell, next};
+  office.Programs[TDocumentMode::dmWord] = {std::string("11.0"), doc};
+  auto d = office.ActiveWordDocument();
+  const struct {
+    std::int32_t Start, End;
+    double Line, InTable;
+    std::int32_t Lines;
+  } cases[] = {
+      {0, 0, 1, 0, 0},    {19, 21, 1, 0, 2}, {20, 30, 2, 0, 1},
+      {30, 35, 3, -1, 1}, {35, 40, 1, 0, 1}, {0, 44, 1, 0, 4},
+  };
+  for (const auto& c : cases) {
+    auto r = d->Range(c.Start, c.End);
+    EXPECT_EQ(r->Information(wdFirstCharacterLineNumber), c.Line) << c.Start;
+    EXPECT_EQ(r->Information(wdWithInTable), c.InTable) << c.Start;
+    EXPECT_EQ(r->ComputeStatistics(1), c.Lines) << c.Start << "-" << c.End;
+  }
+  // The selection is live, and the walk to a line's end stops on its last place.
+  d->Range(5, 5)->Select();
+  auto selection = office.WordSelection();
+  selection->MoveToLineEnd();
+  EXPECT_EQ(office.SelectionStart, 19);
+  EXPECT_EQ(selection->Information(wdHorizontalPositionRelativeToPage), 72 + 19 * 5);
+  selection->MoveRight(1);
+  EXPECT_EQ(selection->Information(wdVerticalPositionRelativeToPage), 72 + 12);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "office/scanning/WordHeadings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "pdfmarks/OutlineMarks.h"
+
+namespace pq {
+
+namespace {
+
+// Without characters of code 32 or below at either end (the paragraph mark
+// among them).
+std::string TrimControls(const std::string& Text) {
+  auto keep = [](char c) { return static_cast<unsigned char>(c) > 32; };
+  const auto first = std::find_if(Text.begin(), Text.end(), keep);
+  const auto last = std::find_if(Text.rbegin(), Text.rend(), keep).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+}  // namespace
+
+std::int32_t CompareHeadingPositions(const THeadingInfo& a, const THeadingInfo& b) {
+  return a.Position - b.Position;
+}
+
+bool FindStyleHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
+                       const std::string& Style, std::int32_t Level, THeadingList& Headings) {
+  try {
+    auto document = Word.ActiveWordDocument();
+    document->Range(0, 0)->Select();
+    document->Content()->Select();
+    auto selection = Word.WordSelection();
+    while (selection->FindStyle(Style)) {
+      THeadingInfo entry;
+      entry.Page = static_cast<std::int32_t>(selection->Information(wdActiveEndPageNumber));
+      entry.Title = TrimControls(selection->FirstParagraph()->Text());
+      entry.Level = Level;
+      entry.Position = selection->Start();
+      Headings.push_back(std::move(entry));
+      selection->SetStart(selection->End());
+      Progress.DoStep();
+    }
+    return true;
+  } catch (const OfficeError&) {
+    return false;
+  }
+}
+
+THeadingList BuildOutline(THeadingList Headings, const TProgressEvents& Progress) {
+  std::stable_sort(Headings.begin(), Headings.end(),
+                   [](const auto& a, const auto& b) { return CompareHeadingPositions(a, b) < 0; });
+
+  THeadingList outline;
+  outline.reserve(Headings.size());
+  std::int32_t previous = 0;
+  for (THeadingInfo& entry : Headings) {
+    for (std::int32_t level = previous + 1; level < entry.Level; ++level)
+      outline.push_back({0, entry.Page, {}, level, entry.Position});
+    previous = entry.Level;
+    outline.push_back(std::move(entry));
+  }
+
+  std::array<std::int32_t, 10> last;
+  last.fill(-1);
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const std::int32_t level = outline[i].Level;
+    last[static_cast<std::size_t>(level)] = static_cast<std::int32_t>(i);
+    if (level > 1 && last[static_cast<std::size_t>(level - 1)] >= 0)
+      ++outline[static_cast<std::size_t>(last[static_cast<std::size_t>(level - 1)])].ChildCount;
+    Progress.DoStep();
+  }
+  return outline;
+}
+
+void ScanWordHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
+                      const std::vector<THeadingStyle>& StyleList,
+                      const std::string& PostScriptFile) {
+  Progress.DoStart("Scanning headings...", 20);
+  THeadingList headings;
+  for (const THeadingStyle& style : StyleList) {
+    // A settings file may hold any level; the outline knows nine.
+    if (style.Checked)
+      FindStyleHeadings(Word, Progress, style.Name, std::clamp(style.Level, 1, 9), headings);
+    Progress.DoStep();
+  }
+
+  const THeadingList outline = BuildOutline(std::move(headings), Progress);
+  TMarkBlock block;
+  for (const THeadingInfo& entry : outline) {
+    WriteWordOutlineMark(block, entry.Title, entry.Page, entry.ChildCount);
+    Progress.DoStep();
+  }
+  PrependMarks(PostScriptFile, block);
+}
+
+}  // namespace pq

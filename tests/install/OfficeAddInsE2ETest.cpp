@@ -1,0 +1,273 @@
+// The Office add-ins and toolbars on the real LibreOffice: one private suite
+// for the test program, with a Writer document of its own open all along (as a
+// user's would be), the built pelquin and pqremove led to it by
+// PELQUIN_OFFICE_PIPE and PELQUIN_OFFICE_PROFILE.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "FileText.h"
+#include "install/Components.h"
+#include "install/OfficeComponents.h"
+#include "install/ButtonFace.h"
+#include "office/LibreOfficeFixture.h"
+#include "office/OfficeSamples.h"
+#include "platform/FileOperations.h"
+#include "platform/FileRegistry.h"
+#include "platform/PrintSpooler.h"
+
+namespace pq {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TSharedSuite;
+using test::TTempFolder;
+using TMode = TDocumentMode;
+
+constexpr TMode kModes[] = {TMode::dmWord, TMode::dmExcel, TMode::dmPowerPoint};
+
+std::string BuildBin() {
+  const char* build = std::getenv("PQ_BUILD_DIR");
+  return std::string(build ? build : ".") + "/bin/";
+}
+
+// UNO runs threads in this process: children are spawned, not forked.
+int Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Env,
+          const fs::path& Err) {
+  std::vector<char*> a, e;
+  for (const auto& s : Argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const auto& s : Env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -2;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -100 - WTERMSIG(status);
+}
+
+// Sets the environment the suite inherits before it starts, so that the
+// button's pelquin finds its settings, its registry and the suite.
+class TAddInSuite : public TSharedSuite {
+ public:
+  void SetUp() override {
+    root_ = std::make_unique<TTempFolder>("pqaddin");
+    for (const char* d : {"config", "home", "data", "tmp", "work"})
+      fs::create_directories(root_->Path() / d);
+    ::setenv("XDG_CONFIG_HOME", (root_->Path() / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_->Path() / "data").c_str(), 1);
+    ::setenv("CUPS_SERVER", (root_->Path() / "no-cups.sock").c_str(), 1);
+    TSharedSuite::SetUp();
+    ::setenv("PELQUIN_OFFICE_PIPE", Options().PipeName.c_str(), 1);
+    ::setenv("PELQUIN_OFFICE_PROFILE", Options().UserInstallation.c_str(), 1);
+  }
+  void TearDown() override {
+    TSharedSuite::TearDown();
+    root_.reset();
+  }
+  const fs::path& Root() const { return root_->Path(); }
+
+ private:
+  std::unique_ptr<TTempFolder> root_;
+};
+
+TAddInSuite* Suite() { return static_cast<TAddInSuite*>(TSharedSuite::Instance()); }
+
+class OfficeAddIns : public ::testing::Test {
+ protected:
+  static lo::TLibreOfficeAutomation& Office() { return Suite()->Office(); }
+  static fs::path Root() { return Suite()->Root(); }
+
+  // The user's document, open in the suite throughout.
+  static void SetUpTestSuite() {
+    std::ofstream(Root() / "work" / "my \"final\" letter.fodt", std::ios::binary)
+        << test::WriterSample(2);
+    Office().Connect(TMode::dmWord);
+    Office()
+        .Application(TMode::dmWord)
+        .Open((Root() / "work" / "my \"final\" letter.fodt").string());
+    for (TMode m : kModes) Office().Connect(m);
+  }
+
+  static std::string RegistryStore() {
+    return (Root() / "config" / "PDF" / "registry.ini").string();
+  }
+
+  // Runs one of the built programs with the suite and this test's folders.
+  static int Run(const std::vector<std::string>& Argv, std::string* Err = nullptr) {
+    const fs::path err = Root() / "err.txt";
+    const int status = Spawn(
+        Argv,
+        {"HOME=" + (Root() / "home").string(), "XDG_CONFIG_HOME=" + (Root() / "config").string(),
+         "XDG_DATA_HOME=" + (Root() / "data").string(), "TMPDIR=" + (Root() / "tmp").string(),
+         "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+         "CUPS_SERVER=" + (Root() / "no-cups.sock").string(),
+         "PELQUIN_OFFICE_PIPE=" + Suite()->Options().PipeName,
+         "PELQUIN_OFFICE_PROFILE=" + Suite()->Options().UserInstallation},
+        err);
+    if (Err) *Err = test::ReadAll(err);
+    return status;
+  }
+
+  // The installation in this process, on a suite object of its own (as the
+  // program's would be), so that its quits meet the user's document.
+  static void InstallHere() {
+    platform::MemoryPrintSpooler spooler;
+    platform::FileRegistry registry([] { return RegistryStore(); }, [] { return nullptr; });
+    TComponentSystem system(spooler, registry, platform::SystemFiles());
+    system.ProgramFolder = BuildBin();
+    TNoInstallProgress progress;
+    lo::TLibreOfficeAutomation installer(Suite()->Options());
+    TOfficeComponents c(installer, registry, platform::SystemFiles());
+    c.ProgramFolder = BuildBin();
+    c.ButtonFace = ButtonFacePng();
+    InstallComponents(system, progress,
+                      [&](IInstallProgress& p) { InstallOfficeComponents(c, p); });
+  }
+
+  static int BarsNamedPelquin(TMode Mode) {
+    auto bars = Office().CommandBars(Mode);
+    int n = 0;
+    for (std::int32_t i = 1; i <= bars->Count(); ++i) n += bars->Item(i)->Name() == "Pelquin";
+    return n;
+  }
+
+  static std::string StartupPath() { return Office().Application(TMode::dmWord).StartupPath(); }
+
+  void ExpectInstalled() {
+    struct {
+      TMode Mode;
+      const char* Library;
+      const char* Caption;
+      const char* Macro;
+      const char* Module;  // the profile's folder of the module
+    } const cases[] = {
+        {TMode::dmWord, kWordLibrary, "Convert Word to PDF", "Word2PDF", "swriter"},
+        {TMode::dmExcel, kExcelLibrary, "Convert Excel to PDF", "Excel2PDF", "scalc"},
+        {TMode::dmPowerPoint, kPowerPointLibrary, "Convert PowerPoint to PDF", "PowerPoint2PDF",
+         "simpress"},
+    };
+    const fs::path user = fs::path(Suite()->Options().UserInstallation) / "user";
+    const std::string libraries = test::ReadAll(user / "basic" / "script.xlc");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Library);
+      EXPECT_TRUE(Office().AddIns(c.Mode)->Exists(c.Library));
+      ASSERT_EQ(BarsNamedPelquin(c.Mode), 1);
+      auto bar = Office().CommandBars(c.Mode)->Item("Pelquin");
+      EXPECT_TRUE(bar->Visible());
+      ASSERT_EQ(bar->Controls()->Count(), 1);
+      auto button = bar->Controls()->Item(1);
+      EXPECT_EQ(button->Caption(), c.Caption);
+      EXPECT_EQ(button->OnAction(), MacroCommand(c.Library, c.Macro));
+      EXPECT_TRUE(button->HasFace());
+      // Stored in the profile, for the next start.
+      int stored = 0;
+      const fs::path toolbars = user / "config" / "soffice.cfg" / "modules" / c.Module / "toolbar";
+      for (const auto& f : fs::directory_iterator(toolbars))
+        if (f.path().filename().string().rfind("custom_pelquin", 0) == 0) {
+          ++stored;
+          const std::string xml = test::ReadAll(f.path());
+          EXPECT_NE(xml.find(c.Caption), std::string::npos) << xml;
+          EXPECT_NE(xml.find(c.Macro), std::string::npos) << xml;
+        }
+      EXPECT_EQ(stored, 1);
+      EXPECT_NE(libraries.find(std::string("\"") + c.Library + "\""), std::string::npos)
+          << libraries;
+    }
+    // Word's and Excel's libraries are copies in the profile's startup folder.
+    for (const char* lib : {kWordLibrary, kExcelLibrary})
+      for (const char* f : kLibraryFiles)
+        EXPECT_TRUE(fs::is_regular_file(fs::path(StartupPath()) / lib / f)) << lib << "/" << f;
+  }
+};
+
+TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemovalCleansUp) {
+  // PowerPoint's add-in key of the running version, as an installed Office has it.
+  platform::FileRegistry registry([] { return RegistryStore(); }, [] { return nullptr; });
+  const std::string version = Office().Version(TMode::dmPowerPoint);
+  const std::string own = "\\Software\\Microsoft\\Office\\" + version + "\\PowerPoint\\AddIns";
+  ASSERT_TRUE(registry.OpenKey(platform::RegRoot::CurrentUser, own, true));
+
+  // The first start of the program installs; the window program runs it.
+  std::string err;
+  ASSERT_EQ(Run({BuildBin() + "pelquin"}, &err), 0) << err;
+  {
+    SCOPED_TRACE("first start");
+    ExpectInstalled();
+  }
+  auto key = registry.OpenKey(platform::RegRoot::CurrentUser, own + "\\Pelquin AddIn", false);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->ReadString("Path"), BuildBin() + "Macros/PelquinPowerPoint/");
+  EXPECT_TRUE(registry.OpenKey(
+      platform::RegRoot::CurrentUser,
+      "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn", false));
+
+  InstallHere();
+  {
+    SCOPED_TRACE("second run");
+    ExpectInstalled();
+  }
+  // The user's document stayed open through every quit.
+  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+
+  // Writer's button turns the user's document into a PDF beside it.
+  const fs::path pdf = Root() / "work" / "my \"final\" letter.pdf";
+  Office().CommandBars(TMode::dmWord)->Item("Pelquin")->Controls()->Item(1)->Execute();
+  for (int i = 0; i < 1200 && !fs::exists(pdf); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // pelquin writes under another name and renames: once there, it is whole.
+  ASSERT_TRUE(fs::exists(pdf));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(Spawn({"/usr/bin/qpdf", "--check", pdf.string()}, {}, Root() / "qpdf.txt"), 0)
+      << test::ReadAll(Root() / "qpdf.txt");
+  const fs::path text = Root() / "text.txt";
+  ASSERT_EQ(Spawn({"/usr/bin/pdftotext", pdf.string(), text.string()}, {}, Root() / "err.txt"), 0);
+  EXPECT_NE(test::ReadAll(text).find("Chapter 2: efficient offices"), std::string::npos);
+  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+
+  ASSERT_EQ(Run({BuildBin() + "pqremove", "256"}, &err), 0) << err;
+  for (TMode m : kModes) EXPECT_EQ(BarsNamedPelquin(m), 0) << static_cast<int>(m);
+  for (const char* lib : {kWordLibrary, kExcelLibrary, kPowerPointLibrary})
+    EXPECT_FALSE(Office().AddIns(TMode::dmWord)->Exists(lib)) << lib;
+  EXPECT_FALSE(fs::exists(fs::path(StartupPath()) / kWordLibrary));
+  EXPECT_FALSE(fs::exists(fs::path(StartupPath()) / kExcelLibrary));
+  EXPECT_FALSE(registry.OpenKey(platform::RegRoot::CurrentUser, own + "\\Pelquin AddIn", false));
+  // Registrations for other versions stay, as on Windows.
+  EXPECT_TRUE(registry.OpenKey(
+      platform::RegRoot::CurrentUser,
+      "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn", false));
+  const fs::path modules =
+      fs::path(Suite()->Options().UserInstallation) / "user" / "config" / "soffice.cfg" / "modules";
+  for (const char* m : {"swriter", "scalc", "simpress"})
+    for (const auto& f : fs::directory_iterator(modules / m / "toolbar"))
+      EXPECT_NE(f.path().filename().string().rfind("custom_pelquin", 0), 0u) << f.path();
+  EXPECT_FALSE(registry.OpenKey(platform::RegRoot::LocalMachine, kAppPathsKey, false));
+  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+}
+
+}  // namespace
+}  // namespace pq
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  auto* suite = new pq::TAddInSuite;
+  pq::test::TSharedSuite::Instance() = suite;
+  ::testing::AddGlobalTestEnvironment(suite);
+  return RUN_ALL_TESTS();
+}
