@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include "Product.h"
 
@@ -41,6 +42,8 @@ QMessageBox::StandardButton ToButton(TMsgAnswer Answer) {
       return QMessageBox::No;
     case TMsgAnswer::maCancel:
       return QMessageBox::Cancel;
+    case TMsgAnswer::maIgnore:
+      return QMessageBox::Ignore;
     case TMsgAnswer::maOK:
       break;
   }
@@ -57,13 +60,18 @@ TMsgAnswer FromButton(int Button, TMsgAnswer Default) {
       return TMsgAnswer::maCancel;
     case QMessageBox::Ok:
       return TMsgAnswer::maOK;
+    case QMessageBox::Ignore:
+      return TMsgAnswer::maIgnore;
     default:
       return Default;
   }
 }
 
 // Shows one box, or takes its default where nothing may block.
-TMsgAnswer Run(QWidget* Parent, TMsgKind Kind, const QString& Text, TMsgAnswer Default) {
+// Default is the answer where nothing may block, and the focused button unless
+// Focus names another.
+TMsgAnswer Run(QWidget* Parent, TMsgKind Kind, const QString& Text, TMsgAnswer Default,
+               std::optional<TMsgAnswer> Focus = std::nullopt) {
   TMessageBoxHook Hook;
   {
     std::lock_guard<std::mutex> Lock(HookMutex());
@@ -95,8 +103,13 @@ TMsgAnswer Run(QWidget* Parent, TMsgKind Kind, const QString& Text, TMsgAnswer D
       Box.setIcon(QMessageBox::Question);
       Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case TMsgKind::mkOKCancelIgnore:
+      Box.setIcon(QMessageBox::Warning);
+      Box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Ignore);
+      Box.setEscapeButton(QMessageBox::Cancel);
+      break;
   }
-  Box.setDefaultButton(ToButton(Default));
+  Box.setDefaultButton(ToButton(Focus.value_or(Default)));
   return FromButton(Box.exec(), Default);
 }
 
@@ -133,6 +146,10 @@ TMsgAnswer AskYesNo(QWidget* Parent, const QString& Text, TMsgAnswer Default) {
 TMsgAnswer AskYesNoCancel(QWidget* Parent, const QString& Text, TMsgAnswer Default) {
   if (Default == TMsgAnswer::maOK) Default = TMsgAnswer::maYes;
   return Run(Parent, TMsgKind::mkYesNoCancel, Text, Default);
+}
+
+TMsgAnswer AskOKCancelIgnore(QWidget* Parent, const QString& Text) {
+  return Run(Parent, TMsgKind::mkOKCancelIgnore, Text, TMsgAnswer::maIgnore, TMsgAnswer::maOK);
 }
 
 void ShowException(QWidget* Parent, std::exception_ptr Error) {

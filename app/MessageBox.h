@@ -14,8 +14,14 @@ class QWidget;
 
 namespace pq {
 
-enum class TMsgKind : std::uint8_t { mkError, mkInformation, mkYesNo, mkYesNoCancel };
-enum class TMsgAnswer : std::uint8_t { maOK, maYes, maNo, maCancel };
+enum class TMsgKind : std::uint8_t {
+  mkError,
+  mkInformation,
+  mkYesNo,
+  mkYesNoCancel,
+  mkOKCancelIgnore
+};
+enum class TMsgAnswer : std::uint8_t { maOK, maYes, maNo, maCancel, maIgnore };
 
 // Process-wide flag set by the command line before an unattended conversion.
 void SetUnattended(bool Value);
@@ -38,6 +44,9 @@ TMsgAnswer AskYesNo(QWidget* Parent, const QString& Text, TMsgAnswer Default = T
 // Confirmation with Yes, No and Cancel.
 TMsgAnswer AskYesNoCancel(QWidget* Parent, const QString& Text,
                           TMsgAnswer Default = TMsgAnswer::maYes);
+// Warning icon with OK (focused), Cancel and Ignore; a box closed otherwise
+// answers Cancel, and nobody to answer means Ignore.
+TMsgAnswer AskOKCancelIgnore(QWidget* Parent, const QString& Text);
 
 // The application's standard error message box for what escapes a handler:
 // the exception's text in an error box.

@@ -6,14 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-
-#include <iostream>
 
 #include "app/FMain.h"
 #include "app/MessageBox.h"
@@ -42,17 +39,10 @@ const QStringList kPowerPointPrintWhat = {QStringLiteral("Slides"), QStringLiter
 // The paper warning's three buttons; nobody to answer means Ignore, so the PDF
 // is still made.
 TPaperAnswer AskPaper(QWidget* Parent, const std::string& Warning) {
-  if (MessageBoxesSuppressed()) {
-    std::cerr << Warning << "\n";
-    return TPaperAnswer::paIgnore;
-  }
-  QMessageBox Box(QMessageBox::Warning, QApplication::applicationName(),
-                  QString::fromStdString(Warning),
-                  QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Ignore, Parent);
-  switch (Box.exec()) {
-    case QMessageBox::Ok:
+  switch (AskOKCancelIgnore(Parent, QString::fromStdString(Warning))) {
+    case TMsgAnswer::maOK:
       return TPaperAnswer::paOK;
-    case QMessageBox::Ignore:
+    case TMsgAnswer::maIgnore:
       return TPaperAnswer::paIgnore;
     default:
       return TPaperAnswer::paCancel;
@@ -278,6 +268,10 @@ std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileNa
       [] { QCoreApplication::processEvents(); });
   platform::IPrintSpooler& Spooler =
       F.Services().PrintSpooler ? *F.Services().PrintSpooler : platform::SystemPrintSpooler();
+  // With no printer chosen the list shows the one the document goes to; the
+  // choice itself stays empty.
+  if (Options.PrinterIndex < 0)
+    F.CBPrinters->setPlaceholderText(QString::fromStdString(PrinterNameFor(Options)));
   const TPrintResult Result =
       PrintToPostScript(Options, Office(), Spooler, Progress, Question, Scans);
   if (!Result.Printed) return std::nullopt;

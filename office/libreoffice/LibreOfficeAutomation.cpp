@@ -51,6 +51,7 @@
 
 #include "office/PrintedPdf.h"
 #include "office/libreoffice/CommandBars.h"
+#include "office/libreoffice/ImpressHandouts.h"
 #include "office/libreoffice/UnoSession.h"
 #include "office/libreoffice/WriterRanges.h"
 
@@ -317,6 +318,23 @@ class TEventListener : public cppu::WeakImplHelper1<css::document::XDocumentEven
   std::mutex mutex_;
   TOfficeEventQueue* queue_;
 };
+
+// No more events from the suite. Ending the suite while it still sends some
+// leaves calls pending in the UNO bridge, whose disposal at exit then waits
+// for them forever.
+void StopListening(TLibreOfficeAutomation::TImpl& Impl) {
+  if (!Impl.Listener.is()) return;
+  static_cast<TEventListener*>(Impl.Listener.get())->Detach();
+  try {
+    if (Impl.Session.Alive()) {
+      Reference<css::document::XDocumentEventBroadcaster> b(
+          css::frame::theGlobalEventBroadcaster::get(Impl.Session.Context()), UNO_QUERY);
+      if (b.is()) b->removeDocumentEventListener(Impl.Listener);
+    }
+  } catch (const css::uno::Exception&) {
+  }
+  Impl.Listener.clear();
+}
 
 // ------------------------------------------------------------------ documents
 
@@ -721,11 +739,14 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
       // A print job through the API gets every slide whatever is asked: the
       // suite resets its content and range choices to the print dialog's
       // defaults. Its PDF export takes both, so slides and notes pages come
-      // from there; handouts and the outline it cannot make.
-      if (p.OutputType != 1 && p.OutputType != 5) {
-        const char* what = p.OutputType == 6 ? "Outline View" : "Handouts";
-        throw OfficeError(std::string("LibreOffice Impress cannot print \"") + what +
-                          "\" to a file");
+      // from there, handouts from notes pages laid out as handouts; the
+      // outline it cannot make.
+      if (p.OutputType == 6)
+        throw OfficeError("LibreOffice Impress cannot print \"Outline View\" to a file");
+      if (const std::int32_t perPage = HandoutSlides(p.OutputType); perPage > 0) {
+        PrintHandoutsToPostScript(impl_.Session.Desktop(), doc_, perPage,
+                                  PrintedSlides(p, From, To), File, Copies, Collate);
+        return;
       }
       std::vector<css::beans::PropertyValue> filter{
           Prop("ExportBookmarks", Any(false)),
@@ -740,6 +761,44 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
   }
 
  private:
+  // Slides per handout page by PrintOptions.OutputType; 0 for no handouts.
+  static std::int32_t HandoutSlides(std::int32_t OutputType) {
+    switch (OutputType) {
+      case 2:
+        return 2;
+      case 3:
+        return 3;
+      case 4:
+        return 6;
+      case 8:
+        return 4;
+      case 9:
+        return 9;
+      default:
+        return 0;
+    }
+  }
+
+  // The 1-based slides a print takes: the range or all, hidden ones only when asked.
+  std::vector<std::int32_t> PrintedSlides(const TPowerPointPrintOptions& P, std::int32_t From,
+                                          std::int32_t To) {
+    Reference<css::container::XIndexAccess> slides = Slides();
+    const std::int32_t count = slides->getCount();
+    std::int32_t first = 1, last = count;
+    if (P.RangeType == 4 && From > 0) {
+      first = From;
+      if (To > 0) last = std::min(To, count);
+    }
+    std::vector<std::int32_t> printed;
+    for (std::int32_t i = first; i <= last; ++i) {
+      Reference<css::beans::XPropertySet> slide(slides->getByIndex(i - 1), UNO_QUERY_THROW);
+      bool visible = true;
+      slide->getPropertyValue("Visible") >>= visible;
+      if (visible || P.PrintHiddenSlides != 0) printed.push_back(i);
+    }
+    return printed;
+  }
+
   Reference<css::container::XIndexAccess> Slides() {
     Reference<css::drawing::XDrawPagesSupplier> s(doc_, UNO_QUERY_THROW);
     return Reference<css::container::XIndexAccess>(s->getDrawPages(), UNO_QUERY_THROW);
@@ -773,13 +832,18 @@ class TGenericDocument : public IOfficeDocument, public TLoDocument {
 
 // ------------------------------------------------------------------ applications
 
+// Text files, which LibreOffice reads as text by right.
+bool PlainTextKind(const std::string& Path) {
+  std::string ext = std::filesystem::path(Path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".txt" || ext == ".csv";
+}
+
 // LibreOffice falls back to its plain-text import for a file it cannot detect
 // (a damaged .docx, say), which would print the file's bytes as text.
 bool ReadAsPlainTextOnly(const Reference<css::lang::XComponent>& Document,
                          const std::string& Path) {
-  std::string ext = std::filesystem::path(Path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".txt" || ext == ".csv") return false;
+  if (PlainTextKind(Path)) return false;
   Reference<css::frame::XModel> model(Document, UNO_QUERY);
   if (!model.is()) return false;
   const Sequence<css::beans::PropertyValue> args = model->getArgs();
@@ -824,6 +888,10 @@ class TSuiteApplication : public IOfficeApplication {
           }
         }
         if (::access(path.c_str(), R_OK) != 0) throw OfficeError("the file cannot be read");
+        // LibreOffice opens an empty file as a new, blank document of its kind.
+        std::error_code ec;
+        if (std::filesystem::file_size(path, ec) == 0 && !ec && !PlainTextKind(path))
+          throw OfficeError("the file is empty, it holds no document");
         Reference<css::frame::XComponentLoader> loader(impl_.Session.Desktop(), UNO_QUERY_THROW);
         Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
         Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
@@ -883,6 +951,11 @@ class TSuiteApplication : public IOfficeApplication {
 
   void Quit() override {
     Remote(impl_, "LibreOffice cannot be quit", [&] {
+      // When the suite is going to end, its closing events must not reach us.
+      bool ends = true;
+      for (const auto& d : impl_.Session.OpenDocuments())
+        ends = ends && IsOfMode(d, mode_) && impl_.Session.Loaded(d);
+      if (ends) StopListening(impl_);
       for (const auto& d : impl_.Session.LoadedDocuments()) {
         if (!IsOfMode(d, mode_)) continue;
         impl_.Session.ForgetLoaded(d);
@@ -897,6 +970,7 @@ class TSuiteApplication : public IOfficeApplication {
         }
       }
       if (impl_.Session.OpenDocuments().empty()) {
+        StopListening(impl_);
         impl_.Session.Terminate();
         impl_.Connected.clear();
       }
@@ -938,17 +1012,7 @@ class TLateBoundSuite : public ILateBoundApplication {
 TLibreOfficeAutomation::TLibreOfficeAutomation(TOfficeStartOptions Options)
     : impl_(std::make_unique<TImpl>(std::move(Options))) {}
 
-TLibreOfficeAutomation::~TLibreOfficeAutomation() {
-  if (impl_->Listener.is()) static_cast<TEventListener*>(impl_->Listener.get())->Detach();
-  try {
-    if (impl_->Listener.is() && impl_->Session.Alive()) {
-      Reference<css::document::XDocumentEventBroadcaster> b(
-          css::frame::theGlobalEventBroadcaster::get(impl_->Session.Context()), UNO_QUERY);
-      if (b.is()) b->removeDocumentEventListener(impl_->Listener);
-    }
-  } catch (const css::uno::Exception&) {
-  }
-}
+TLibreOfficeAutomation::~TLibreOfficeAutomation() { StopListening(*impl_); }
 
 void TLibreOfficeAutomation::Connect(TDocumentMode Mode) {
   if (Mode == TDocumentMode::dmPostScript) return;
@@ -1053,8 +1117,7 @@ void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& Pd
 int TLibreOfficeAutomation::StartedProcess() const { return impl_->Session.StartedProcess(); }
 
 void TLibreOfficeAutomation::StopStartedProcess() {
-  if (impl_->Listener.is()) static_cast<TEventListener*>(impl_->Listener.get())->Detach();
-  impl_->Listener.clear();
+  StopListening(*impl_);
   impl_->Session.StopStartedProcess();
   impl_->Connected.clear();
 }

@@ -185,6 +185,12 @@ std::string PostScriptFileName(const std::string& DocumentFile) {
   return std::filesystem::path(DocumentFile).replace_extension(".ps").string();
 }
 
+std::string PrinterNameFor(const TPrintOptions& Options) {
+  if (Options.PrinterIndex >= 0) return Options.PrinterName;
+  if (Options.WindowsVersionCode <= 5 || Options.WindowsVersionCode >= 8) return "Pelquin Writer";
+  return {};
+}
+
 void GetPrinterPaper(platform::IPrintSpooler& Spooler, std::int32_t PrinterIndex,
                      std::int32_t& Width, std::int32_t& Height) {
   Width = Height = 0;
@@ -207,10 +213,7 @@ TPrintResult PrintToPostScript(const TPrintOptions& Options, IOfficeAutomation& 
   if (Options.Mode == TDocumentMode::dmPostScript) return {true, Options.DocumentFile, {}};
 
   TContext c{Options, Office, Progress, Scans, PostScriptFileName(Options.DocumentFile), {}, 0, 0};
-  if (Options.PrinterIndex >= 0)
-    c.Printer = Options.PrinterName;
-  else if (Options.WindowsVersionCode <= 5 || Options.WindowsVersionCode >= 8)
-    c.Printer = "Pelquin Writer";
+  c.Printer = PrinterNameFor(Options);
   GetPrinterPaper(Spooler, Options.PrinterIndex, c.PaperWidth, c.PaperHeight);
 
   TPrintResult result{true, c.Ps, c.Printer};

@@ -72,6 +72,10 @@ struct TPrintResult {
   std::string PrinterName;
 };
 
+// The chosen printer; with none chosen "Pelquin Writer", except on the systems
+// of version codes 6 and 7, which get an empty name.
+std::string PrinterNameFor(const TPrintOptions& Options);
+
 // The PostScript file beside the document: its extension replaced by ".ps".
 std::string PostScriptFileName(const std::string& DocumentFile);
 

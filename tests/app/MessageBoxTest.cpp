@@ -23,10 +23,14 @@ TEST(MessageBoxes, UnattendedWritesToStderrAndTakesTheDefault) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(AskYesNo(nullptr, QStringLiteral("Overwrite it?"), TMsgAnswer::maNo), TMsgAnswer::maNo);
   EXPECT_EQ(AskYesNoCancel(nullptr, QStringLiteral("Save changes to x?")), TMsgAnswer::maYes);
+  // The paper warning: nobody to answer means Ignore, so the PDF is still made.
+  EXPECT_EQ(AskOKCancelIgnore(nullptr, QStringLiteral("The default paper size")),
+            TMsgAnswer::maIgnore);
   ShowErrorBox(nullptr, QStringLiteral("Could not find file to convert:\n\rx.ps"));
   const std::string Err = testing::internal::GetCapturedStderr();
   EXPECT_NE(Err.find("Overwrite it?\n"), std::string::npos);
   EXPECT_NE(Err.find("Save changes to x?\n"), std::string::npos);
+  EXPECT_NE(Err.find("The default paper size\n"), std::string::npos);
   EXPECT_NE(Err.find("Could not find file to convert:\n\rx.ps\n"), std::string::npos);
 }
 

@@ -465,4 +465,70 @@ TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowB
   EXPECT_FALSE(standIn->Programs[pq::TDocumentMode::dmWord].Quit) << "the user's Word stays";
   EXPECT_EQ(form->LblStatus->text(), "Ready.");
   EXPECT_TRUE(boxes.empty()) << boxes.front().second;
+  // No printer was chosen: the list shows the one the document went to, and
+  // the choice stays empty.
+  ASSERT_FALSE(standIn->Programs[pq::TDocumentMode::dmWord].ActiveDocument->PrintedOn.empty());
+  EXPECT_EQ(standIn->Programs[pq::TDocumentMode::dmWord].ActiveDocument->PrintedOn.front(),
+            "Pelquin Writer");
+  EXPECT_EQ(form->CBPrinters->currentIndex(), -1);
+  EXPECT_EQ(form->CBPrinters->placeholderText(), "Pelquin Writer");
+}
+
+// A Letter document on an A4 default printer, with links: the window asks, and
+// its answer decides. Ignore prints; OK shows how to change the printer's paper
+// and prints nothing; Cancel prints nothing.
+TEST_F(WindowWorkflow, PaperQuestionIsAnsweredInTheWindow) {
+  const struct {
+    TMsgAnswer Answer;
+    bool Printed;
+    bool Instructions;
+  } Cases[] = {
+      {TMsgAnswer::maIgnore, true, false},
+      {TMsgAnswer::maOK, false, true},
+      {TMsgAnswer::maCancel, false, false},
+  };
+  spooler.Printers[1].Defaults = pq::platform::DeviceMode{"Pelquin Writer", 1, 9, 2970, 2100};
+  spooler.Default = "Pelquin Writer";
+  const fs::path doc = dir / "letter.docx";
+  std::ofstream(doc) << "the user's letter";
+  for (const auto& C : Cases) {
+    const std::string name = C.Answer == TMsgAnswer::maIgnore ? "Ignore"
+                             : C.Answer == TMsgAnswer::maOK   ? "OK"
+                                                              : "Cancel";
+    pq::TOfficeStandIn* standIn = nullptr;
+    office = [&] {
+      auto o = std::make_unique<pq::TOfficeStandIn>();
+      pq::TOfficeStandIn::TDocument d;
+      d.FullName = doc.string();
+      d.PageSetup = pq::TWordPageSetup{0, 612, 792, 72, 2};  // Letter
+      o->Programs[pq::TDocumentMode::dmWord].Version = "7.4";
+      o->Programs[pq::TDocumentMode::dmWord].ActiveDocument = d;
+      standIn = o.get();
+      return o;
+    };
+    form.reset();
+    Start();
+    form->WordCmd->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(form->DocumentMode, pq::TDocumentMode::dmWord) << name;
+    form->CBLinks->setChecked(true);
+    answers = {C.Answer};
+
+    EXPECT_EQ(form->CreatePDF(doc.string(), true), C.Printed)
+        << name << ": " << form->MemoMessages->toPlainText().toStdString();
+    ASSERT_GE(boxes.size(), 1u) << name;
+    EXPECT_EQ(boxes[0].first, TMsgKind::mkOKCancelIgnore) << name;
+    EXPECT_NE(boxes[0].second.find("A4 210 x 297 mm"), std::string::npos) << boxes[0].second;
+    EXPECT_NE(boxes[0].second.find("Letter"), std::string::npos) << boxes[0].second;
+    ASSERT_EQ(boxes.size(), C.Instructions ? 2u : 1u) << name;
+    if (C.Instructions) {
+      EXPECT_NE(boxes[1].second.find("right-click on:\n\r   Pelquin Writer\n\r"), std::string::npos)
+          << boxes[1].second;
+    }
+    const auto& printed = standIn->Programs[pq::TDocumentMode::dmWord].ActiveDocument->WordPrints;
+    EXPECT_EQ(!printed.empty(), C.Printed) << name;
+    EXPECT_EQ(fs::exists(dir / "letter.pdf"), C.Printed) << name;
+    fs::remove(dir / "letter.pdf");
+    fs::remove(dir / "letter.ps");
+  }
 }

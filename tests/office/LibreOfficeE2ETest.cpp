@@ -275,7 +275,7 @@ TEST_F(LibreOfficeSuite, CalcActiveSheetOrWholeWorkbook) {
   EXPECT_EQ(PageSizes(Convert(*print.PrToFileName), dir_).size(), 3u);
 }
 
-TEST_F(LibreOfficeSuite, ImpressSlidesNotesAndWhatItCannotPrint) {
+TEST_F(LibreOfficeSuite, ImpressSlidesNotesHandoutsAndWhatItCannotPrint) {
   Open(TDocumentMode::dmPowerPoint, "slides.fodp", test::ImpressSample(7));
   auto slides = Office().ActivePresentation();
   EXPECT_EQ(slides->SlidesCount(), 7);
@@ -286,7 +286,14 @@ TEST_F(LibreOfficeSuite, ImpressSlidesNotesAndWhatItCannotPrint) {
   } cases[] = {{1, 1, -1, -1, 7, false},
                {1, 4, 2, 3, 2, false},
                {5, 1, -1, -1, 7, true},
-               {5, 4, 3, 3, 1, true}};
+               {5, 4, 3, 3, 1, true},
+               // Handouts of 6, 2, 3, 4 and 9 slides to a page.
+               {4, 1, -1, -1, 2, true},
+               {2, 1, -1, -1, 4, true},
+               {3, 1, -1, -1, 3, true},
+               {8, 1, -1, -1, 2, true},
+               {9, 1, -1, -1, 1, true},
+               {2, 4, 2, 3, 1, true}};
   for (const TCase& c : cases) {
     TPowerPointPrintOptions options = slides->PrintOptions();
     options.OutputType = c.OutputType;
@@ -295,12 +302,31 @@ TEST_F(LibreOfficeSuite, ImpressSlidesNotesAndWhatItCannotPrint) {
     const std::string ps =
         dir_.File("slides" + std::to_string(c.OutputType) + "-" + std::to_string(c.From) + ".ps");
     slides->PrintOut(c.From, c.To, ps, 1, true);
-    auto sizes = PageSizes(Convert(ps), dir_);
+    const std::string pdf = Convert(ps);
+    auto sizes = PageSizes(pdf, dir_);
     ASSERT_EQ(sizes.size(), c.Pages) << "output type " << c.OutputType;
     EXPECT_EQ(sizes[0].first < sizes[0].second, c.Portrait) << "output type " << c.OutputType;
     EXPECT_FALSE(std::filesystem::exists(ps + ".print.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(ps + ".handouts.odp"));
+    if (c.OutputType == 4) {
+      // Six to a page, row by row: the last page holds slide 7 alone, as text.
+      const std::string first = Output({"/usr/bin/pdftotext", "-l", "1", pdf, "-"}, dir_);
+      const std::string last = Output({"/usr/bin/pdftotext", "-f", "2", pdf, "-"}, dir_);
+      for (int i = 1; i <= 6; ++i)
+        EXPECT_NE(first.find("Slide " + std::to_string(i) + " title"), std::string::npos) << first;
+      EXPECT_EQ(first.find("Slide 7 title"), std::string::npos) << first;
+      EXPECT_NE(last.find("Slide 7 title"), std::string::npos) << last;
+      EXPECT_EQ(last.find("Slide 6 title"), std::string::npos) << last;
+    }
+    if (c.OutputType == 2 && c.RangeType == 4) {
+      const std::string text = Text(pdf, dir_);
+      EXPECT_NE(text.find("Slide 2 title"), std::string::npos) << text;
+      EXPECT_NE(text.find("Slide 3 title"), std::string::npos) << text;
+      EXPECT_EQ(text.find("Slide 1 title"), std::string::npos) << text;
+    }
   }
-  for (std::int32_t type : {4, 6}) {
+  {
+    const std::int32_t type = 6;
     TPowerPointPrintOptions options = slides->PrintOptions();
     options.OutputType = type;
     slides->SetPrintOptions(options);

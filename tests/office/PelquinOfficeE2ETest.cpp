@@ -6,18 +6,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "AsOtherUser.h"
 #include "FileText.h"
 #include "LibreOfficeFixture.h"
 #include "OfficeSamples.h"
@@ -58,6 +63,20 @@ int Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& 
   waitpid(pid, &status, 0);
   // A signal shows as -100 minus its number.
   return WIFEXITED(status) ? WEXITSTATUS(status) : -100 - WTERMSIG(status);
+}
+
+// Processes whose command line contains Text.
+std::vector<pid_t> ProcessesMentioning(const std::string& Text) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string line = test::ReadAll(e.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(Text) != std::string::npos) found.push_back(std::stoi(name));
+  }
+  return found;
 }
 
 struct TResult {
@@ -123,6 +142,44 @@ class PelquinOffice : public ::testing::Test {
         root / "out.txt", root / "err.txt", root / "work");
     r.Out = test::ReadAll(root / "out.txt");
     r.Err = test::ReadAll(root / "err.txt");
+    return r;
+  }
+
+  // As nobody (when the tests run as root), a file of mode 000 is unreadable for
+  // pelquin and for the suite it starts for itself on a pipe of its own; that
+  // suite must be gone when the run ends.
+  TResult PelquinAsOrdinaryUser(std::vector<std::string> Args) const {
+    const char* build = std::getenv("PQ_BUILD_DIR");
+    Args.insert(Args.begin(), std::string(build ? build : ".") + "/bin/pelquin");
+    const fs::path root = dir_.Path();
+    if (geteuid() == 0) {
+      const std::string nobody = std::to_string(test::kNobody);
+      Args.insert(Args.begin(), {"/usr/bin/setpriv", "--reuid=" + nobody, "--regid=" + nobody,
+                                 "--clear-groups", "--"});
+      for (auto it = fs::recursive_directory_iterator(root);
+           it != fs::recursive_directory_iterator(); ++it)
+        EXPECT_EQ(lchown(it->path().c_str(), test::kNobody, test::kNobody), 0) << it->path();
+      EXPECT_EQ(lchown(root.c_str(), test::kNobody, test::kNobody), 0);
+    }
+    const std::string profile = (root / "home" / "profile").string();
+    TResult r;
+    r.Status =
+        Spawn(Args,
+              {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+               "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+               "CUPS_SERVER=" + (root / "no-cups.sock").string(),
+               "PELQUIN_OFFICE_PIPE=pqtest-own-" + std::to_string(::getpid()),
+               "PELQUIN_OFFICE_PROFILE=" + profile},
+              root / "out.txt", root / "err.txt", root / "work");
+    r.Out = test::ReadAll(root / "out.txt");
+    r.Err = test::ReadAll(root / "err.txt");
+    // The suite ends on its own a moment after pelquin has asked it to.
+    for (int i = 0; i < 200 && !ProcessesMentioning(profile).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (pid_t pid : ProcessesMentioning(profile)) {
+      ADD_FAILURE() << "the suite pelquin started is still running: " << pid;
+      kill(pid, SIGKILL);
+    }
     return r;
   }
 
@@ -208,21 +265,35 @@ TEST_F(PelquinOffice, WordTextGateAndDocumentInformation) {
   EXPECT_EQ(info["/CreationDate"], "u:D:20240506070809");
 }
 
-TEST_F(PelquinOffice, CorruptDocxExitsOneWithTheReasonAndLeavesNothing) {
+TEST_F(PelquinOffice, UnopenableDocxExitsOneWithTheReasonAndLeavesNothing) {
   const struct {
     const char* Name;
     std::string Bytes;
+    const char* Reason;
+    bool Unreadable;  // mode 000, the run as an ordinary user with a suite of its own
   } Cases[] = {
-      {"noise.docx", std::string("\x01\x02 not a document at all \xff\xfe", 29)},
-      {"cut.docx", std::string("PK\x03\x04\x14\x00\x06\x00 truncated", 18)},
+      {"noise.docx", std::string("\x01\x02 not a document at all \xff\xfe", 29), "not a document",
+       false},
+      {"cut.docx", std::string("PK\x03\x04\x14\x00\x06\x00 truncated", 18), "not a document",
+       false},
+      // LibreOffice would open it as a new, blank document.
+      {"empty.docx", "", "empty", false},
+      {"locked.docx", test::WriterSample(1), "cannot be read", true},
   };
   for (const auto& C : Cases) {
     const std::string doc = Write(C.Name, C.Bytes);
-    const TResult r = Pelquin({doc});
-    EXPECT_EQ(r.Status, 1) << C.Name;
+    TResult r;
+    if (C.Unreadable) {
+      fs::permissions(doc, fs::perms::none);
+      r = PelquinAsOrdinaryUser({"doc", doc});
+    } else {
+      r = Pelquin({"doc", doc});
+    }
+    EXPECT_EQ(r.Status, 1) << C.Name << "\n" << r.Err;
     EXPECT_NE(r.Err.find("LibreOffice could not open " + doc + ": "), std::string::npos)
         << C.Name << "\n"
         << r.Err;
+    EXPECT_NE(r.Err.find(C.Reason), std::string::npos) << C.Name << "\n" << r.Err;
     EXPECT_FALSE(fs::exists(fs::path(doc).replace_extension(".pdf"))) << C.Name;
     EXPECT_FALSE(fs::exists(fs::path(doc).replace_extension(".ps"))) << C.Name;
   }
@@ -247,7 +318,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     TDocumentMode Mode;
     const char* Name;
     std::string Content;
-    int PrintWhat, PageRange;
+    int PrintWhat, PageRange, SlidesPerPage;
     std::size_t Pages;
     std::vector<const char*> Present, Absent;
   } Cases[] = {
@@ -255,6 +326,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
        TDocumentMode::dmExcel,
        "a.fods",
        test::CalcSample(3),
+       0,
        0,
        0,
        1,
@@ -266,6 +338,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
        test::CalcSample(3),
        1,
        0,
+       0,
        3,
        {"Sheet 1", "Sheet 3"},
        {}},
@@ -275,9 +348,21 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
        test::WriterSample(4),
        0,
        3,
+       0,
        2,
        {"Chapter 2", "Chapter 3"},
        {"Chapter 1", "Chapter 4"}},
+      // Handouts, six slides to a page: seven slides give two pages.
+      {"handouts of 6",
+       TDocumentMode::dmPowerPoint,
+       "d.fodp",
+       test::ImpressSample(7),
+       1,
+       0,
+       3,
+       2,
+       {"Slide 1 title", "Slide 7 title"},
+       {}},
   };
   for (const auto& C : Cases) {
     TSettings S = DefaultSettings();
@@ -286,6 +371,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     ASSERT_TRUE(CheckGhostscriptFolder(S.GhostDir, platform::SystemRegistry()));
     S.PrintWhat = C.PrintWhat;
     S.PageRange = C.PageRange;
+    S.SlidesPerPage = C.SlidesPerPage;
     S.Pages = "2-3";
     const std::string doc = Write(C.Name, C.Content);
     const std::string pdf = fs::path(doc).replace_extension(".pdf").string();
