@@ -40,15 +40,15 @@ inline pid_t StartProgram(const std::vector<std::string>& argv, const std::vecto
   return pid;
 }
 
-// As StartProgram, and waits. Returns the exit status, or -1 when the program
-// did not exit.
+// As StartProgram, and waits. Returns the exit status; a signal shows as -100
+// minus its number, and -1 means the program could not be started.
 inline int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                       const std::filesystem::path& outFile, const std::filesystem::path& errFile,
                       const std::filesystem::path& folder = {}) {
   const pid_t pid = StartProgram(argv, env, outFile, errFile, folder);
   int st = 0;
   if (pid < 0 || waitpid(pid, &st, 0) != pid) return -1;
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -100 - WTERMSIG(st);
 }
 
 }  // namespace pq::test

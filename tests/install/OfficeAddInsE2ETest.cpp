@@ -12,11 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "FileText.h"
+#include "RunProgram.h"
 #include "install/Components.h"
 #include "install/OfficeComponents.h"
 #include "install/ButtonFace.h"
@@ -30,6 +28,7 @@ namespace pq {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RunProgram;
 using test::TSharedSuite;
 using test::TTempFolder;
 using TMode = TDocumentMode;
@@ -39,27 +38,6 @@ constexpr TMode kModes[] = {TMode::dmWord, TMode::dmExcel, TMode::dmPowerPoint};
 std::string BuildBin() {
   const char* build = std::getenv("PQ_BUILD_DIR");
   return std::string(build ? build : ".") + "/bin/";
-}
-
-// UNO runs threads in this process: children are spawned, not forked.
-int Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Env,
-          const fs::path& Err) {
-  std::vector<char*> a, e;
-  for (const auto& s : Argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : Env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -2;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -100 - WTERMSIG(status);
 }
 
 // Sets the environment the suite inherits before it starts, so that the
@@ -112,7 +90,7 @@ class OfficeAddIns : public ::testing::Test {
   // Runs one of the built programs with the suite and this test's folders.
   static int Run(const std::vector<std::string>& Argv, std::string* Err = nullptr) {
     const fs::path err = Root() / "err.txt";
-    const int status = Spawn(
+    const int status = RunProgram(
         Argv,
         {"HOME=" + (Root() / "home").string(), "XDG_CONFIG_HOME=" + (Root() / "config").string(),
          "XDG_DATA_HOME=" + (Root() / "data").string(), "TMPDIR=" + (Root() / "tmp").string(),
@@ -120,7 +98,7 @@ class OfficeAddIns : public ::testing::Test {
          "CUPS_SERVER=" + (Root() / "no-cups.sock").string(),
          "PELQUIN_OFFICE_PIPE=" + Suite()->Options().PipeName,
          "PELQUIN_OFFICE_PROFILE=" + Suite()->Options().UserInstallation},
-        err);
+        "/dev/null", err);
     if (Err) *Err = test::ReadAll(err);
     return status;
   }
@@ -234,10 +212,14 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   // pelquin writes under another name and renames: once there, it is whole.
   ASSERT_TRUE(fs::exists(pdf));
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_EQ(Spawn({"/usr/bin/qpdf", "--check", pdf.string()}, {}, Root() / "qpdf.txt"), 0)
+  EXPECT_EQ(
+      RunProgram({"/usr/bin/qpdf", "--check", pdf.string()}, {}, "/dev/null", Root() / "qpdf.txt"),
+      0)
       << test::ReadAll(Root() / "qpdf.txt");
   const fs::path text = Root() / "text.txt";
-  ASSERT_EQ(Spawn({"/usr/bin/pdftotext", pdf.string(), text.string()}, {}, Root() / "err.txt"), 0);
+  ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", pdf.string(), text.string()}, {}, "/dev/null",
+                       Root() / "err.txt"),
+            0);
   EXPECT_NE(test::ReadAll(text).find("Chapter 2: efficient offices"), std::string::npos);
   EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
 

@@ -397,10 +397,3 @@ TEST(LibreOfficeConnection, MissingOrSilentSuiteGivesAClearError) {
 
 }  // namespace
 }  // namespace pq
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  pq::test::TSharedSuite::Instance() = new pq::test::TSharedSuite;
-  ::testing::AddGlobalTestEnvironment(pq::test::TSharedSuite::Instance());
-  return RUN_ALL_TESTS();
-}

@@ -18,12 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "AsOtherUser.h"
 #include "FileText.h"
+#include "RunProgram.h"
 #include "LibreOfficeFixture.h"
 #include "OfficeSamples.h"
 #include "engine/CPostScriptToPDF.h"
@@ -38,32 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::RunProgram;
 using test::TSharedSuite;
 using test::TTempFolder;
-
-// This process runs UNO's threads: a forked child may find a lock held by one of
-// them and die before it runs the program, so children are spawned instead.
-int Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Env,
-          const fs::path& Out, const fs::path& Err, const fs::path& Folder = {}) {
-  std::vector<char*> a, e;
-  for (const auto& s : Argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : Env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -2;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  // A signal shows as -100 minus its number.
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -100 - WTERMSIG(status);
-}
 
 // Processes whose command line contains Text.
 std::vector<pid_t> ProcessesMentioning(const std::string& Text) {
@@ -133,7 +108,7 @@ class PelquinOffice : public ::testing::Test {
     const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
     const fs::path root = dir_.Path();
     TResult r;
-    r.Status = Spawn(
+    r.Status = RunProgram(
         Args,
         {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
          "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
@@ -163,14 +138,14 @@ class PelquinOffice : public ::testing::Test {
     }
     const std::string profile = (root / "home" / "profile").string();
     TResult r;
-    r.Status =
-        Spawn(Args,
-              {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
-               "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
-               "CUPS_SERVER=" + (root / "no-cups.sock").string(),
-               "PELQUIN_OFFICE_PIPE=pqtest-own-" + std::to_string(::getpid()),
-               "PELQUIN_OFFICE_PROFILE=" + profile},
-              root / "out.txt", root / "err.txt", root / "work");
+    r.Status = RunProgram(
+        Args,
+        {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+         "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+         "CUPS_SERVER=" + (root / "no-cups.sock").string(),
+         "PELQUIN_OFFICE_PIPE=pqtest-own-" + std::to_string(::getpid()),
+         "PELQUIN_OFFICE_PROFILE=" + profile},
+        root / "out.txt", root / "err.txt", root / "work");
     r.Out = test::ReadAll(root / "out.txt");
     r.Err = test::ReadAll(root / "err.txt");
     // The suite ends on its own a moment after pelquin has asked it to.
@@ -185,7 +160,7 @@ class PelquinOffice : public ::testing::Test {
 
   std::string Tool(const std::vector<std::string>& Argv) const {
     const fs::path out = dir_.Path() / "tool.out", err = dir_.Path() / "tool.err";
-    EXPECT_EQ(Spawn(Argv, {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"}, out, err), 0)
+    EXPECT_EQ(RunProgram(Argv, {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"}, out, err), 0)
         << Argv[0] << ": " << test::ReadAll(err);
     return test::ReadAll(out);
   }
@@ -405,10 +380,3 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
 
 }  // namespace
 }  // namespace pq
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  pq::test::TSharedSuite::Instance() = new pq::test::TSharedSuite;
-  ::testing::AddGlobalTestEnvironment(pq::test::TSharedSuite::Instance());
-  return RUN_ALL_TESTS();
-}

@@ -342,10 +342,3 @@ TEST(ImpressSlides, TitlePlaceholderIsTheTitleAndAnUntitledSlideHasNone) {
 
 }  // namespace
 }  // namespace pq
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  pq::test::TSharedSuite::Instance() = new pq::test::TSharedSuite;
-  ::testing::AddGlobalTestEnvironment(pq::test::TSharedSuite::Instance());
-  return RUN_ALL_TESTS();
-}
