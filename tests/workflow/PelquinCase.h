@@ -58,8 +58,15 @@ class TPelquinCase {
 
   std::vector<std::string> Env() const {
     const std::string r = root_.Path().string();
-    return {"HOME=" + r + "/home", "XDG_CONFIG_HOME=" + r + "/config", "TMPDIR=" + tmp.string(),
-            "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+    // A first start installs the Office add-ins: on a suite of this case's own,
+    // never on one that another test (or the user) has on the usual pipe.
+    return {"HOME=" + r + "/home",
+            "XDG_CONFIG_HOME=" + r + "/config",
+            "TMPDIR=" + tmp.string(),
+            "PELQUIN_OFFICE_PIPE=pqtest-" + root_.Path().filename().string(),
+            "PELQUIN_OFFICE_PROFILE=" + r + "/office",
+            "PATH=/usr/bin:/bin",
+            "LC_ALL=C.UTF-8"};
   }
 
   // Runs in the work folder, without a display, and waits.
