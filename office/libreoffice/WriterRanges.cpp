@@ -28,6 +28,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
@@ -1288,11 +1289,14 @@ class TShape : public IWordShape {
       return r;
     });
   }
+  // A picture or an embedded object holds no text, and a drawing shape's own
+  // text lies outside Writer's text where the view cannot select it: neither
+  // has a text frame to scan.
   bool TextFrameHasText() override {
     return Call<bool>(remote_, "The shape has no text frame", [&] {
       Reference<css::text::XText> text(shape_, UNO_QUERY);
-      if (!text.is()) throw OfficeError("This shape cannot hold text");
-      return !text->getString().isEmpty();
+      Reference<css::text::XTextFrame> frame(text, UNO_QUERY);
+      return frame.is() && !text->getString().isEmpty();
     });
   }
   std::unique_ptr<IWordRange> TextFrameTextRange() override {
