@@ -528,6 +528,10 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
   void SetBookmarksShowHidden(bool Value) override {
     WriterObjects(impl_, doc_).SetBookmarksShowHidden(Value);
   }
+  bool ScreenUpdating() override { return WriterObjects(impl_, doc_).ScreenUpdating(); }
+  void SetScreenUpdating(bool Value) override {
+    WriterObjects(impl_, doc_).SetScreenUpdating(Value);
+  }
   bool BookmarkExists(const std::string& Name) override {
     return WriterObjects(impl_, doc_).BookmarkExists(Name);
   }

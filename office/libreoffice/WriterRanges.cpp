@@ -14,7 +14,9 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
@@ -172,6 +174,26 @@ class TWriterModel {
   }
 
   bool ShowHidden = false;
+
+  // Every move of the view cursor into another part of the document repaints
+  // the window; with the document's window hidden it does not, and the layout
+  // answers the same.
+  bool ScreenUpdating() const { return !hidden_.is(); }
+  void SetScreenUpdating(bool On) {
+    if (On) {
+      if (hidden_.is()) hidden_->setVisible(true);
+      hidden_.clear();
+      return;
+    }
+    if (hidden_.is()) return;
+    Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is() || !controller->getFrame().is()) return;
+    Reference<css::awt::XWindow> window = controller->getFrame()->getComponentWindow();
+    if (!window.is()) return;
+    window->setVisible(false);
+    hidden_ = window;
+  }
 
   const Reference<css::lang::XComponent>& Doc() const { return doc_; }
 
@@ -826,6 +848,7 @@ class TWriterModel {
   }
 
   Reference<css::lang::XComponent> doc_;
+  Reference<css::awt::XWindow> hidden_;  // the window hidden while screen updating is off
   std::shared_ptr<std::atomic<bool>> dirty_;
   Reference<css::util::XModifyListener> listener_;
   std::vector<std::unique_ptr<TStory>> stories_;
@@ -1508,6 +1531,11 @@ std::unique_ptr<IWordRange> TWriterObjects::Content() {
 
 std::unique_ptr<IWordRange> TWriterObjects::Selection() {
   return std::make_unique<TRange>(remote_, model_, true);
+}
+
+bool TWriterObjects::ScreenUpdating() { return model_->ScreenUpdating(); }
+void TWriterObjects::SetScreenUpdating(bool Value) {
+  remote_("The window cannot be changed", [&] { model_->SetScreenUpdating(Value); });
 }
 
 bool TWriterObjects::BookmarksShowHidden() { return model_->ShowHidden; }
