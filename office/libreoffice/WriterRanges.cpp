@@ -627,18 +627,136 @@ class TWriterModel {
 
   std::vector<Reference<css::drawing::XShape>> Floating;
 
+  // Updates a table of contents. Only its own paragraphs are read again and
+  // the text after it moves by the change in length; when anything else
+  // changed length too (or the table does not lie in the body's own text) the
+  // whole text is read again when next needed.
+  void RefreshContents(const Reference<css::text::XDocumentIndex>& Index) {
+    Reference<css::util::XRefreshable> refreshable(Index, UNO_QUERY_THROW);
+    if (*dirty_ || stories_.empty()) {
+      refreshable->refresh();
+      Touched();
+      return;
+    }
+    TStory& body = *stories_.front();
+    TFieldInfo* field = nullptr;
+    for (TFieldInfo& f : body.Fields)
+      if (f.Index.is() && f.Index == Index) field = &f;
+    std::size_t first = field ? ParaAt(body, field->Start) : 0;
+    std::size_t last = field ? ParaAt(body, field->End) : 0;
+    bool partial = field && body.Paras[first].Start == field->Start;
+    for (std::size_t i = first; partial && i <= last; ++i)
+      partial = Same(body.Paras[i].Owner, body.Text);
+    if (!partial) {
+      refreshable->refresh();
+      Touched();
+      return;
+    }
+    // The view back on the selection: its place is read anew afterwards.
+    if (selection_.Valid && !viewAtSelection_)
+      Show(*selection_.Story, selection_.Start, selection_.End);
+    const sal_Int32 bodyBefore = body.Text->getString().getLength();
+    const sal_Int32 tableBefore = Index->getAnchor()->getString().getLength();
+    refreshable->refresh();
+    Reference<css::text::XTextRange> anchor = Index->getAnchor();
+    const sal_Int32 tableAfter = anchor->getString().getLength();
+    const sal_Int32 bodyAfter = body.Text->getString().getLength();
+    Reference<css::container::XEnumerationAccess> paragraphs(anchor, UNO_QUERY);
+    if (bodyAfter - bodyBefore != tableAfter - tableBefore || !paragraphs.is() ||
+        !Same(anchor->getText(), body.Text)) {
+      Touched();
+      return;
+    }
+
+    TStory fresh;
+    fresh.Text = body.Text;
+    std::int32_t pos = field->Start, suite = body.Paras[first].SuiteStart;
+    Reference<css::container::XEnumeration> e = paragraphs->createEnumeration();
+    while (e->hasMoreElements()) {
+      Any element = e->nextElement();
+      if (Reference<css::text::XTextTable>(element, UNO_QUERY).is()) {
+        Touched();
+        return;
+      }
+      ReadPara(fresh, element, body.Text, pos, suite);
+    }
+    if (fresh.Paras.empty()) {
+      Touched();
+      return;
+    }
+    const std::int32_t oldEnd = body.Paras[last].End() + 1;
+    const std::int32_t delta = pos - oldEnd;
+    const std::int32_t suiteDelta =
+        suite - (body.Paras[last].SuiteStart + body.Paras[last].SuiteLength + 1);
+    const std::int32_t from = field->Start;
+    field->End = fresh.Paras.back().End();
+    auto inOld = [&](std::int32_t At) { return At >= from && At < oldEnd; };
+    auto moved = [&](std::int32_t At) { return At >= oldEnd ? At + delta : At; };
+
+    std::erase_if(body.Links, [&](const TLinkInfo& l) { return inOld(l.Start); });
+    for (TLinkInfo& l : body.Links) {
+      l.Start = moved(l.Start);
+      l.End = moved(l.End);
+    }
+    body.Links.insert(body.Links.end(), fresh.Links.begin(), fresh.Links.end());
+    std::stable_sort(body.Links.begin(), body.Links.end(),
+                     [](const TLinkInfo& a, const TLinkInfo& b) { return a.Start < b.Start; });
+    std::erase_if(body.Fields,
+                  [&](const TFieldInfo& f) { return !f.Index.is() && inOld(f.Start); });
+    for (TFieldInfo& f : body.Fields)
+      if (&f != field) {
+        f.Start = moved(f.Start);
+        f.End = moved(f.End);
+      }
+    body.Fields.insert(body.Fields.end(), fresh.Fields.begin(), fresh.Fields.end());
+    std::stable_sort(body.Fields.begin(), body.Fields.end(),
+                     [](const TFieldInfo& a, const TFieldInfo& b) { return a.Start < b.Start; });
+    std::erase_if(body.Inline, [&](const auto& i) { return inOld(i.first); });
+    for (auto& i : body.Inline) i = {moved(i.first), moved(i.second)};
+    body.Inline.insert(body.Inline.end(), fresh.Inline.begin(), fresh.Inline.end());
+    std::sort(body.Inline.begin(), body.Inline.end());
+
+    for (std::size_t i = last + 1; i < body.Paras.size(); ++i) {
+      TPara& p = body.Paras[i];
+      p.Start += delta;
+      // A table cell counts the suite's characters in its own text.
+      if (Same(p.Owner, body.Text)) p.SuiteStart += suiteDelta;
+    }
+    body.Paras.erase(body.Paras.begin() + static_cast<std::ptrdiff_t>(first),
+                     body.Paras.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    body.Paras.insert(body.Paras.begin() + static_cast<std::ptrdiff_t>(first),
+                      std::make_move_iterator(fresh.Paras.begin()),
+                      std::make_move_iterator(fresh.Paras.end()));
+    body.Length += delta;
+    CountSteps(body);
+
+    // The layout changed: pages and places are read anew.
+    pageTops_.clear();
+    pageStyleNames_.clear();
+    selection_.Valid = false;
+    shown_.Valid = false;
+    viewAtSelection_ = true;
+    snapshot_.Valid = false;
+    // Our own change: the text read above is what the document holds.
+    *dirty_ = false;
+  }
+
  private:
+  static void CountSteps(TStory& S) {
+    std::int64_t steps = 0;
+    for (TPara& p : S.Paras) {
+      p.StepStart = steps;
+      steps += Steps(p, p.Text.getLength()) + 1;
+    }
+  }
+
   TStory& Build(const Reference<css::text::XText>& Text) {
     auto story = std::make_unique<TStory>();
     story->Text = Text;
     std::int32_t pos = 0;
     Walk(*story, Text, pos);
     story->Length = pos;
-    std::int64_t steps = 0;
-    for (TPara& p : story->Paras) {
-      p.StepStart = steps;
-      steps += Steps(p, p.Text.getLength()) + 1;
-    }
+    CountSteps(*story);
     if (story->Paras.empty()) {
       TPara empty;
       empty.Range.set(Text->getStart());
@@ -666,30 +784,36 @@ class TWriterModel {
         }
         continue;
       }
-      Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
-      if (!para.is()) continue;
-      TPara p;
-      p.Range.set(para, UNO_QUERY_THROW);
-      p.Owner = Owner;
-      p.Start = Pos;
-      p.SuiteStart = suite;
-      p.InTable = !Same(Owner, S.Text);
-      Sequence<Any> v = Reference<css::beans::XMultiPropertySet>(para, UNO_QUERY_THROW)
-                            ->getPropertyValues(Seq<OUString>(
-                                {"BottomBorderDistance", "LeftBorderDistance", "ParaStyleName",
-                                 "RightBorderDistance", "TopBorderDistance"}));
-      sal_Int32 d[4] = {0, 0, 0, 0};
-      v[0] >>= d[0];
-      v[1] >>= d[1];
-      v[2] >>= p.Style;
-      v[3] >>= d[2];
-      v[4] >>= d[3];
-      p.Borders = {HmmToPt(d[3]), HmmToPt(d[1]), HmmToPt(d[0]), HmmToPt(d[2])};
-      Portions(S, p, para);
-      Pos += p.Text.getLength() + 1;
-      suite += p.SuiteLength + 1;
-      S.Paras.push_back(std::move(p));
+      ReadPara(S, element, Owner, Pos, suite);
     }
+  }
+
+  // One paragraph of Owner at Pos (and Suite in its own text); both move on past it.
+  void ReadPara(TStory& S, const Any& Element, const Reference<css::text::XText>& Owner,
+                std::int32_t& Pos, std::int32_t& Suite) {
+    Reference<css::container::XEnumerationAccess> para(Element, UNO_QUERY);
+    if (!para.is()) return;
+    TPara p;
+    p.Range.set(para, UNO_QUERY_THROW);
+    p.Owner = Owner;
+    p.Start = Pos;
+    p.SuiteStart = Suite;
+    p.InTable = !Same(Owner, S.Text);
+    Sequence<Any> v = Reference<css::beans::XMultiPropertySet>(para, UNO_QUERY_THROW)
+                          ->getPropertyValues(Seq<OUString>(
+                              {"BottomBorderDistance", "LeftBorderDistance", "ParaStyleName",
+                               "RightBorderDistance", "TopBorderDistance"}));
+    sal_Int32 d[4] = {0, 0, 0, 0};
+    v[0] >>= d[0];
+    v[1] >>= d[1];
+    v[2] >>= p.Style;
+    v[3] >>= d[2];
+    v[4] >>= d[3];
+    p.Borders = {HmmToPt(d[3]), HmmToPt(d[1]), HmmToPt(d[0]), HmmToPt(d[2])};
+    Portions(S, p, para);
+    Pos += p.Text.getLength() + 1;
+    Suite += p.SuiteLength + 1;
+    S.Paras.push_back(std::move(p));
   }
 
   void Portions(TStory& S, TPara& P, const Reference<css::container::XEnumerationAccess>& Para) {
@@ -1579,9 +1703,7 @@ void TWriterObjects::UpdateTableOfContents(std::int32_t Index) {
     auto all = model_->Contents();
     if (Index < 1 || Index > static_cast<std::int32_t>(all.size()))
       throw OfficeError("The requested member of the collection does not exist");
-    Reference<css::util::XRefreshable>(all[static_cast<std::size_t>(Index - 1)], UNO_QUERY_THROW)
-        ->refresh();
-    model_->Touched();
+    model_->RefreshContents(all[static_cast<std::size_t>(Index - 1)]);
   });
 }
 
