@@ -5,6 +5,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XContentEnumerationAccess.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -76,6 +77,17 @@ class TModifyListener : public cppu::WeakImplHelper1<css::util::XModifyListener>
  private:
   std::shared_ptr<std::atomic<bool>> dirty_;
 };
+
+// The enumeration's next element, false at its end: one call across the pipe
+// where asking first would take two.
+bool NextElement(const Reference<css::container::XEnumeration>& E, Any& Element) {
+  try {
+    Element = E->nextElement();
+    return true;
+  } catch (const css::container::NoSuchElementException&) {
+    return false;
+  }
+}
 
 bool Same(const Reference<css::text::XText>& A, const Reference<css::text::XText>& B) {
   return A.get() == B.get() || A == B;
@@ -672,8 +684,8 @@ class TWriterModel {
     fresh.Text = body.Text;
     std::int32_t pos = field->Start, suite = body.Paras[first].SuiteStart;
     Reference<css::container::XEnumeration> e = paragraphs->createEnumeration();
-    while (e->hasMoreElements()) {
-      Any element = e->nextElement();
+    Any element;
+    while (NextElement(e, element)) {
       if (Reference<css::text::XTextTable>(element, UNO_QUERY).is()) {
         Touched();
         return;
@@ -773,8 +785,8 @@ class TWriterModel {
     std::int32_t suite = 0;
     Reference<css::container::XEnumerationAccess> access(Owner, UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> e = access->createEnumeration();
-    while (e->hasMoreElements()) {
-      Any element = e->nextElement();
+    Any element;
+    while (NextElement(e, element)) {
       Reference<css::text::XTextTable> table(element, UNO_QUERY);
       if (table.is()) {
         Reference<css::container::XNameAccess> cells;
@@ -825,8 +837,8 @@ class TWriterModel {
       if (!link.isEmpty() && End > linkStart) S.Links.push_back({0, link, linkStart, End, {}});
       link.clear();
     };
-    while (e->hasMoreElements()) {
-      Any element = e->nextElement();
+    Any element;
+    while (NextElement(e, element)) {
       Reference<css::text::XTextRange> portion(element, UNO_QUERY);
       Reference<css::beans::XMultiPropertySet> props(element, UNO_QUERY);
       if (!portion.is() || !props.is()) continue;
