@@ -217,6 +217,7 @@ class TWriterModel {
     stories_.clear();
     pageTops_.clear();
     pageStyleNames_.clear();
+    lineEnds_.clear();
     bookmarks_.clear();
     folder_.reset();
     pageStyles_.clear();
@@ -326,10 +327,19 @@ class TWriterModel {
     const std::int32_t passed = view_->getString().getLength();
     view_->collapseToEnd();
     const std::int32_t at = Advance(S, From, passed);
+    lineEnds_[{&S, From}] = at;
     shown_ = {true, &S, at, at};
     snapshot_.Valid = false;
     viewAtSelection_ = false;
     return at;
+  }
+
+  // Where the view cursor's walk from From to its line's end ended, when it
+  // was walked since the text was last read.
+  std::optional<std::int32_t> KnownLineEnd(TStory& S, std::int32_t From) const {
+    auto it = lineEnds_.find({&S, From});
+    if (it == lineEnds_.end()) return std::nullopt;
+    return it->second;
   }
 
   // A collapsed text range at Pos of S.
@@ -742,9 +752,10 @@ class TWriterModel {
     body.Length += delta;
     CountSteps(body);
 
-    // The layout changed: pages and places are read anew.
+    // The layout changed: pages, places and lines are read anew.
     pageTops_.clear();
     pageStyleNames_.clear();
+    lineEnds_.clear();
     selection_.Valid = false;
     shown_.Valid = false;
     viewAtSelection_ = true;
@@ -990,6 +1001,7 @@ class TWriterModel {
   std::vector<std::unique_ptr<TStory>> stories_;
   std::vector<double> pageTops_;
   std::vector<OUString> pageStyleNames_;
+  std::map<std::pair<const TStory*, std::int32_t>, std::int32_t> lineEnds_;
   Reference<css::container::XNameAccess> bookmarks_;
   std::optional<std::string> folder_;
   std::map<OUString, TPageStyle> pageStyles_;
@@ -1224,21 +1236,29 @@ class TRange : public IWordRange {
       TPlace p = Place();
       TStory& s = *p.Story;
       const std::int32_t from = p.End;
-      if (selection_) {
-        m_->ShowSelection();
-        if (p.End > p.Start) m_->Select(s, from, from);
-      } else {
-        m_->Show(s, from, from);
+      // Counting the lines walked this line already: the view cursor goes
+      // straight to where that walk ended, to a place inside the line.
+      const std::optional<std::int32_t> known = m_->KnownLineEnd(s, from);
+      const bool walked = known && *known > from;
+      std::int32_t at = walked ? *known : 0;
+      if (!walked) {
+        if (selection_) {
+          m_->ShowSelection();
+          if (p.End > p.Start) m_->Select(s, from, from);
+        } else {
+          m_->Show(s, from, from);
+        }
+        at = m_->LineEndFrom(s, from);
       }
-      std::int32_t at = m_->LineEndFrom(s, from);
       const TPara& paragraph = s.Paras[m_->ParaAt(s, at)];
       const std::int32_t within = at - paragraph.Start;
       // At a wrap the line's end is the next line's first place: one back,
       // onto the line's last character, as Word's walk ends.
       if (within < paragraph.Text.getLength() && paragraph.Text[within] != u'\n' && at > from) {
-        m_->View()->goLeft(1, false);
+        if (!walked) m_->View()->goLeft(1, false);
         at = Step(*m_, s, at, false);
       }
+      if (walked) m_->Show(s, at, at);
       m_->NoteShown(s, at);
       if (selection_)
         m_->ViewMovedTo(s, at);
