@@ -16,6 +16,7 @@
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -202,7 +203,9 @@ class TWriterModel {
     Reference<css::frame::XController> controller = model->getCurrentController();
     if (!controller.is() || !controller->getFrame().is()) return;
     Reference<css::awt::XWindow> window = controller->getFrame()->getComponentWindow();
-    if (!window.is()) return;
+    // A window hidden already stays as it is, and hidden afterwards.
+    Reference<css::awt::XWindow2> shown(window, UNO_QUERY);
+    if (!window.is() || (shown.is() && !shown->isVisible())) return;
     window->setVisible(false);
     hidden_ = window;
   }
