@@ -234,6 +234,12 @@ class TWriterModel {
     AddDocumentObjects();
   }
   void Touched() { *dirty_ = true; }
+  // A change of ours that leaves the text as this model read it.
+  void KeepingText(const std::function<void()>& Change) {
+    const bool dirty = *dirty_;
+    Change();
+    *dirty_ = dirty;
+  }
 
   TStory& Body() {
     Fresh();
@@ -1640,8 +1646,8 @@ class TField : public IWordField {
       auto index = info_.Index;
       auto model = m_;
       onSet = [index, model](const std::string& Code) {
-        SetLinks(index, Code.find("\\h") != std::string::npos);
-        model->Touched();
+        // The entries' formats change; the text does not until the table is updated.
+        model->KeepingText([&] { SetLinks(index, Code.find("\\h") != std::string::npos); });
       };
     }
     return TRange::Detached(remote_, m_, code, std::move(onSet));
