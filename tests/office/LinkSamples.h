@@ -144,14 +144,15 @@ inline std::string ReportSample(TReportFacts* Facts = nullptr, bool FilledConten
       link(f.FrameUrl, "frame link") + " here.</text:p></draw:text-box></draw:frame></text:p>";
   // Floating objects without links: a picture holds no text, a drawn box
   // holds text of its own.
-  body += "<text:p>A floating picture and a drawn box.<draw:frame draw:name=\"Float\" "
-          "text:anchor-type=\"paragraph\" svg:x=\"13cm\" svg:y=\"0cm\" svg:width=\"2cm\" "
-          "svg:height=\"2cm\" draw:z-index=\"1\"><draw:image><office:binary-data>" +
-          std::string(kTinyPng) +
-          "</office:binary-data></draw:image></draw:frame><draw:rect draw:name=\"Drawn\" "
-          "text:anchor-type=\"paragraph\" svg:x=\"13cm\" svg:y=\"2.5cm\" svg:width=\"3cm\" "
-          "svg:height=\"1cm\" draw:z-index=\"2\"><text:p>" +
-          f.DrawnText + "</text:p></draw:rect></text:p>";
+  body +=
+      "<text:p>A floating picture and a drawn box.<draw:frame draw:name=\"Float\" "
+      "text:anchor-type=\"paragraph\" svg:x=\"13cm\" svg:y=\"0cm\" svg:width=\"2cm\" "
+      "svg:height=\"2cm\" draw:z-index=\"1\"><draw:image><office:binary-data>" +
+      std::string(kTinyPng) +
+      "</office:binary-data></draw:image></draw:frame><draw:rect draw:name=\"Drawn\" "
+      "text:anchor-type=\"paragraph\" svg:x=\"13cm\" svg:y=\"2.5cm\" svg:width=\"3cm\" "
+      "svg:height=\"1cm\" draw:z-index=\"2\"><text:p>" +
+      f.DrawnText + "</text:p></draw:rect></text:p>";
   body += Filler(10);
   heading(2, "Section two one", true);
   body += "<text:p>The <text:bookmark-start text:name=\"" + f.Bookmark +
