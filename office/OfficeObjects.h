@@ -182,6 +182,11 @@ class IWordDocument : public IOfficeDocument {
   // answers false and ignores the change.
   virtual bool BookmarksShowHidden() { return false; }
   virtual void SetBookmarksShowHidden(bool Value) = 0;
+  // Application.ScreenUpdating for this document's window: off while a scan
+  // walks the document, so that no step repaints it. An adapter without such
+  // a setting answers true and ignores the change.
+  virtual bool ScreenUpdating() { return true; }
+  virtual void SetScreenUpdating(bool) {}
   virtual bool BookmarkExists(const std::string& Name) = 0;
   virtual std::unique_ptr<IWordRange> BookmarkRange(const std::string& Name) = 0;
   virtual std::int32_t FieldsCount() = 0;

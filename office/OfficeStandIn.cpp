@@ -407,6 +407,11 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
   }
   bool BookmarksShowHidden() override { return d_.ShowHiddenBookmarks; }
   void SetBookmarksShowHidden(bool Value) override { d_.ShowHiddenBookmarks = Value; }
+  bool ScreenUpdating() override { return d_.ScreenUpdating; }
+  void SetScreenUpdating(bool Value) override {
+    if (!Value && d_.ScreenUpdating) ++d_.ScreenUpdatingOffs;
+    d_.ScreenUpdating = Value;
+  }
   bool BookmarkExists(const std::string& Name) override {
     auto it = d_.Bookmarks.find(Name);
     return it != d_.Bookmarks.end() && (!it->second.Hidden || d_.ShowHiddenBookmarks);

@@ -90,6 +90,8 @@ class TOfficeStandIn : public IOfficeAutomation {
     std::vector<std::pair<std::int32_t, std::int32_t>> InlineShapes;  // start, end
     std::map<std::string, TBookmark> Bookmarks;
     bool ShowHiddenBookmarks = false;
+    bool ScreenUpdating = true;
+    std::int32_t ScreenUpdatingOffs = 0;  // how often it was turned off
     std::int32_t TablesOfContents = 0;
     std::vector<std::int32_t> TablesOfContentsUpdated;
     std::vector<std::optional<std::string>> Slides;  // titles; none: no title

@@ -546,6 +546,10 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
   void SetBookmarksShowHidden(bool Value) override {
     WriterObjects(impl_, doc_).SetBookmarksShowHidden(Value);
   }
+  bool ScreenUpdating() override { return WriterObjects(impl_, doc_).ScreenUpdating(); }
+  void SetScreenUpdating(bool Value) override {
+    WriterObjects(impl_, doc_).SetScreenUpdating(Value);
+  }
   bool BookmarkExists(const std::string& Name) override {
     return WriterObjects(impl_, doc_).BookmarkExists(Name);
   }
@@ -556,12 +560,7 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
   }
 
   void UpdateTableOfContents(std::int32_t Index) override {
-    Remote(impl_, "The table of contents cannot be updated", [&] {
-      auto all = Contents();
-      if (Index < 1 || Index > static_cast<std::int32_t>(all.size()))
-        throw OfficeError("The requested member of the collection does not exist");
-      Reference<css::util::XRefreshable>(all[Index - 1], UNO_QUERY_THROW)->refresh();
-    });
+    WriterObjects(impl_, doc_).UpdateTableOfContents(Index);
   }
 
   std::unique_ptr<IWordRange> Range(std::int32_t Start, std::int32_t End) override {

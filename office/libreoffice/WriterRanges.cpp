@@ -5,6 +5,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XContentEnumerationAccess.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -14,7 +15,10 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
@@ -28,6 +32,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
@@ -73,6 +78,17 @@ class TModifyListener : public cppu::WeakImplHelper1<css::util::XModifyListener>
  private:
   std::shared_ptr<std::atomic<bool>> dirty_;
 };
+
+// The enumeration's next element, false at its end: one call across the pipe
+// where asking first would take two.
+bool NextElement(const Reference<css::container::XEnumeration>& E, Any& Element) {
+  try {
+    Element = E->nextElement();
+    return true;
+  } catch (const css::container::NoSuchElementException&) {
+    return false;
+  }
+}
 
 bool Same(const Reference<css::text::XText>& A, const Reference<css::text::XText>& B) {
   return A.get() == B.get() || A == B;
@@ -172,6 +188,28 @@ class TWriterModel {
 
   bool ShowHidden = false;
 
+  // Every move of the view cursor into another part of the document repaints
+  // the window; with the document's window hidden it does not, and the layout
+  // answers the same.
+  bool ScreenUpdating() const { return !hidden_.is(); }
+  void SetScreenUpdating(bool On) {
+    if (On) {
+      if (hidden_.is()) hidden_->setVisible(true);
+      hidden_.clear();
+      return;
+    }
+    if (hidden_.is()) return;
+    Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is() || !controller->getFrame().is()) return;
+    Reference<css::awt::XWindow> window = controller->getFrame()->getComponentWindow();
+    // A window hidden already stays as it is, and hidden afterwards.
+    Reference<css::awt::XWindow2> shown(window, UNO_QUERY);
+    if (!window.is() || (shown.is() && !shown->isVisible())) return;
+    window->setVisible(false);
+    hidden_ = window;
+  }
+
   const Reference<css::lang::XComponent>& Doc() const { return doc_; }
 
   void Fresh() {
@@ -182,6 +220,7 @@ class TWriterModel {
     stories_.clear();
     pageTops_.clear();
     pageStyleNames_.clear();
+    lineEnds_.clear();
     bookmarks_.clear();
     folder_.reset();
     pageStyles_.clear();
@@ -195,6 +234,12 @@ class TWriterModel {
     AddDocumentObjects();
   }
   void Touched() { *dirty_ = true; }
+  // A change of ours that leaves the text as this model read it.
+  void KeepingText(const std::function<void()>& Change) {
+    const bool dirty = *dirty_;
+    Change();
+    *dirty_ = dirty;
+  }
 
   TStory& Body() {
     Fresh();
@@ -291,10 +336,19 @@ class TWriterModel {
     const std::int32_t passed = view_->getString().getLength();
     view_->collapseToEnd();
     const std::int32_t at = Advance(S, From, passed);
+    lineEnds_[{&S, From}] = at;
     shown_ = {true, &S, at, at};
     snapshot_.Valid = false;
     viewAtSelection_ = false;
     return at;
+  }
+
+  // Where the view cursor's walk from From to its line's end ended, when it
+  // was walked since the text was last read.
+  std::optional<std::int32_t> KnownLineEnd(TStory& S, std::int32_t From) const {
+    auto it = lineEnds_.find({&S, From});
+    if (it == lineEnds_.end()) return std::nullopt;
+    return it->second;
   }
 
   // A collapsed text range at Pos of S.
@@ -604,18 +658,137 @@ class TWriterModel {
 
   std::vector<Reference<css::drawing::XShape>> Floating;
 
+  // Updates a table of contents. Only its own paragraphs are read again and
+  // the text after it moves by the change in length; when anything else
+  // changed length too (or the table does not lie in the body's own text) the
+  // whole text is read again when next needed.
+  void RefreshContents(const Reference<css::text::XDocumentIndex>& Index) {
+    Reference<css::util::XRefreshable> refreshable(Index, UNO_QUERY_THROW);
+    if (*dirty_ || stories_.empty()) {
+      refreshable->refresh();
+      Touched();
+      return;
+    }
+    TStory& body = *stories_.front();
+    TFieldInfo* field = nullptr;
+    for (TFieldInfo& f : body.Fields)
+      if (f.Index.is() && f.Index == Index) field = &f;
+    std::size_t first = field ? ParaAt(body, field->Start) : 0;
+    std::size_t last = field ? ParaAt(body, field->End) : 0;
+    bool partial = field && body.Paras[first].Start == field->Start;
+    for (std::size_t i = first; partial && i <= last; ++i)
+      partial = Same(body.Paras[i].Owner, body.Text);
+    if (!partial) {
+      refreshable->refresh();
+      Touched();
+      return;
+    }
+    // The view back on the selection: its place is read anew afterwards.
+    if (selection_.Valid && !viewAtSelection_)
+      Show(*selection_.Story, selection_.Start, selection_.End);
+    const sal_Int32 bodyBefore = body.Text->getString().getLength();
+    const sal_Int32 tableBefore = Index->getAnchor()->getString().getLength();
+    refreshable->refresh();
+    Reference<css::text::XTextRange> anchor = Index->getAnchor();
+    const sal_Int32 tableAfter = anchor->getString().getLength();
+    const sal_Int32 bodyAfter = body.Text->getString().getLength();
+    Reference<css::container::XEnumerationAccess> paragraphs(anchor, UNO_QUERY);
+    if (bodyAfter - bodyBefore != tableAfter - tableBefore || !paragraphs.is() ||
+        !Same(anchor->getText(), body.Text)) {
+      Touched();
+      return;
+    }
+
+    TStory fresh;
+    fresh.Text = body.Text;
+    std::int32_t pos = field->Start, suite = body.Paras[first].SuiteStart;
+    Reference<css::container::XEnumeration> e = paragraphs->createEnumeration();
+    Any element;
+    while (NextElement(e, element)) {
+      if (Reference<css::text::XTextTable>(element, UNO_QUERY).is()) {
+        Touched();
+        return;
+      }
+      ReadPara(fresh, element, body.Text, pos, suite);
+    }
+    if (fresh.Paras.empty()) {
+      Touched();
+      return;
+    }
+    const std::int32_t oldEnd = body.Paras[last].End() + 1;
+    const std::int32_t delta = pos - oldEnd;
+    const std::int32_t suiteDelta =
+        suite - (body.Paras[last].SuiteStart + body.Paras[last].SuiteLength + 1);
+    const std::int32_t from = field->Start;
+    field->End = fresh.Paras.back().End();
+    auto inOld = [&](std::int32_t At) { return At >= from && At < oldEnd; };
+    auto moved = [&](std::int32_t At) { return At >= oldEnd ? At + delta : At; };
+
+    std::erase_if(body.Links, [&](const TLinkInfo& l) { return inOld(l.Start); });
+    for (TLinkInfo& l : body.Links) {
+      l.Start = moved(l.Start);
+      l.End = moved(l.End);
+    }
+    body.Links.insert(body.Links.end(), fresh.Links.begin(), fresh.Links.end());
+    std::stable_sort(body.Links.begin(), body.Links.end(),
+                     [](const TLinkInfo& a, const TLinkInfo& b) { return a.Start < b.Start; });
+    std::erase_if(body.Fields,
+                  [&](const TFieldInfo& f) { return !f.Index.is() && inOld(f.Start); });
+    for (TFieldInfo& f : body.Fields)
+      if (&f != field) {
+        f.Start = moved(f.Start);
+        f.End = moved(f.End);
+      }
+    body.Fields.insert(body.Fields.end(), fresh.Fields.begin(), fresh.Fields.end());
+    std::stable_sort(body.Fields.begin(), body.Fields.end(),
+                     [](const TFieldInfo& a, const TFieldInfo& b) { return a.Start < b.Start; });
+    std::erase_if(body.Inline, [&](const auto& i) { return inOld(i.first); });
+    for (auto& i : body.Inline) i = {moved(i.first), moved(i.second)};
+    body.Inline.insert(body.Inline.end(), fresh.Inline.begin(), fresh.Inline.end());
+    std::sort(body.Inline.begin(), body.Inline.end());
+
+    for (std::size_t i = last + 1; i < body.Paras.size(); ++i) {
+      TPara& p = body.Paras[i];
+      p.Start += delta;
+      // A table cell counts the suite's characters in its own text.
+      if (Same(p.Owner, body.Text)) p.SuiteStart += suiteDelta;
+    }
+    body.Paras.erase(body.Paras.begin() + static_cast<std::ptrdiff_t>(first),
+                     body.Paras.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    body.Paras.insert(body.Paras.begin() + static_cast<std::ptrdiff_t>(first),
+                      std::make_move_iterator(fresh.Paras.begin()),
+                      std::make_move_iterator(fresh.Paras.end()));
+    body.Length += delta;
+    CountSteps(body);
+
+    // The layout changed: pages, places and lines are read anew.
+    pageTops_.clear();
+    pageStyleNames_.clear();
+    lineEnds_.clear();
+    selection_.Valid = false;
+    shown_.Valid = false;
+    viewAtSelection_ = true;
+    snapshot_.Valid = false;
+    // Our own change: the text read above is what the document holds.
+    *dirty_ = false;
+  }
+
  private:
+  static void CountSteps(TStory& S) {
+    std::int64_t steps = 0;
+    for (TPara& p : S.Paras) {
+      p.StepStart = steps;
+      steps += Steps(p, p.Text.getLength()) + 1;
+    }
+  }
+
   TStory& Build(const Reference<css::text::XText>& Text) {
     auto story = std::make_unique<TStory>();
     story->Text = Text;
     std::int32_t pos = 0;
     Walk(*story, Text, pos);
     story->Length = pos;
-    std::int64_t steps = 0;
-    for (TPara& p : story->Paras) {
-      p.StepStart = steps;
-      steps += Steps(p, p.Text.getLength()) + 1;
-    }
+    CountSteps(*story);
     if (story->Paras.empty()) {
       TPara empty;
       empty.Range.set(Text->getStart());
@@ -632,8 +805,8 @@ class TWriterModel {
     std::int32_t suite = 0;
     Reference<css::container::XEnumerationAccess> access(Owner, UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> e = access->createEnumeration();
-    while (e->hasMoreElements()) {
-      Any element = e->nextElement();
+    Any element;
+    while (NextElement(e, element)) {
       Reference<css::text::XTextTable> table(element, UNO_QUERY);
       if (table.is()) {
         Reference<css::container::XNameAccess> cells;
@@ -643,30 +816,36 @@ class TWriterModel {
         }
         continue;
       }
-      Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
-      if (!para.is()) continue;
-      TPara p;
-      p.Range.set(para, UNO_QUERY_THROW);
-      p.Owner = Owner;
-      p.Start = Pos;
-      p.SuiteStart = suite;
-      p.InTable = !Same(Owner, S.Text);
-      Sequence<Any> v = Reference<css::beans::XMultiPropertySet>(para, UNO_QUERY_THROW)
-                            ->getPropertyValues(Seq<OUString>(
-                                {"BottomBorderDistance", "LeftBorderDistance", "ParaStyleName",
-                                 "RightBorderDistance", "TopBorderDistance"}));
-      sal_Int32 d[4] = {0, 0, 0, 0};
-      v[0] >>= d[0];
-      v[1] >>= d[1];
-      v[2] >>= p.Style;
-      v[3] >>= d[2];
-      v[4] >>= d[3];
-      p.Borders = {HmmToPt(d[3]), HmmToPt(d[1]), HmmToPt(d[0]), HmmToPt(d[2])};
-      Portions(S, p, para);
-      Pos += p.Text.getLength() + 1;
-      suite += p.SuiteLength + 1;
-      S.Paras.push_back(std::move(p));
+      ReadPara(S, element, Owner, Pos, suite);
     }
+  }
+
+  // One paragraph of Owner at Pos (and Suite in its own text); both move on past it.
+  void ReadPara(TStory& S, const Any& Element, const Reference<css::text::XText>& Owner,
+                std::int32_t& Pos, std::int32_t& Suite) {
+    Reference<css::container::XEnumerationAccess> para(Element, UNO_QUERY);
+    if (!para.is()) return;
+    TPara p;
+    p.Range.set(para, UNO_QUERY_THROW);
+    p.Owner = Owner;
+    p.Start = Pos;
+    p.SuiteStart = Suite;
+    p.InTable = !Same(Owner, S.Text);
+    Sequence<Any> v = Reference<css::beans::XMultiPropertySet>(para, UNO_QUERY_THROW)
+                          ->getPropertyValues(Seq<OUString>(
+                              {"BottomBorderDistance", "LeftBorderDistance", "ParaStyleName",
+                               "RightBorderDistance", "TopBorderDistance"}));
+    sal_Int32 d[4] = {0, 0, 0, 0};
+    v[0] >>= d[0];
+    v[1] >>= d[1];
+    v[2] >>= p.Style;
+    v[3] >>= d[2];
+    v[4] >>= d[3];
+    p.Borders = {HmmToPt(d[3]), HmmToPt(d[1]), HmmToPt(d[0]), HmmToPt(d[2])};
+    Portions(S, p, para);
+    Pos += p.Text.getLength() + 1;
+    Suite += p.SuiteLength + 1;
+    S.Paras.push_back(std::move(p));
   }
 
   void Portions(TStory& S, TPara& P, const Reference<css::container::XEnumerationAccess>& Para) {
@@ -678,8 +857,8 @@ class TWriterModel {
       if (!link.isEmpty() && End > linkStart) S.Links.push_back({0, link, linkStart, End, {}});
       link.clear();
     };
-    while (e->hasMoreElements()) {
-      Any element = e->nextElement();
+    Any element;
+    while (NextElement(e, element)) {
       Reference<css::text::XTextRange> portion(element, UNO_QUERY);
       Reference<css::beans::XMultiPropertySet> props(element, UNO_QUERY);
       if (!portion.is() || !props.is()) continue;
@@ -825,11 +1004,13 @@ class TWriterModel {
   }
 
   Reference<css::lang::XComponent> doc_;
+  Reference<css::awt::XWindow> hidden_;  // the window hidden while screen updating is off
   std::shared_ptr<std::atomic<bool>> dirty_;
   Reference<css::util::XModifyListener> listener_;
   std::vector<std::unique_ptr<TStory>> stories_;
   std::vector<double> pageTops_;
   std::vector<OUString> pageStyleNames_;
+  std::map<std::pair<const TStory*, std::int32_t>, std::int32_t> lineEnds_;
   Reference<css::container::XNameAccess> bookmarks_;
   std::optional<std::string> folder_;
   std::map<OUString, TPageStyle> pageStyles_;
@@ -1064,21 +1245,29 @@ class TRange : public IWordRange {
       TPlace p = Place();
       TStory& s = *p.Story;
       const std::int32_t from = p.End;
-      if (selection_) {
-        m_->ShowSelection();
-        if (p.End > p.Start) m_->Select(s, from, from);
-      } else {
-        m_->Show(s, from, from);
+      // Counting the lines walked this line already: the view cursor goes
+      // straight to where that walk ended, to a place inside the line.
+      const std::optional<std::int32_t> known = m_->KnownLineEnd(s, from);
+      const bool walked = known && *known > from;
+      std::int32_t at = walked ? *known : 0;
+      if (!walked) {
+        if (selection_) {
+          m_->ShowSelection();
+          if (p.End > p.Start) m_->Select(s, from, from);
+        } else {
+          m_->Show(s, from, from);
+        }
+        at = m_->LineEndFrom(s, from);
       }
-      std::int32_t at = m_->LineEndFrom(s, from);
       const TPara& paragraph = s.Paras[m_->ParaAt(s, at)];
       const std::int32_t within = at - paragraph.Start;
       // At a wrap the line's end is the next line's first place: one back,
       // onto the line's last character, as Word's walk ends.
       if (within < paragraph.Text.getLength() && paragraph.Text[within] != u'\n' && at > from) {
-        m_->View()->goLeft(1, false);
+        if (!walked) m_->View()->goLeft(1, false);
         at = Step(*m_, s, at, false);
       }
+      if (walked) m_->Show(s, at, at);
       m_->NoteShown(s, at);
       if (selection_)
         m_->ViewMovedTo(s, at);
@@ -1288,11 +1477,14 @@ class TShape : public IWordShape {
       return r;
     });
   }
+  // A picture or an embedded object holds no text, and a drawing shape's own
+  // text lies outside Writer's text where the view cannot select it: neither
+  // has a text frame to scan.
   bool TextFrameHasText() override {
     return Call<bool>(remote_, "The shape has no text frame", [&] {
       Reference<css::text::XText> text(shape_, UNO_QUERY);
-      if (!text.is()) throw OfficeError("This shape cannot hold text");
-      return !text->getString().isEmpty();
+      Reference<css::text::XTextFrame> frame(text, UNO_QUERY);
+      return frame.is() && !text->getString().isEmpty();
     });
   }
   std::unique_ptr<IWordRange> TextFrameTextRange() override {
@@ -1454,8 +1646,8 @@ class TField : public IWordField {
       auto index = info_.Index;
       auto model = m_;
       onSet = [index, model](const std::string& Code) {
-        SetLinks(index, Code.find("\\h") != std::string::npos);
-        model->Touched();
+        // The entries' formats change; the text does not until the table is updated.
+        model->KeepingText([&] { SetLinks(index, Code.find("\\h") != std::string::npos); });
       };
     }
     return TRange::Detached(remote_, m_, code, std::move(onSet));
@@ -1506,6 +1698,11 @@ std::unique_ptr<IWordRange> TWriterObjects::Selection() {
   return std::make_unique<TRange>(remote_, model_, true);
 }
 
+bool TWriterObjects::ScreenUpdating() { return model_->ScreenUpdating(); }
+void TWriterObjects::SetScreenUpdating(bool Value) {
+  remote_("The window cannot be changed", [&] { model_->SetScreenUpdating(Value); });
+}
+
 bool TWriterObjects::BookmarksShowHidden() { return model_->ShowHidden; }
 void TWriterObjects::SetBookmarksShowHidden(bool Value) { model_->ShowHidden = Value; }
 
@@ -1547,9 +1744,7 @@ void TWriterObjects::UpdateTableOfContents(std::int32_t Index) {
     auto all = model_->Contents();
     if (Index < 1 || Index > static_cast<std::int32_t>(all.size()))
       throw OfficeError("The requested member of the collection does not exist");
-    Reference<css::util::XRefreshable>(all[static_cast<std::size_t>(Index - 1)], UNO_QUERY_THROW)
-        ->refresh();
-    model_->Touched();
+    model_->RefreshContents(all[static_cast<std::size_t>(Index - 1)]);
   });
 }
 

@@ -36,6 +36,8 @@ class TWriterObjects {
   std::unique_ptr<IWordRange> Selection();
   bool BookmarksShowHidden();
   void SetBookmarksShowHidden(bool Value);
+  bool ScreenUpdating();
+  void SetScreenUpdating(bool Value);
   bool BookmarkExists(const std::string& Name);
   std::unique_ptr<IWordRange> BookmarkRange(const std::string& Name);
   std::int32_t FieldsCount();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "office/scanning/ScreenUpdating.h"
 #include "pdfmarks/OutlineMarks.h"
 
 namespace pq {
@@ -78,11 +79,14 @@ void ScanWordHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
                       const std::string& PostScriptFile) {
   Progress.DoStart("Scanning headings...", 20);
   THeadingList headings;
-  for (const THeadingStyle& style : StyleList) {
-    // A settings file may hold any level; the outline knows nine.
-    if (style.Checked)
-      FindStyleHeadings(Word, Progress, style.Name, std::clamp(style.Level, 1, 9), headings);
-    Progress.DoStep();
+  {
+    TScreenUpdatingOff quiet(Word);
+    for (const THeadingStyle& style : StyleList) {
+      // A settings file may hold any level; the outline knows nine.
+      if (style.Checked)
+        FindStyleHeadings(Word, Progress, style.Name, std::clamp(style.Level, 1, 9), headings);
+      Progress.DoStep();
+    }
   }
 
   const THeadingList outline = BuildOutline(std::move(headings), Progress);

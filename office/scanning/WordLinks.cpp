@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "office/scanning/ScreenUpdating.h"
 #include "platform/CurrentFolder.h"
 
 namespace pq {
@@ -101,6 +102,7 @@ TWordLinkScan::TWordLinkScan(IOfficeAutomation& Word, const TProgressEvents& Pro
       landscape_(Landscape) {}
 
 void TWordLinkScan::Run(const std::string& PostScriptFile) {
+  TScreenUpdatingOff quiet(word_);
   document_ = word_.ActiveWordDocument();
   const bool shown = document_->BookmarksShowHidden();
   // Bookmarks of tables of contents are hidden ones.

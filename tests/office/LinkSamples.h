@@ -27,6 +27,7 @@ struct TReportFacts {
   std::string Bookmark = "target";
   std::string MissingBookmark = "nowhere";
   std::string CustomStyle = "Appendix Heading";
+  std::string DrawnText = "Drawn box";  // a drawing shape's own text, no link in it
 };
 
 // A 1 by 1 pixel PNG.
@@ -141,6 +142,17 @@ inline std::string ReportSample(TReportFacts* Facts = nullptr, bool FilledConten
       "svg:x=\"2cm\" svg:y=\"1cm\" svg:width=\"8cm\" svg:height=\"3cm\" draw:z-index=\"0\">"
       "<draw:text-box><text:p>Inside the frame: " +
       link(f.FrameUrl, "frame link") + " here.</text:p></draw:text-box></draw:frame></text:p>";
+  // Floating objects without links: a picture holds no text, a drawn box
+  // holds text of its own.
+  body +=
+      "<text:p>A floating picture and a drawn box.<draw:frame draw:name=\"Float\" "
+      "text:anchor-type=\"paragraph\" svg:x=\"13cm\" svg:y=\"0cm\" svg:width=\"2cm\" "
+      "svg:height=\"2cm\" draw:z-index=\"1\"><draw:image><office:binary-data>" +
+      std::string(kTinyPng) +
+      "</office:binary-data></draw:image></draw:frame><draw:rect draw:name=\"Drawn\" "
+      "text:anchor-type=\"paragraph\" svg:x=\"13cm\" svg:y=\"2.5cm\" svg:width=\"3cm\" "
+      "svg:height=\"1cm\" draw:z-index=\"2\"><text:p>" +
+      f.DrawnText + "</text:p></draw:rect></text:p>";
   body += Filler(10);
   heading(2, "Section two one", true);
   body += "<text:p>The <text:bookmark-start text:name=\"" + f.Bookmark +

@@ -185,6 +185,9 @@ TEST_F(Scanning, HeadingsComeInDocumentOrderAndAFailedStyleEndsOnlyItsOwnSearch)
   ScanWordHeadings(office_, progress_, styles, ps_);
   EXPECT_EQ(Marks(), (TLines{Out("One", 1, 1), Out("One.1", 2), Out("", 3, 1), Out("Two.1", 4),
                              Out("A", 6)}));
+  // Off for the searches, back on after them.
+  EXPECT_EQ(Doc().ScreenUpdatingOffs, 1);
+  EXPECT_TRUE(Doc().ScreenUpdating);
 }
 
 TEST_F(Scanning, FindStyleHeadingsReadsPageTitleAndPlaceOfEachHeading) {
@@ -434,7 +437,9 @@ TEST_F(LinkScan, AWordErrorOutsideTheLinksEndsTheScanWithNothingWritten) {
     EXPECT_THROW(ScanLinks(), OfficeError) << c.Name;
     EXPECT_EQ(test::ReadAll(ps_), kPrinted) << c.Name;
     EXPECT_EQ(platform::CurrentFolder(), here) << c.Name;
+    EXPECT_TRUE(Doc().ScreenUpdating) << c.Name;
   }
+  EXPECT_EQ(Doc().ScreenUpdatingOffs, 2);
 }
 
 // ---------------------------------------------------------------- slides

@@ -274,7 +274,10 @@ TEST_F(WriterScan, ReportAnswersAsLibreOfficesOwnExportPrintsIt) {
                                                     [](const auto& h) { return h.Level > 0; })));
 
   // The text frame's link, with the frame's margins as the link scan adds them.
+  // The floating picture and the drawn box (its text outside Writer's text)
+  // have no text frame.
   int frames = 0;
+  ASSERT_EQ(doc->ShapesCount(), 3);
   for (std::int32_t i = 1; i <= doc->ShapesCount(); ++i) {
     auto shape = doc->Shape(i);
     if (!shape->TextFrameHasText()) continue;
