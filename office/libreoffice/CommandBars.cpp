@@ -339,7 +339,9 @@ class TLoBars : public ICommandBars {
       // take a new toolbar under it: such a name is passed over.
       OUString url;
       for (int n = 0; n < 100 && url.isEmpty(); ++n) {
-        const OUString candidate = ResourceOf(name) + (n ? U("_" + std::to_string(n)) : OUString());
+        std::string suffix;
+        if (n) (suffix = "_") += std::to_string(n);
+        const OUString candidate = ResourceOf(name) + U(suffix);
         if (config->hasSettings(candidate)) continue;
         Reference<css::container::XIndexContainer> items(config->createSettings(), UNO_QUERY_THROW);
         Reference<css::beans::XPropertySet>(items, UNO_QUERY_THROW)

@@ -86,7 +86,8 @@ void ExportHandouts(const Reference<css::lang::XComponent>& Copy, std::int16_t L
       Reference<css::beans::XPropertySet>(frame, UNO_QUERY_THROW)
           ->setPropertyValue("PageNumber", Any(static_cast<sal_Int16>(Slides[first + k])));
     }
-    range += (range.empty() ? "" : ",") + std::to_string(Slides[first]);
+    if (!range.empty()) range += ',';
+    range += std::to_string(Slides[first]);
   }
 
   const std::vector<css::beans::PropertyValue> filter{

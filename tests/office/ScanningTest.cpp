@@ -150,8 +150,10 @@ TEST_F(Scanning, HeadingLevelsBecomeATreeWithFillersAndClosedParents) {
     Doc().Paragraphs.clear();
     for (std::size_t i = 0; i < c.Headings.size(); ++i) {
       const auto page = static_cast<std::int32_t>(i) + 1;
-      Doc().Paragraphs.push_back(
-          Para("T" + std::to_string(i + 1), page, "Heading " + std::to_string(c.Headings[i])));
+      std::string title = "T", style = "Heading ";
+      title += std::to_string(i + 1);
+      style += std::to_string(c.Headings[i]);
+      Doc().Paragraphs.push_back(Para(title, page, style));
       Doc().Paragraphs.push_back(Para("Body text.", page));
     }
     ScanWordHeadings(office_, progress_, c.Styles, ps_);
