@@ -596,18 +596,7 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
         families->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
   }
 
-  std::vector<Reference<css::text::XDocumentIndex>> Contents() {
-    std::vector<Reference<css::text::XDocumentIndex>> found;
-    Reference<css::text::XDocumentIndexesSupplier> s(doc_, UNO_QUERY_THROW);
-    Reference<css::container::XIndexAccess> all = s->getDocumentIndexes();
-    for (sal_Int32 i = 0; i < all->getCount(); ++i) {
-      Reference<css::text::XDocumentIndex> index(all->getByIndex(i), UNO_QUERY);
-      Reference<css::lang::XServiceInfo> info(index, UNO_QUERY);
-      if (info.is() && info->supportsService("com.sun.star.text.ContentIndex"))
-        found.push_back(index);
-    }
-    return found;
-  }
+  std::vector<Reference<css::text::XDocumentIndex>> Contents() { return TablesOfContents(doc_); }
 
   // The pages of Pages (all pages when empty) with the wanted parity, as a
   // list; "0" when none is left, which prints nothing.

@@ -643,18 +643,7 @@ class TWriterModel {
     return styleNames_.emplace(Local, name).first->second;
   }
 
-  std::vector<Reference<css::text::XDocumentIndex>> Contents() {
-    std::vector<Reference<css::text::XDocumentIndex>> found;
-    Reference<css::text::XDocumentIndexesSupplier> s(doc_, UNO_QUERY_THROW);
-    Reference<css::container::XIndexAccess> all = s->getDocumentIndexes();
-    for (sal_Int32 i = 0; i < all->getCount(); ++i) {
-      Reference<css::text::XDocumentIndex> index(all->getByIndex(i), UNO_QUERY);
-      Reference<css::lang::XServiceInfo> info(index, UNO_QUERY);
-      if (info.is() && info->supportsService("com.sun.star.text.ContentIndex"))
-        found.push_back(index);
-    }
-    return found;
-  }
+  std::vector<Reference<css::text::XDocumentIndex>> Contents() { return TablesOfContents(doc_); }
 
   std::vector<Reference<css::drawing::XShape>> Floating;
 
@@ -1791,6 +1780,20 @@ std::unique_ptr<IWordRange> TWriterObjects::InlineShapeRange(std::int32_t Index)
     std::unique_ptr<IWordRange> r = TRange::Of(remote_, model_, body.Text, at.first, at.second);
     return r;
   });
+}
+
+std::vector<Reference<css::text::XDocumentIndex>> TablesOfContents(
+    const Reference<css::lang::XComponent>& Document) {
+  std::vector<Reference<css::text::XDocumentIndex>> found;
+  Reference<css::text::XDocumentIndexesSupplier> s(Document, UNO_QUERY_THROW);
+  Reference<css::container::XIndexAccess> all = s->getDocumentIndexes();
+  for (sal_Int32 i = 0; i < all->getCount(); ++i) {
+    Reference<css::text::XDocumentIndex> index(all->getByIndex(i), UNO_QUERY);
+    Reference<css::lang::XServiceInfo> info(index, UNO_QUERY);
+    if (info.is() && info->supportsService("com.sun.star.text.ContentIndex"))
+      found.push_back(index);
+  }
+  return found;
 }
 
 }  // namespace pq::lo

@@ -8,10 +8,12 @@
 // hyperlinks, fields and pictures; what needs the layout (pages, positions,
 // lines) is read from the view cursor, in points on the printed page.
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XDocumentIndex.hpp>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "office/OfficeObjects.h"
 #include "office/libreoffice/UnoSession.h"
@@ -25,6 +27,10 @@ class TWriterModel;
 
 // The cached view of one Writer document; rebuilt after the document changes.
 std::shared_ptr<TWriterModel> NewWriterModel(const Reference<css::lang::XComponent>& Document);
+
+// The document's tables of contents, in the suite's order.
+std::vector<Reference<css::text::XDocumentIndex>> TablesOfContents(
+    const Reference<css::lang::XComponent>& Document);
 
 // What the Word document and selection answer beyond printing and styles.
 class TWriterObjects {
