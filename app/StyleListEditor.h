@@ -22,7 +22,7 @@ class TStyleListEditor final : public QObject {
   // list.
   void Connect();
 
-  // Fills LVStyles (steps 1 to 3 of the rebuild) from the names of the built-in
+  // Fills LVStyles, as the rebuild does, from the names of the built-in
   // heading styles 1 to 9 and of every style of the document in collection order.
   void ShowStyles(const std::vector<std::string>& HeadingNames,
                   const std::vector<std::string>& AllStyleNames);

@@ -43,41 +43,41 @@ void DeleteLibrary(TOfficeComponents& C, const std::string& Folder) {
   C.Files.RemoveFolder(Folder);
 }
 
-struct TButtonSpec {
+struct TToolbarPlan {
   TCommandBarAdd Bar;
   const char* Caption = "";
   std::string OnAction;
 };
 
 // The toolbar with its one button, in place of an older one of the same name.
-void ReplaceToolbar(TOfficeComponents& C, TDocumentMode Mode, const TButtonSpec& Spec) {
+void ReplaceToolbar(TOfficeComponents& C, TDocumentMode Mode, const TToolbarPlan& Plan) {
   std::unique_ptr<ICommandBars> bars = C.Office.CommandBars(Mode);
   try {
     bars->Item(kToolbarName)->Delete();
   } catch (const OfficeError&) {
     // There was none.
   }
-  std::unique_ptr<ICommandBar> bar = bars->Add(Spec.Bar);
+  std::unique_ptr<ICommandBar> bar = bars->Add(Plan.Bar);
   bar->SetVisible(true);
   std::unique_ptr<ICommandBarButton> button = bar->Controls()->Add(msoControlButton, 1);
-  button->SetCaption(Spec.Caption);
+  button->SetCaption(Plan.Caption);
   button->SetFaceId(0);
-  button->SetOnAction(Spec.OnAction);
+  button->SetOnAction(Plan.OnAction);
   button->PasteFace(C.ButtonFace);
 }
 
 // Position, MenuBar and Temporary given (Excel's form), or Position only.
-TButtonSpec Toolbar(bool Full, const char* Caption, std::string OnAction) {
-  TButtonSpec spec;
-  spec.Bar.Name = kToolbarName;
-  spec.Bar.Position = msoBarTop;
+TToolbarPlan Toolbar(bool Full, const char* Caption, std::string OnAction) {
+  TToolbarPlan plan;
+  plan.Bar.Name = kToolbarName;
+  plan.Bar.Position = msoBarTop;
   if (Full) {
-    spec.Bar.MenuBar = false;
-    spec.Bar.Temporary = false;
+    plan.Bar.MenuBar = false;
+    plan.Bar.Temporary = false;
   }
-  spec.Caption = Caption;
-  spec.OnAction = std::move(OnAction);
-  return spec;
+  plan.Caption = Caption;
+  plan.OnAction = std::move(OnAction);
+  return plan;
 }
 
 std::string PowerPointKey(const std::string& Version) {

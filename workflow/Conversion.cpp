@@ -25,9 +25,9 @@ std::string BatchPartName(const std::string& PDFFile) {
   std::filesystem::path Folder = std::filesystem::path(PDFFile).parent_path();
   if (Folder.empty()) Folder = std::filesystem::path(".");
   platform::RemoveOrphans(Folder.string(), kPartPrefix);
-  const std::string Part = platform::NewOwnedFile(Folder.string(), kPartPrefix);
-  std::remove(Part.c_str());
-  return Part;
+  const std::string Partial = platform::NewOwnedFile(Folder.string(), kPartPrefix);
+  std::remove(Partial.c_str());
+  return Partial;
 }
 
 bool RunBatchRoute(const TSettings& Settings, TDocumentMode Mode, const std::string& PostScriptFile,
@@ -36,32 +36,32 @@ bool RunBatchRoute(const TSettings& Settings, TDocumentMode Mode, const std::str
   Feedback.ShowProgress("Creating PDF...", 20);
   platform::IProcessStarter& Starter =
       Services.ProcessStarter ? *Services.ProcessStarter : platform::SystemProcessStarter();
-  std::string Part;
+  std::string Partial;
   try {
-    Part = BatchPartName(PDFFile);
+    Partial = BatchPartName(PDFFile);
   } catch (const std::system_error& E) {
     Feedback.ShowError("Could not write the PDF-file " + PDFFile + ": " + E.code().message());
     return false;
   }
-  platform::TSignalCleanupPath Cleanup(Part);
+  platform::TSignalCleanupPath Cleanup(Partial);
   struct TRemovePart {
     const std::string& Name;
     ~TRemovePart() { std::remove(Name.c_str()); }
-  } RemovePart{Part};
+  } RemovePart{Partial};
 
   const TBatchResult Result = RunBatchScript(
-      PostScriptFile, Part, Starter, [&] { Feedback.ProcessMessages(); }, Services.BatchWaits);
+      PostScriptFile, Partial, Starter, [&] { Feedback.ProcessMessages(); }, Services.BatchWaits);
   if (Result != TBatchResult::brFinished) {
     Feedback.ShowError(BatchFailureMessage(Result, PDFFile, Services.BatchWaits));
     return false;
   }
   std::error_code Error;
-  if (!std::filesystem::is_regular_file(Part, Error) ||
-      std::filesystem::file_size(Part, Error) == 0) {
+  if (!std::filesystem::is_regular_file(Partial, Error) ||
+      std::filesystem::file_size(Partial, Error) == 0) {
     Feedback.ShowError("Ghostscript's batch script wrote no PDF for " + PostScriptFile);
     return false;
   }
-  if (const int Err = platform::CommitFile(Part, PDFFile, true); Err != 0) {
+  if (const int Err = platform::CommitFile(Partial, PDFFile, true); Err != 0) {
     Feedback.ShowError("Could not write the PDF-file " + PDFFile + ": " +
                        std::generic_category().message(Err));
     return false;
