@@ -123,16 +123,8 @@ bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, boo
   if (!ProcessLinks) return true;
   platform::DeviceMode dm;
   if (!GetPrinterDeviceMode(Spooler, PrinterIndex, dm)) return true;
-
   std::int32_t width = 0, height = 0;
-  if (dm.dmPaperSize <= kPaperCodeCount) {
-    const TPaperInfo paper = GetPaperInfo(dm.dmPaperSize);
-    width = RoundPoints(paper.Width);
-    height = RoundPoints(paper.Height);
-  } else {
-    height = RoundPoints(MillimetresToPoints(dm.dmPaperLength / 10.0));
-    width = RoundPoints(MillimetresToPoints(dm.dmPaperWidth / 10.0));
-  }
+  DevicePaperPoints(dm, width, height);
   if (std::abs(DocumentHeight - height) <= 1 && std::abs(DocumentWidth - width) <= 1) return true;
 
   const TPaperAnswer answer = Question.Ask

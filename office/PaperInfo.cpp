@@ -173,4 +173,23 @@ bool GetPrinterDeviceMode(platform::IPrintSpooler& Spooler, std::int32_t Printer
   return true;
 }
 
+void DevicePaperPoints(const platform::DeviceMode& DeviceMode, std::int32_t& Width,
+                       std::int32_t& Height) {
+  if (DeviceMode.dmPaperSize <= kPaperCodeCount) {
+    const TPaperInfo paper = GetPaperInfo(DeviceMode.dmPaperSize);
+    Width = RoundPoints(paper.Width);
+    Height = RoundPoints(paper.Height);
+  } else {
+    Width = RoundPoints(MillimetresToPoints(DeviceMode.dmPaperWidth / 10.0));
+    Height = RoundPoints(MillimetresToPoints(DeviceMode.dmPaperLength / 10.0));
+  }
+}
+
+void GetPrinterPaper(platform::IPrintSpooler& Spooler, std::int32_t PrinterIndex,
+                     std::int32_t& Width, std::int32_t& Height) {
+  Width = Height = 0;
+  platform::DeviceMode dm;
+  if (GetPrinterDeviceMode(Spooler, PrinterIndex, dm)) DevicePaperPoints(dm, Width, Height);
+}
+
 }  // namespace pq

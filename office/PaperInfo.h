@@ -30,4 +30,13 @@ std::int32_t RoundPoints(double Points);
 bool GetPrinterDeviceMode(platform::IPrintSpooler& Spooler, std::int32_t PrinterIndex,
                           platform::DeviceMode& DeviceMode);
 
+// The paper of a device mode in whole points: the table's size for a paper
+// code, else the custom length and width.
+void DevicePaperPoints(const platform::DeviceMode& DeviceMode, std::int32_t& Width,
+                       std::int32_t& Height);
+
+// The printer's default paper in whole points; 0 by 0 when it cannot be read.
+void GetPrinterPaper(platform::IPrintSpooler& Spooler, std::int32_t PrinterIndex,
+                     std::int32_t& Width, std::int32_t& Height);
+
 }  // namespace pq

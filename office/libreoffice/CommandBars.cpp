@@ -32,10 +32,6 @@ namespace pq::lo {
 
 namespace {
 
-using css::uno::Any;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using TProps = Sequence<css::beans::PropertyValue>;
 
 const char kNoSuchBar[] = "Invalid procedure call or argument";

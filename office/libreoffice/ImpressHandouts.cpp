@@ -23,10 +23,6 @@ namespace pq::lo {
 
 namespace {
 
-using css::uno::Any;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-
 struct TSlot {
   css::awt::Point Position;
   css::awt::Size Size;

@@ -57,11 +57,6 @@
 
 namespace pq::lo {
 
-using css::uno::Any;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-
 namespace {
 
 std::string ModeName(TDocumentMode Mode) {

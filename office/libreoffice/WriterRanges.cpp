@@ -54,11 +54,6 @@
 
 namespace pq::lo {
 
-using css::uno::Any;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-
 namespace {
 
 // Writer lays its pages out one below the other with this border above the

@@ -191,21 +191,6 @@ std::string PrinterNameFor(const TPrintOptions& Options) {
   return {};
 }
 
-void GetPrinterPaper(platform::IPrintSpooler& Spooler, std::int32_t PrinterIndex,
-                     std::int32_t& Width, std::int32_t& Height) {
-  Width = Height = 0;
-  platform::DeviceMode dm;
-  if (!GetPrinterDeviceMode(Spooler, PrinterIndex, dm)) return;
-  if (dm.dmPaperSize <= kPaperCodeCount) {
-    const TPaperInfo paper = GetPaperInfo(dm.dmPaperSize);
-    Width = RoundPoints(paper.Width);
-    Height = RoundPoints(paper.Height);
-  } else {
-    Width = RoundPoints(MillimetresToPoints(dm.dmPaperWidth / 10.0));
-    Height = RoundPoints(MillimetresToPoints(dm.dmPaperLength / 10.0));
-  }
-}
-
 TPrintResult PrintToPostScript(const TPrintOptions& Options, IOfficeAutomation& Office,
                                platform::IPrintSpooler& Spooler, const TProgressEvents& Progress,
                                const TPaperQuestion& PaperQuestion, const TPrintScans& Scans) {

@@ -79,10 +79,6 @@ std::string PrinterNameFor(const TPrintOptions& Options);
 // The PostScript file beside the document: its extension replaced by ".ps".
 std::string PostScriptFileName(const std::string& DocumentFile);
 
-// The printer's default paper in whole points; 0 by 0 when it cannot be read.
-void GetPrinterPaper(platform::IPrintSpooler& Spooler, std::int32_t PrinterIndex,
-                     std::int32_t& Width, std::int32_t& Height);
-
 // Errors of the Office program reach the caller as OfficeError; errors of the
 // mark writers as PdfMarkError.
 TPrintResult PrintToPostScript(const TPrintOptions& Options, IOfficeAutomation& Office,

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
+#include "tests/FileText.h"
+#include "tests/RunProgram.h"
 #include "tests/TempFolder.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
 
@@ -49,5 +52,31 @@ class TSharedSuite : public ::testing::Environment {
   lo::TOfficeStartOptions options_;
   std::unique_ptr<lo::TLibreOfficeAutomation> office_;
 };
+
+struct TPelquinRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// The built pelquin on the shared suite, started in Root/work with its home,
+// settings and temporary files below Root; CupsServer is the CUPS_SERVER=...
+// entry that leads it to a print server (or to none).
+inline TPelquinRun RunPelquinOnSuite(std::vector<std::string> Args,
+                                     const std::filesystem::path& Root,
+                                     const std::string& CupsServer) {
+  const char* build = std::getenv("PQ_BUILD_DIR");
+  Args.insert(Args.begin(), std::string(build ? build : ".") + "/bin/pelquin");
+  const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
+  TPelquinRun r;
+  r.Status = RunProgram(
+      Args,
+      {"HOME=" + (Root / "home").string(), "XDG_CONFIG_HOME=" + (Root / "config").string(),
+       "TMPDIR=" + (Root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", CupsServer,
+       "PELQUIN_OFFICE_PIPE=" + suite.PipeName, "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation},
+      Root / "out.txt", Root / "err.txt", Root / "work");
+  r.Out = ReadAll(Root / "out.txt");
+  r.Err = ReadAll(Root / "err.txt");
+  return r;
+}
 
 }  // namespace pq::test

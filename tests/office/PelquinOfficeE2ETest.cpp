@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-
 #include "AsOtherUser.h"
 #include "FileText.h"
 #include "RunProgram.h"
@@ -54,10 +53,7 @@ std::vector<pid_t> ProcessesMentioning(const std::string& Text) {
   return found;
 }
 
-struct TResult {
-  int Status = -1;
-  std::string Out, Err;
-};
+using TResult = test::TPelquinRun;
 
 class PelquinOffice : public ::testing::Test {
  protected:
@@ -103,21 +99,8 @@ class PelquinOffice : public ::testing::Test {
   }
 
   TResult Pelquin(std::vector<std::string> Args) const {
-    const char* build = std::getenv("PQ_BUILD_DIR");
-    Args.insert(Args.begin(), std::string(build ? build : ".") + "/bin/pelquin");
-    const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
-    const fs::path root = dir_.Path();
-    TResult r;
-    r.Status = RunProgram(
-        Args,
-        {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
-         "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
-         "CUPS_SERVER=" + (root / "no-cups.sock").string(), "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
-         "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation},
-        root / "out.txt", root / "err.txt", root / "work");
-    r.Out = test::ReadAll(root / "out.txt");
-    r.Err = test::ReadAll(root / "err.txt");
-    return r;
+    return test::RunPelquinOnSuite(std::move(Args), dir_.Path(),
+                                   "CUPS_SERVER=" + (dir_.Path() / "no-cups.sock").string());
   }
 
   // As nobody (when the tests run as root), a file of mode 000 is unreadable for

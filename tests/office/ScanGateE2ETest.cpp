@@ -108,25 +108,9 @@ class ScanGate : public ::testing::Test {
 
   std::string Work(const std::string& Name) const { return (dir_.Path() / "work" / Name).string(); }
 
-  struct TResult {
-    int Status = -1;
-    std::string Err;
-  };
+  using TResult = test::TPelquinRun;
   TResult Pelquin(std::vector<std::string> Args) const {
-    const char* build = std::getenv("PQ_BUILD_DIR");
-    Args.insert(Args.begin(), std::string(build ? build : ".") + "/bin/pelquin");
-    const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
-    const fs::path root = dir_.Path();
-    TResult r;
-    r.Status = test::RunProgram(
-        Args,
-        {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
-         "TMPDIR=" + (root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
-         gCups->ServerVariable(), "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
-         "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation},
-        root / "out.txt", root / "err.txt", root / "work");
-    r.Err = test::ReadAll(root / "err.txt");
-    return r;
+    return test::RunPelquinOnSuite(std::move(Args), dir_.Path(), gCups->ServerVariable());
   }
 
   // The custom style ticked on the Bookmarks page at level 1.
@@ -223,7 +207,7 @@ TEST_F(ScanGate, WordReportOutlineAndLinksAgreeWithLibreOfficesExport) {
   }
 
   // The links: each of ours over one of LibreOffice's on the same page, of the
-  // kind and target the Part gives; a wrapped link is two of ours.
+  // kind and target as written in the document; a wrapped link is two of ours.
   std::map<std::string, int> uris;
   int launches = 0, pages = 0;
   for (const TPdfLink& l : ours.Links) {
