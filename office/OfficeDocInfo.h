@@ -5,12 +5,16 @@
 // call raises OfficeError.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "office/DocumentMode.h"
 #include "office/OfficeError.h"
 #include "office/OfficeEvents.h"
 #include "office/OfficeObjects.h"
+#include "office/ProgressEvents.h"
+#include "office/SuiteScan.h"
 
 namespace pq {
 
@@ -77,6 +81,16 @@ class IOfficeAutomation {
   // CommandBars and AddIns of the attached application of the mode's program.
   virtual std::unique_ptr<ICommandBars> CommandBars(TDocumentMode Mode) = 0;
   virtual std::unique_ptr<IOfficeAddIns> AddIns(TDocumentMode Mode) = 0;
+
+  // Runs a scan of the active document inside the suite's own process and
+  // gives its mark lines; nothing when the suite cannot, and the caller then
+  // scans through this object. The scan's errors raise OfficeError.
+  virtual std::optional<std::vector<std::string>> ScanInSuite(const TScanRequest& Request,
+                                                              const TProgressEvents& Progress) {
+    (void)Request;
+    (void)Progress;
+    return std::nullopt;
+  }
 };
 
 }  // namespace pq

@@ -52,6 +52,8 @@
 #include "office/PrintedPdf.h"
 #include "office/libreoffice/CommandBars.h"
 #include "office/libreoffice/ImpressHandouts.h"
+#include "office/libreoffice/InSuite.h"
+#include "office/libreoffice/SuiteScans.h"
 #include "office/libreoffice/UnoSession.h"
 #include "office/libreoffice/WriterRanges.h"
 
@@ -218,6 +220,10 @@ struct TLibreOfficeAutomation::TImpl {
   std::string VersionText;
   // What the Word scans read of each Writer document, kept until it changes.
   std::map<css::uno::XInterface*, std::shared_ptr<TWriterModel>> Writers;
+  // Inside the suite's process: the documents the caller named active.
+  bool InsideSuite = false;
+  std::map<TDocumentMode, Reference<css::lang::XComponent>> Pinned;
+  TSuiteScans Scans;
 
   Reference<css::lang::XComponent> Active(TDocumentMode Mode);
   std::string Version();
@@ -230,6 +236,7 @@ auto Remote(TLibreOfficeAutomation::TImpl& Impl, const char* What, F&& Call) -> 
   } catch (const OfficeError&) {
     if (!Impl.Session.Alive()) {
       Impl.Session.Drop();
+      Impl.Scans.Drop();
       for (auto& [mode, on] : Impl.Connected)
         if (on) Impl.Queue.Push({mode, TOfficeEventKind::ekDisconnected, {}});
       Impl.Connected.clear();
@@ -251,6 +258,8 @@ TWriterObjects WriterObjects(TLibreOfficeAutomation::TImpl& Impl,
 }
 
 Reference<css::lang::XComponent> TLibreOfficeAutomation::TImpl::Active(TDocumentMode Mode) {
+  auto pinned = Pinned.find(Mode);
+  if (pinned != Pinned.end()) return pinned->second;
   Reference<css::lang::XComponent> current(Session.Desktop()->getCurrentComponent(), UNO_QUERY);
   if (current.is() && IsOfMode(current, Mode)) return current;
   std::vector<Reference<css::lang::XComponent>> open = Session.OpenDocuments();
@@ -1001,6 +1010,7 @@ void TLibreOfficeAutomation::Connect(TDocumentMode Mode) {
   if (Mode == TDocumentMode::dmPostScript) return;
   const bool was = impl_->Session.Alive();
   impl_->Session.Connect();
+  if (!was) impl_->Scans.Drop();
   if (!was || !impl_->Listener.is()) {
     Guard("LibreOffice's events cannot be received", [&] {
       impl_->Listener = new TEventListener(impl_->Queue);
@@ -1095,6 +1105,43 @@ void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& Pd
     storable->storeToURL(U(FileUrl(PdfFile)),
                          Seq({Prop("FilterName", Any(OUString::createFromAscii(filter)))}));
   });
+}
+
+std::optional<std::vector<std::string>> TLibreOfficeAutomation::ScanInSuite(
+    const TScanRequest& Request, const TProgressEvents& Progress) {
+  if (impl_->InsideSuite) return std::nullopt;
+  const TDocumentMode mode = Request.Kind == TScanKind::skSlideTitles ? TDocumentMode::dmPowerPoint
+                                                                      : TDocumentMode::dmWord;
+  Application(mode);
+  Reference<css::lang::XComponent> document =
+      Remote(*impl_, "No document", [&] { return impl_->Active(mode); });
+  auto lines = Remote(*impl_, "The scan cannot be run", [&] {
+    return impl_->Scans.Run(impl_->Session.Context(), document, Request, Progress);
+  });
+  // The scan moved the view cursor inside the suite.
+  auto model = impl_->Writers.find(Reference<css::uno::XInterface>(document, UNO_QUERY).get());
+  if (lines && model != impl_->Writers.end()) ForgetView(*model->second);
+  return lines;
+}
+
+std::unique_ptr<TLibreOfficeAutomation> InSuiteAutomation(
+    const Reference<css::uno::XComponentContext>& Context) {
+  auto office = std::make_unique<TLibreOfficeAutomation>();
+  TLibreOfficeAutomation::TImpl& impl = office->Impl();
+  Guard("LibreOffice cannot be reached", [&] { impl.Session.AttachInside(Context); });
+  impl.InsideSuite = true;
+  for (TDocumentMode mode :
+       {TDocumentMode::dmWord, TDocumentMode::dmExcel, TDocumentMode::dmPowerPoint})
+    impl.Connected[mode] = true;
+  return office;
+}
+
+void SetActiveDocument(TLibreOfficeAutomation& Office, TDocumentMode Mode,
+                       const Reference<css::lang::XComponent>& Document) {
+  TLibreOfficeAutomation::TImpl& impl = Office.Impl();
+  impl.Pinned[Mode] = Document;
+  auto model = impl.Writers.find(Reference<css::uno::XInterface>(Document, UNO_QUERY).get());
+  if (model != impl.Writers.end()) ForgetView(*model->second);
 }
 
 int TLibreOfficeAutomation::StartedProcess() const { return impl_->Session.StartedProcess(); }

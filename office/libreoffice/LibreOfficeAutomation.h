@@ -33,6 +33,8 @@ class TLibreOfficeAutomation : public IOfficeAutomation {
   std::unique_ptr<ILateBoundApplication> CreateOleObject(const std::string& ProgId) override;
   std::unique_ptr<ICommandBars> CommandBars(TDocumentMode Mode) override;
   std::unique_ptr<IOfficeAddIns> AddIns(TDocumentMode Mode) override;
+  std::optional<std::vector<std::string>> ScanInSuite(const TScanRequest& Request,
+                                                      const TProgressEvents& Progress) override;
 
   // LibreOffice's own PDF export of the mode's active document (benchmarks and
   // tests compare against it).
@@ -46,6 +48,8 @@ class TLibreOfficeAutomation : public IOfficeAutomation {
   void StopStartedProcess();
 
   struct TImpl;
+  // This folder's sources reach the shared state through it.
+  TImpl& Impl() { return *impl_; }
 
  private:
   std::unique_ptr<TImpl> impl_;

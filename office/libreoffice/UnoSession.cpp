@@ -202,6 +202,11 @@ void TUnoSession::Connect() {
                     std::to_string(options_.TimeoutMs / 1000) + " seconds");
 }
 
+void TUnoSession::AttachInside(const Reference<css::uno::XComponentContext>& Context) {
+  remote_ = Context;
+  desktop_ = css::frame::Desktop::create(remote_);
+}
+
 bool TUnoSession::Alive() {
   if (!desktop_.is()) return false;
   try {

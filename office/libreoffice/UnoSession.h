@@ -67,6 +67,8 @@ class TUnoSession {
 
   // Attaches or starts; raises OfficeError with a clear reason.
   void Connect();
+  // Code running inside the suite's own process: its context, no pipe.
+  void AttachInside(const Reference<css::uno::XComponentContext>& Context);
   bool Alive();
   const Reference<css::uno::XComponentContext>& Context() const { return remote_; }
   Reference<css::frame::XDesktop2> Desktop();

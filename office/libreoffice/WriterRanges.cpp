@@ -229,6 +229,14 @@ class TWriterModel {
     AddDocumentObjects();
   }
   void Touched() { *dirty_ = true; }
+  // Someone else may have moved the view cursor (the user, or a scan run
+  // inside the suite): where it stands is read again before it is used.
+  void ForgetView() {
+    selection_.Valid = false;
+    shown_.Valid = false;
+    viewAtSelection_ = true;
+    snapshot_.Valid = false;
+  }
   // A change of ours that leaves the text as this model read it.
   void KeepingText(const std::function<void()>& Change) {
     const bool dirty = *dirty_;
@@ -1008,6 +1016,8 @@ class TWriterModel {
   Reference<css::text::XPageCursor> viewPages_;
   Reference<css::view::XLineCursor> viewLines_;
 };
+
+void ForgetView(TWriterModel& Model) { Model.ForgetView(); }
 
 std::shared_ptr<TWriterModel> NewWriterModel(const Reference<css::lang::XComponent>& Document) {
   return std::make_shared<TWriterModel>(Document);

@@ -28,6 +28,9 @@ class TWriterModel;
 // The cached view of one Writer document; rebuilt after the document changes.
 std::shared_ptr<TWriterModel> NewWriterModel(const Reference<css::lang::XComponent>& Document);
 
+// Where the view cursor stands is read again before it is next used.
+void ForgetView(TWriterModel& Model);
+
 // The document's tables of contents, in the suite's order.
 std::vector<Reference<css::text::XDocumentIndex>> TablesOfContents(
     const Reference<css::lang::XComponent>& Document);

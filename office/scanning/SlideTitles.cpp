@@ -1,11 +1,11 @@
 #include "office/scanning/SlideTitles.h"
 
+#include "office/scanning/ScanMarks.h"
 #include "pdfmarks/OutlineMarks.h"
 
 namespace pq {
 
-void ScanSlideTitles(IOfficeAutomation& PowerPoint, const TProgressEvents&,
-                     const std::string& PostScriptFile) {
+TMarkBlock SlideTitleMarks(IOfficeAutomation& PowerPoint) {
   auto presentation = PowerPoint.ActivePresentation();
   const std::int32_t count = presentation->SlidesCount();
   TMarkBlock block;
@@ -13,7 +13,14 @@ void ScanSlideTitles(IOfficeAutomation& PowerPoint, const TProgressEvents&,
     const std::string title = presentation->SlideHasTitle(n) ? presentation->SlideTitle(n) : "";
     WriteSlideOutlineMark(block, title, n);
   }
-  PrependMarks(PostScriptFile, block);
+  return block;
+}
+
+void ScanSlideTitles(IOfficeAutomation& PowerPoint, const TProgressEvents& Progress,
+                     const std::string& PostScriptFile) {
+  TScanRequest request;
+  request.Kind = TScanKind::skSlideTitles;
+  PrependMarks(PostScriptFile, RunScan(PowerPoint, request, Progress));
 }
 
 }  // namespace pq

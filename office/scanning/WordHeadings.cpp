@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "office/scanning/ScanMarks.h"
 #include "office/scanning/ScreenUpdating.h"
 #include "pdfmarks/OutlineMarks.h"
 
@@ -74,9 +75,8 @@ THeadingList BuildOutline(THeadingList Headings, const TProgressEvents& Progress
   return outline;
 }
 
-void ScanWordHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
-                      const std::vector<THeadingStyle>& StyleList,
-                      const std::string& PostScriptFile) {
+TMarkBlock WordHeadingMarks(IOfficeAutomation& Word, const TProgressEvents& Progress,
+                            const std::vector<THeadingStyle>& StyleList) {
   Progress.DoStart("Scanning headings...", 20);
   THeadingList headings;
   {
@@ -95,7 +95,16 @@ void ScanWordHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
     WriteWordOutlineMark(block, entry.Title, entry.Page, entry.ChildCount);
     Progress.DoStep();
   }
-  PrependMarks(PostScriptFile, block);
+  return block;
+}
+
+void ScanWordHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
+                      const std::vector<THeadingStyle>& StyleList,
+                      const std::string& PostScriptFile) {
+  TScanRequest request;
+  request.Kind = TScanKind::skWordHeadings;
+  request.Styles = StyleList;
+  PrependMarks(PostScriptFile, RunScan(Word, request, Progress));
 }
 
 }  // namespace pq

@@ -7,15 +7,9 @@
 
 #include "office/OfficeDocInfo.h"
 #include "office/ProgressEvents.h"
+#include "office/SuiteScan.h"
 
 namespace pq {
-
-// One entry of the style list: a Word style searched for headings.
-struct THeadingStyle {
-  std::string Name;
-  std::int32_t Level = 1;  // clamped to 1 to 9 when searched
-  bool Checked = false;
-};
 
 // One outline entry.
 struct THeadingInfo {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "office/scanning/ScanMarks.h"
 #include "office/scanning/ScreenUpdating.h"
 #include "platform/CurrentFolder.h"
 
@@ -101,7 +102,7 @@ TWordLinkScan::TWordLinkScan(IOfficeAutomation& Word, const TProgressEvents& Pro
       border_(std::move(Border)),
       landscape_(Landscape) {}
 
-void TWordLinkScan::Run(const std::string& PostScriptFile) {
+void TWordLinkScan::Run() {
   TScreenUpdatingOff quiet(word_);
   document_ = word_.ActiveWordDocument();
   const bool shown = document_->BookmarksShowHidden();
@@ -118,7 +119,6 @@ void TWordLinkScan::Run(const std::string& PostScriptFile) {
     TextBoxes();
   }
   document_->SetBookmarksShowHidden(shown);
-  PrependMarks(PostScriptFile, block_);
 }
 
 void TWordLinkScan::Fields() {
@@ -298,8 +298,14 @@ void ScanWordLinks(IOfficeAutomation& Word, const TProgressEvents& Progress,
                    const std::string& PostScriptFile, std::int32_t PaperHeight,
                    std::int32_t PaperWidth, const std::string& Color, const std::string& Border,
                    TLandscapePages Landscape) {
-  TWordLinkScan(Word, Progress, PaperHeight, PaperWidth, Color, Border, Landscape)
-      .Run(PostScriptFile);
+  TScanRequest request;
+  request.Kind = TScanKind::skWordLinks;
+  request.PaperHeight = PaperHeight;
+  request.PaperWidth = PaperWidth;
+  request.Color = Color;
+  request.Border = Border;
+  request.Landscape = Landscape;
+  PrependMarks(PostScriptFile, RunScan(Word, request, Progress));
 }
 
 }  // namespace pq

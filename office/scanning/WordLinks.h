@@ -7,6 +7,7 @@
 
 #include "office/OfficeDocInfo.h"
 #include "office/ProgressEvents.h"
+#include "office/SuiteScan.h"
 #include "pdfmarks/LinkMarks.h"
 
 namespace pq {
@@ -16,11 +17,6 @@ struct TLinkRect {
   std::int32_t llx = 0, lly = 0, urx = 0, ury = 0;
   bool operator==(const TLinkRect&) const = default;
 };
-
-// How the printing route puts a landscape page on the printer's portrait
-// paper: turned onto it, or kept upright on paper as high as the paper is wide
-// (LibreOffice prints the page as it stands; that is this platform's route).
-enum class TLandscapePages : std::uint8_t { lpUpright, lpTurned };
 
 // Word's top-left line box (x, y, w, h; A and B: offsets inside text boxes) on
 // a page of height H. Landscape uses the turned row: Word's distance from the
@@ -52,8 +48,8 @@ class TWordLinkScan {
                 std::int32_t PaperWidth, std::string Color, std::string Border,
                 TLandscapePages Landscape);
 
-  // The four passes; the block is then written with PrependMarks.
-  void Run(const std::string& PostScriptFile);
+  // The four passes; their marks are then in Block().
+  void Run();
 
   // Sets kind, target and the valid flag from a hyperlink.
   void ResolveLinkTarget(IWordHyperlink& Link);

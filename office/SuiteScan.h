@@ -1,0 +1,34 @@
+#pragma once
+// A scan (Word headings, Word links, slide titles) as one request, so that an
+// automation object can run it inside the office suite's own process, where
+// reading the layout costs no round trip.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pq {
+
+// One entry of the style list: a Word style searched for headings.
+struct THeadingStyle {
+  std::string Name;
+  std::int32_t Level = 1;  // clamped to 1 to 9 when searched
+  bool Checked = false;
+};
+
+// How the printing route puts a landscape page on the printer's portrait
+// paper: turned onto it, or kept upright on paper as high as the paper is wide
+// (LibreOffice prints the page as it stands; that is this platform's route).
+enum class TLandscapePages : std::uint8_t { lpUpright, lpTurned };
+
+enum class TScanKind : std::uint8_t { skWordHeadings, skWordLinks, skSlideTitles };
+
+struct TScanRequest {
+  TScanKind Kind = TScanKind::skWordHeadings;
+  std::vector<THeadingStyle> Styles;  // headings
+  std::int32_t PaperHeight = 0;       // links: the printer paper in points
+  std::int32_t PaperWidth = 0;
+  std::string Color, Border;
+  TLandscapePages Landscape = TLandscapePages::lpUpright;
+};
+
+}  // namespace pq

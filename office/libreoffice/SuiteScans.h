@@ -1,0 +1,73 @@
+#pragma once
+// Scans run inside the suite's own process. Reading the layout of a Writer
+// document takes many calls; across the pipe each is a round trip, inside
+// the suite it is a function call. Our component library (built beside this
+// program) is loaded into the suite once per connection and then runs each
+// scan in one call, with the same scanner code and adapter as here.
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/task/XStatusIndicator.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "office/ProgressEvents.h"
+#include "office/SuiteScan.h"
+#include "office/libreoffice/UnoSession.h"
+
+namespace pq::lo {
+
+// The component's implementation name and its library's file name.
+inline constexpr const char* kSuiteScansName = "org.pelquin.SuiteScans";
+inline constexpr const char* kSuiteScansLibrary = "libpq_suite_scans.so";
+
+// A scan request as the job's arguments, and back.
+Sequence<css::beans::NamedValue> ScanArguments(const TScanRequest& Request,
+                                               const Reference<css::lang::XComponent>& Document,
+                                               const Reference<css::task::XStatusIndicator>& Progress);
+struct TScanCall {
+  TScanRequest Request;
+  Reference<css::lang::XComponent> Document;
+  Reference<css::task::XStatusIndicator> Progress;
+};
+TScanCall ScanCallOf(const Sequence<css::beans::NamedValue>& Arguments);
+
+// Mark lines as bytes (a file name in a launch link need not be UTF-8), and back.
+Any LinesAny(const std::vector<std::string>& Lines);
+std::vector<std::string> LinesOf(const Any& Value);
+
+// Progress events that reach the caller's progress through the suite: a step
+// is passed on when it moves the bar by a fiftieth, and at the end.
+class TForwardedProgress {
+ public:
+  explicit TForwardedProgress(Reference<css::task::XStatusIndicator> Indicator);
+  const TProgressEvents& Events() const { return events_; }
+  void Flush();
+
+ private:
+  Reference<css::task::XStatusIndicator> indicator_;
+  TProgressEvents events_;
+  std::int32_t maximum_ = 0, count_ = 0, sent_ = 0;
+};
+
+// The caller's side: the loaded component, or the knowledge that the suite
+// cannot load it.
+class TSuiteScans {
+ public:
+  // The scan's mark lines; nothing when the component cannot be loaded. The
+  // scan's own errors raise OfficeError with the scanner's text.
+  std::optional<std::vector<std::string>> Run(const Reference<css::uno::XComponentContext>& Context,
+                                              const Reference<css::lang::XComponent>& Document,
+                                              const TScanRequest& Request,
+                                              const TProgressEvents& Progress);
+  // A new connection loads the component anew.
+  void Drop();
+
+ private:
+  Reference<css::task::XJob> job_;
+  bool unavailable_ = false;
+};
+
+}  // namespace pq::lo
