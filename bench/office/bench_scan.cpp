@@ -2,6 +2,8 @@
 // LibreOffice adapter: a generated 100-page Writer document (200 headings,
 // 300 hyperlinks, a table of contents) and a 100-slide presentation, per pass,
 // against LibreOffice's own PDF export of the same documents in the same run.
+// The scans run as the program runs them (inside the suite when it can), with
+// a progress bar's events counted; one last pass runs them across the pipe.
 //   bench_scan [passes]
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "FileText.h"
 #include "LibreOfficeFixture.h"
 #include "LinkSamples.h"
+#include "office/scanning/ScanMarks.h"
 #include "office/scanning/SlideTitles.h"
 #include "office/scanning/WordHeadings.h"
 #include "office/scanning/WordLinks.h"
@@ -116,6 +119,19 @@ int main(int argc, char** argv) {
   const std::string ps = dir.File("scan.ps");
   const std::vector<THeadingStyle> styles = {
       {"Heading 1", 1, true}, {"Heading 2", 2, true}, {"Heading 3", 3, true}};
+  int starts = 0, steps = 0;
+  TProgressEvents progress;
+  progress.Start = [&](const std::string&, std::int32_t) { ++starts; };
+  progress.Step = [&] { ++steps; };
+  TScanRequest linkScan;
+  linkScan.Kind = TScanKind::skWordLinks;
+  linkScan.PaperHeight = 842;
+  linkScan.PaperWidth = 595;
+  linkScan.Color = "0 0 1";
+  linkScan.Border = "0 0 0";
+  TScanRequest headingScan;
+  headingScan.Styles = styles;
+  std::string inSuiteLinks, inSuiteHeadings;
   try {
     auto t0 = Clock::now();
     office.Connect(TDocumentMode::dmWord);
@@ -126,21 +142,23 @@ int main(int argc, char** argv) {
     for (int pass = 0; pass <= passes; ++pass) {  // pass 0 warms up
       test::WriteAll(ps, "%!PS\n");
       auto a = Clock::now();
-      ScanWordLinks(office, {}, ps, 842, 595, "0 0 1", "0 0 0");
+      ScanWordLinks(office, progress, ps, 842, 595, "0 0 1", "0 0 0");
       const double tLinks = Ms(a);
       const int linkMarks = Marks(ps).second;
+      inSuiteLinks = test::ReadAll(ps);
       test::WriteAll(ps, "%!PS\n");
       a = Clock::now();
-      ScanWordHeadings(office, {}, styles, ps);
+      ScanWordHeadings(office, progress, styles, ps);
       const double tHeadings = Ms(a);
       const int outlineMarks = Marks(ps).first;
+      inSuiteHeadings = test::ReadAll(ps);
       a = Clock::now();
       office.ExportPdf(TDocumentMode::dmWord, dir.File("own.pdf"));
       const double tExport = Ms(a);
 
       test::WriteAll(ps, "%!PS\n");
       a = Clock::now();
-      ScanSlideTitles(office, {}, ps);
+      ScanSlideTitles(office, progress, ps);
       const double tTitles = Ms(a);
       const int titleMarks = Marks(ps).first;
       a = Clock::now();
@@ -163,6 +181,18 @@ int main(int argc, char** argv) {
       titles.push_back(tTitles);
       slidesExport.push_back(tSlidesExport);
     }
+    // Across the pipe, the way the scans ran before they could run inside the suite.
+    auto a = Clock::now();
+    const std::string pipeLinks = ScanMarks(office, linkScan, progress).Text();
+    const double tPipeLinks = Ms(a);
+    a = Clock::now();
+    const std::string pipeHeadings = ScanMarks(office, headingScan, progress).Text();
+    // The PostScript file held "%!PS\n" before the marks were put in front.
+    const bool same =
+        inSuiteLinks == pipeLinks + "%!PS\n" && inSuiteHeadings == pipeHeadings + "%!PS\n";
+    std::printf("across the pipe: links %.0f ms, headings %.0f ms; the same marks: %s\n",
+                tPipeLinks, Ms(a), same ? "yes" : "NO");
+    std::printf("progress events: %d starts, %d steps\n", starts, steps);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_scan: %s\n", e.what());
     office.StopStartedProcess();

@@ -142,25 +142,25 @@ std::vector<std::string> LinesOf(const Any& Value) {
   return out;
 }
 
-TForwardedProgress::TForwardedProgress(Reference<css::task::XStatusIndicator> Indicator)
-    : indicator_(std::move(Indicator)) {
-  if (!indicator_.is()) return;
+TThinnedProgress::TThinnedProgress(TSink Sink) : sink_(std::move(Sink)) {
+  if (!sink_.Start) return;
   events_.Start = [this](const std::string& Text, std::int32_t Maximum) {
     Flush();
-    maximum_ = Maximum;
     count_ = sent_ = 0;
-    indicator_->start(U(Text), Maximum);
+    lastSent_ = std::chrono::steady_clock::now();
+    sink_.Start(Text, Maximum);
   };
   events_.Step = [this] {
     ++count_;
-    if (count_ - sent_ >= std::max(1, maximum_ / 50)) Flush();
+    if (std::chrono::steady_clock::now() - lastSent_ >= kProgressInterval) Flush();
   };
 }
 
-void TForwardedProgress::Flush() {
-  if (!indicator_.is() || count_ == sent_) return;
-  indicator_->setValue(count_);
+void TThinnedProgress::Flush() {
+  if (!sink_.Value || count_ == sent_) return;
+  sink_.Value(count_);
   sent_ = count_;
+  lastSent_ = std::chrono::steady_clock::now();
 }
 
 std::optional<std::vector<std::string>> TSuiteScans::Run(
@@ -180,10 +180,14 @@ std::optional<std::vector<std::string>> TSuiteScans::Run(
       return std::nullopt;
     }
   }
-  rtl::Reference<TProgressIndicator> indicator(new TProgressIndicator(Progress));
+  // Without anybody to show it to, the progress stays inside the suite.
+  rtl::Reference<TProgressIndicator> indicator;
+  if (Progress.Start || Progress.Step) indicator = new TProgressIndicator(Progress);
   struct TDetach {
     TProgressIndicator* Indicator;
-    ~TDetach() { Indicator->Detach(); }
+    ~TDetach() {
+      if (Indicator) Indicator->Detach();
+    }
   } detach{indicator.get()};
   try {
     return LinesOf(job_->execute(ScanArguments(

@@ -9,6 +9,8 @@
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/task/XStatusIndicator.hpp>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@ namespace pq::lo {
 // The component's implementation name and its library's file name.
 inline constexpr const char* kSuiteScansName = "org.pelquin.SuiteScans";
 inline constexpr const char* kSuiteScansLibrary = "libpq_suite_scans.so";
+
+inline constexpr std::chrono::milliseconds kProgressInterval{50};
 
 // A scan request as the job's arguments, and back.
 Sequence<css::beans::NamedValue> ScanArguments(const TScanRequest& Request,
@@ -38,18 +42,26 @@ TScanCall ScanCallOf(const Sequence<css::beans::NamedValue>& Arguments);
 Any LinesAny(const std::vector<std::string>& Lines);
 std::vector<std::string> LinesOf(const Any& Value);
 
-// Progress events that reach the caller's progress through the suite: a step
-// is passed on when it moves the bar by a fiftieth, and at the end.
-class TForwardedProgress {
+// Progress events thinned for the trip to the caller: a start goes on at
+// once, the steps counted so far at most every kProgressInterval, the rest at
+// Flush.
+class TThinnedProgress {
  public:
-  explicit TForwardedProgress(Reference<css::task::XStatusIndicator> Indicator);
+  struct TSink {
+    std::function<void(const std::string& Text, std::int32_t Maximum)> Start;
+    std::function<void(std::int32_t Value)> Value;
+  };
+  explicit TThinnedProgress(TSink Sink);
+  TThinnedProgress(const TThinnedProgress&) = delete;
+  TThinnedProgress& operator=(const TThinnedProgress&) = delete;
   const TProgressEvents& Events() const { return events_; }
   void Flush();
 
  private:
-  Reference<css::task::XStatusIndicator> indicator_;
+  TSink sink_;
   TProgressEvents events_;
-  std::int32_t maximum_ = 0, count_ = 0, sent_ = 0;
+  std::int32_t count_ = 0, sent_ = 0;
+  std::chrono::steady_clock::time_point lastSent_;
 };
 
 // The caller's side: the loaded component, or the knowledge that the suite

@@ -162,6 +162,8 @@ struct TSnapshot {
   std::int32_t Page = 0;
   bool HasPlace = false;
   double X = 0, Y = 0;  // points from the printed page's top-left corner
+  bool HasPosition = false;
+  css::awt::Point Position;  // as the view cursor gives it
   OUString PageStyle;
 };
 
@@ -185,14 +187,21 @@ class TWriterModel {
 
   // Every move of the view cursor into another part of the document repaints
   // the window; with the document's window hidden it does not, and the layout
-  // answers the same.
-  bool ScreenUpdating() const { return !hidden_.is(); }
+  // answers the same. While screen updating is off the view cursor also
+  // follows the selection only when the layout is read there; it shows the
+  // selection again when screen updating comes back on.
+  bool ScreenUpdating() const { return !quiet_; }
+  bool Quiet() const { return quiet_; }
   void SetScreenUpdating(bool On) {
     if (On) {
+      quiet_ = false;
+      if (selection_.Valid && !viewAtSelection_ && !stories_.empty())
+        Show(*selection_.Story, selection_.Start, selection_.End);
       if (hidden_.is()) hidden_->setVisible(true);
       hidden_.clear();
       return;
     }
+    quiet_ = true;
     if (hidden_.is()) return;
     Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
     Reference<css::frame::XController> controller = model->getCurrentController();
@@ -203,6 +212,7 @@ class TWriterModel {
     if (!window.is() || (shown.is() && !shown->isVisible())) return;
     window->setVisible(false);
     hidden_ = window;
+
   }
 
   const Reference<css::lang::XComponent>& Doc() const { return doc_; }
@@ -215,6 +225,7 @@ class TWriterModel {
     stories_.clear();
     pageTops_.clear();
     pageStyleNames_.clear();
+    pageCount_ = 0;
     lineEnds_.clear();
     bookmarks_.clear();
     folder_.reset();
@@ -335,9 +346,14 @@ class TWriterModel {
   // The view cursor, collapsed at From, goes to the end of its line; where
   // that is, counted from the text it passed.
   std::int32_t LineEndFrom(TStory& S, std::int32_t From) {
-    viewLines_->gotoEndOfLine(true);
-    const std::int32_t passed = view_->getString().getLength();
-    view_->collapseToEnd();
+    // Counted with a text cursor between the two places: a selection made
+    // with the view cursor would also be copied to the system's selection.
+    const Reference<css::text::XTextRange> from = view_->getStart();
+    viewLines_->gotoEndOfLine(false);
+    Reference<css::text::XTextCursor> count =
+        S.Paras[ParaAt(S, From)].Owner->createTextCursorByRange(from);
+    count->gotoRange(view_->getEnd(), true);
+    const std::int32_t passed = count->getString().getLength();
     const std::int32_t at = Advance(S, From, passed);
     lineEnds_[{&S, From}] = at;
     shown_ = {true, &S, at, at};
@@ -487,6 +503,18 @@ class TWriterModel {
   void Select(TStory& S, std::int32_t Start, std::int32_t End) {
     End = std::max(End, Start);
     selection_ = {true, &S, Start, End};
+    if (quiet_) {
+      viewAtSelection_ = shown_.Valid && shown_.Story == &S && shown_.Start == Start &&
+                         shown_.End == End;
+      return;
+    }
+    Show(S, Start, End);
+    viewAtSelection_ = true;
+  }
+  // Selects and puts the view cursor there at once (it is about to be used).
+  void SelectNow(TStory& S, std::int32_t Start, std::int32_t End) {
+    End = std::max(End, Start);
+    selection_ = {true, &S, Start, End};
     Show(S, Start, End);
     viewAtSelection_ = true;
   }
@@ -494,7 +522,7 @@ class TWriterModel {
   void ShowSelection() {
     Fresh();
     if (!viewAtSelection_ && selection_.Valid)
-      Select(*selection_.Story, selection_.Start, selection_.End);
+      SelectNow(*selection_.Story, selection_.Start, selection_.End);
     viewAtSelection_ = true;
   }
   // The selection's view cursor moved by its own call, to Pos.
@@ -530,6 +558,16 @@ class TWriterModel {
   // The page of the view cursor, and when Place is set its place on that
   // page: one read each, the page styles of the pages before it walked once.
   TSnapshot& Snapshot(bool Place) {
+    if (!snapshot_.Valid && Place) {
+      // One read for both: the page is the one whose area holds the place.
+      View();
+      snapshot_ = {};
+      snapshot_.Position = view_->getPosition();
+      snapshot_.HasPosition = true;
+      snapshot_.Page = PageAtTw(std::round(snapshot_.Position.Y * kTwPerHmm));
+      if (snapshot_.Page == 0) snapshot_.Page = viewPages_->getPage();
+      snapshot_.Valid = true;
+    }
     if (!snapshot_.Valid) {
       View();
       snapshot_ = {};
@@ -538,7 +576,8 @@ class TWriterModel {
     }
     TSnapshot& s = snapshot_;
     if (Place && !s.HasPlace) {
-      const css::awt::Point pos = view_->getPosition();
+      if (!s.HasPosition) s.Position = view_->getPosition();
+      const css::awt::Point pos = s.Position;
       const double offset = PageOffsetTw(s.Page);  // also learns the page's style
       s.PageStyle = pageStyleNames_[static_cast<std::size_t>(s.Page - 1)];
       const TPageStyle& style = PageStyle(s.PageStyle);
@@ -550,6 +589,23 @@ class TWriterModel {
       s.HasPlace = true;
     }
     return s;
+  }
+
+  // The page whose area holds a place YTw below the view's top (as the view
+  // cursor gives it); 0 when no page does.
+  std::int32_t PageAtTw(double YTw) {
+    auto holds = [&](std::size_t I) {
+      const TPageStyle& style = PageStyle(pageStyleNames_[I]);
+      const double within = YTw + std::round(style.TopHmm * kTwPerHmm) - pageTops_[I];
+      return within >= 0 && within < style.HeightTw;
+    };
+    for (std::size_t i = 0; i < pageTops_.size(); ++i)
+      if (holds(i)) return static_cast<std::int32_t>(i) + 1;
+    const std::size_t seen = pageTops_.size();
+    WalkPages([&] { return pageTops_.size() > seen && holds(pageTops_.size() - 1); });
+    for (std::size_t i = seen; i < pageTops_.size(); ++i)
+      if (holds(i)) return static_cast<std::int32_t>(i) + 1;
+    return 0;
   }
 
   const TPageStyle& PageStyle(const OUString& Name) {
@@ -582,29 +638,38 @@ class TWriterModel {
   // How far below the top of the view's first page the top of Page lies,
   // less the border above the first page (twips).
   double PageOffsetTw(std::int32_t Page) {
-    Page = std::max(Page, 1);
-    if (static_cast<std::int32_t>(pageStyleNames_.size()) < Page) {
-      // The page styles of the pages not yet seen, read by walking the view
-      // cursor over them once; the view cursor goes back where it was.
-      Reference<css::text::XTextViewCursor>& view = View();
-      Reference<css::text::XTextCursor> saved =
-          view->getText()->createTextCursorByRange(view->getStart());
-      Reference<css::text::XTextRange> savedEnd = view->getEnd();
-      const bool collapsed = view->getString().isEmpty();
-      for (std::int32_t p = static_cast<std::int32_t>(pageStyleNames_.size()) + 1; p <= Page; ++p) {
-        viewPages_->jumpToPage(static_cast<sal_Int16>(p));
-        OUString name;
-        viewProps_->getPropertyValue("PageStyleName") >>= name;
-        pageTops_.push_back(pageTops_.empty()
-                                ? 0
-                                : pageTops_.back() + PageStyle(pageStyleNames_.back()).HeightTw +
-                                      kDocumentBorderTw);
-        pageStyleNames_.push_back(name);
-      }
-      view->gotoRange(Reference<css::text::XTextRange>(saved.get()), false);
-      if (!collapsed) view->gotoRange(savedEnd, true);
+    const std::size_t page = static_cast<std::size_t>(std::max(Page, 1));
+    WalkPages([&] { return pageTops_.size() >= page; });
+    if (pageTops_.size() < page) throw OfficeError("The page cannot be read");
+    return pageTops_[page - 1];
+  }
+
+  // The page styles and tops of the pages not yet seen, read by walking the
+  // view cursor over them until Enough or the last page; the view cursor goes
+  // back where it was.
+  void WalkPages(const std::function<bool()>& Enough) {
+    if (Enough() || (pageCount_ > 0 && pageTops_.size() >= pageCount_)) return;
+    Reference<css::text::XTextViewCursor>& view = View();
+    Reference<css::text::XTextCursor> saved =
+        view->getText()->createTextCursorByRange(view->getStart());
+    Reference<css::text::XTextRange> savedEnd = view->getEnd();
+    const bool collapsed = view->getString().isEmpty();
+    if (pageCount_ == 0) {
+      viewPages_->jumpToLastPage();
+      pageCount_ = static_cast<std::size_t>(std::max<sal_Int16>(viewPages_->getPage(), 1));
     }
-    return pageTops_[static_cast<std::size_t>(Page - 1)];
+    while (pageTops_.size() < pageCount_ && !Enough()) {
+      viewPages_->jumpToPage(static_cast<sal_Int16>(pageTops_.size() + 1));
+      OUString name;
+      viewProps_->getPropertyValue("PageStyleName") >>= name;
+      pageTops_.push_back(pageTops_.empty()
+                              ? 0
+                              : pageTops_.back() + PageStyle(pageStyleNames_.back()).HeightTw +
+                                    kDocumentBorderTw);
+      pageStyleNames_.push_back(name);
+    }
+    view->gotoRange(Reference<css::text::XTextRange>(saved.get()), false);
+    if (!collapsed) view->gotoRange(savedEnd, true);
   }
 
   const Reference<css::container::XNameAccess>& Bookmarks() {
@@ -756,6 +821,7 @@ class TWriterModel {
     // The layout changed: pages, places and lines are read anew.
     pageTops_.clear();
     pageStyleNames_.clear();
+    pageCount_ = 0;
     lineEnds_.clear();
     selection_.Valid = false;
     shown_.Valid = false;
@@ -997,11 +1063,13 @@ class TWriterModel {
 
   Reference<css::lang::XComponent> doc_;
   Reference<css::awt::XWindow> hidden_;  // the window hidden while screen updating is off
+  bool quiet_ = false;                    // screen updating off
   std::shared_ptr<std::atomic<bool>> dirty_;
   Reference<css::util::XModifyListener> listener_;
   std::vector<std::unique_ptr<TStory>> stories_;
   std::vector<double> pageTops_;
   std::vector<OUString> pageStyleNames_;
+  std::size_t pageCount_ = 0;  // 0: not read since the layout changed
   std::map<std::pair<const TStory*, std::int32_t>, std::int32_t> lineEnds_;
   Reference<css::container::XNameAccess> bookmarks_;
   std::optional<std::string> folder_;
@@ -1132,7 +1200,7 @@ class TRange : public IWordRange {
     }
     remote_("The range cannot be changed", [&] {
       TPlace p = Place();
-      m_->Select(*p.Story, p.Start, p.End);
+      m_->SelectNow(*p.Story, p.Start, p.End);
       m_->View()->setString(U(Value));
       m_->Touched();
       if (!selection_) {
@@ -1247,7 +1315,7 @@ class TRange : public IWordRange {
       if (!walked) {
         if (selection_) {
           m_->ShowSelection();
-          if (p.End > p.Start) m_->Select(s, from, from);
+          if (p.End > p.Start) m_->SelectNow(s, from, from);
         } else {
           m_->Show(s, from, from);
         }
@@ -1260,6 +1328,10 @@ class TRange : public IWordRange {
       if (within < paragraph.Text.getLength() && paragraph.Text[within] != u'\n' && at > from) {
         if (!walked) m_->View()->goLeft(1, false);
         at = Step(*m_, s, at, false);
+      }
+      if (walked && selection_ && m_->Quiet()) {
+        m_->Select(s, at, at);
+        return;
       }
       if (walked) m_->Show(s, at, at);
       m_->NoteShown(s, at);
@@ -1365,7 +1437,9 @@ class TRange : public IWordRange {
   // What the view cursor tells at this range: at its end for the page, at
   // its start for the rest.
   const TSnapshot& Here(bool AtEnd, bool WithPlace) {
-    if (selection_) {
+    // The page of a selection's end is the page of its last character, as
+    // for any range; only a place needs the selection itself shown.
+    if (selection_ && !(AtEnd && !WithPlace)) {
       Place();
       m_->ShowSelection();
     } else if (!known_ && native_.is()) {
@@ -1395,6 +1469,16 @@ class TRange : public IWordRange {
         p = Place();
       }
       std::int32_t at = p.Start, moved = 0;
+      if (selection_ && m_->Quiet()) {
+        // Counted here; the view cursor gets there when the layout is read.
+        for (; moved < Count; ++moved) {
+          const std::int32_t next = Step(*m_, s, at, Right);
+          if (next == at) break;
+          at = next;
+        }
+        m_->Select(s, at, at);
+        return moved;
+      }
       if (selection_) {
         m_->ShowSelection();
         for (; moved < Count; ++moved) {
