@@ -207,7 +207,8 @@ class TPrintSettings {
 // ------------------------------------------------------------------ shared state
 
 struct TLibreOfficeAutomation::TImpl {
-  explicit TImpl(TOfficeStartOptions Options) : Session(std::move(Options)) {}
+  explicit TImpl(TOfficeStartOptions Options)
+      : Session(Options), Scans(std::move(Options.ScanComponentFolder)) {}
   TUnoSession Session;
   TOfficeEventQueue Queue;
   std::map<TDocumentMode, bool> Connected;

@@ -18,6 +18,9 @@ struct TOfficeStartOptions {
   // --headless --invisible: no display, or an unattended run.
   bool Headless = false;
   int TimeoutMs = 30000;
+  // Where the scans' component is loaded from into the suite; empty: beside
+  // this program. Without the component the scans run across the pipe.
+  std::string ScanComponentFolder;
 };
 
 // "pelquin-<user id>": ours, and one per user.

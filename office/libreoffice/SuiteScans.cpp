@@ -53,8 +53,9 @@ class TProgressIndicator : public cppu::WeakImplHelper1<css::task::XStatusIndica
   sal_Int32 value_ = 0;
 };
 
-Reference<css::task::XJob> LoadJob(const Reference<css::uno::XComponentContext>& Context) {
-  const std::string folder = platform::SystemFolders().ExecutableFolder();
+Reference<css::task::XJob> LoadJob(const Reference<css::uno::XComponentContext>& Context,
+                                   std::string folder) {
+  if (folder.empty()) folder = platform::SystemFolders().ExecutableFolder();
   const std::string library = folder + "/" + kSuiteScansLibrary;
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_regular_file(library, ec)) return {};
@@ -170,7 +171,7 @@ std::optional<std::vector<std::string>> TSuiteScans::Run(
   if (unavailable_) return std::nullopt;
   if (!job_.is()) {
     try {
-      job_ = LoadJob(Context);
+      job_ = LoadJob(Context, folder_);
     } catch (const css::uno::Exception&) {
       job_.clear();
     }

@@ -68,6 +68,8 @@ class TThinnedProgress {
 // cannot load it.
 class TSuiteScans {
  public:
+  // Folder holding the component; empty: beside this program.
+  explicit TSuiteScans(std::string Folder) : folder_(std::move(Folder)) {}
   // The scan's mark lines; nothing when the component cannot be loaded. The
   // scan's own errors raise OfficeError with the scanner's text.
   std::optional<std::vector<std::string>> Run(const Reference<css::uno::XComponentContext>& Context,
@@ -78,6 +80,7 @@ class TSuiteScans {
   void Drop();
 
  private:
+  std::string folder_;
   Reference<css::task::XJob> job_;
   bool unavailable_ = false;
 };

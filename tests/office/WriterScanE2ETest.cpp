@@ -15,6 +15,7 @@
 #include "LibreOfficeFixture.h"
 #include "LinkSamples.h"
 #include "PdfOutline.h"
+#include "office/scanning/ScanMarks.h"
 
 namespace pq {
 namespace {
@@ -324,6 +325,74 @@ TEST_F(WriterScan, SelectionMovesAndTextAsWordCountsThem) {
   EXPECT_NEAR(doc->Content()->SectionPageSetup().PageHeight, 841.9, 1);
 }
 
+// What a progress bar is told: each phase's text and every step.
+struct TProgressLog {
+  std::vector<std::string> Texts;
+  int Steps = 0;
+  TProgressEvents Events() {
+    TProgressEvents e;
+    e.Start = [this](const std::string& Text, std::int32_t) { Texts.push_back(Text); };
+    e.Step = [this] { ++Steps; };
+    return e;
+  }
+};
+
+// The program's scans run inside the suite: the marks are those read across
+// the pipe from the same document, read for the first time (two copies) and
+// again, and the caller's progress hears every phase and every step.
+TEST_F(WriterScan, ScansInsideTheSuiteGiveTheMarksReadAcrossThePipe) {
+  OpenReport();
+  const std::string copy = dir_.File("copy.fodt");
+  std::filesystem::copy_file(dir_.File("report.fodt"), copy);
+  TScanRequest links;
+  links.Kind = TScanKind::skWordLinks;
+  links.PaperHeight = 842;
+  links.PaperWidth = 595;
+  links.Color = "0 0 1";
+  links.Border = "0 0 0";
+  TScanRequest headings;
+  headings.Styles = {{"Heading 1", 1, true},
+                     {"Heading 2", 2, true},
+                     {"Heading 3", 3, true},
+                     {facts_.CustomStyle, 1, true}};
+  for (const TScanRequest* request : {&links, &headings}) {
+    SCOPED_TRACE(request == &links ? "links" : "headings");
+    // The report inside the suite, its copy across the pipe, each first read.
+    Office().Application(TDocumentMode::dmWord).Open(dir_.File("report.fodt"));
+    TProgressLog inside, across;
+    const auto first = Office().ScanInSuite(*request, inside.Events());
+    ASSERT_TRUE(first) << "the scans' component was not loaded into the suite";
+    Office().Application(TDocumentMode::dmWord).Open(copy);
+    const TMarkBlock block = ScanMarks(Office(), *request, across.Events());
+    EXPECT_GT(block.Lines().size(), 10u);
+    EXPECT_EQ(*first, block.Lines());
+    EXPECT_FALSE(across.Texts.empty());
+    EXPECT_EQ(inside.Texts, across.Texts);
+    EXPECT_EQ(inside.Steps, across.Steps);
+    // The copy again, now inside the suite.
+    EXPECT_EQ(Office().ScanInSuite(*request, {}), ScanMarks(Office(), *request, {}).Lines());
+  }
+}
+
+// Without the component the suite cannot run a scan; the scans then read the
+// document across the pipe and write the same marks.
+TEST_F(WriterScan, WithoutTheComponentTheScansRunAcrossThePipe) {
+  OpenReport();
+  TTempFolder empty("pqnocomponent");
+  lo::TOfficeStartOptions options = TSharedSuite::Instance()->Options();
+  options.ScanComponentFolder = empty.Path().string();
+  lo::TLibreOfficeAutomation attached(options);
+  attached.Connect(TDocumentMode::dmWord);
+  TScanRequest headings;
+  headings.Styles = {{"Heading 1", 1, true}, {"Heading 2", 2, true}};
+  EXPECT_FALSE(attached.ScanInSuite(headings, {}));
+  const TMarkBlock block = RunScan(attached, headings, {});
+  const auto inside = Office().ScanInSuite(headings, {});
+  ASSERT_TRUE(inside);
+  EXPECT_FALSE(block.Empty());
+  EXPECT_EQ(block.Lines(), *inside);
+}
+
 TEST(ImpressSlides, TitlePlaceholderIsTheTitleAndAnUntitledSlideHasNone) {
   TTempFolder dir("pqslides");
   std::vector<std::string> titles;
@@ -341,6 +410,13 @@ TEST(ImpressSlides, TitlePlaceholderIsTheTitleAndAnUntitledSlideHasNone) {
       EXPECT_EQ(slides->SlideTitle(i), title);
     }
   }
+  // Inside the suite the same titles become the same marks.
+  TScanRequest request;
+  request.Kind = TScanKind::skSlideTitles;
+  const auto inside = office.ScanInSuite(request, {});
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(*inside, ScanMarks(office, request, {}).Lines());
+  EXPECT_EQ(inside->size(), ScanMarks(office, request, {}).Lines().size());
 }
 
 }  // namespace
