@@ -123,12 +123,7 @@ int main(int argc, char** argv) {
   TProgressEvents progress;
   progress.Start = [&](const std::string&, std::int32_t) { ++starts; };
   progress.Step = [&] { ++steps; };
-  TScanRequest linkScan;
-  linkScan.Kind = TScanKind::skWordLinks;
-  linkScan.PaperHeight = 842;
-  linkScan.PaperWidth = 595;
-  linkScan.Color = "0 0 1";
-  linkScan.Border = "0 0 0";
+  const TScanRequest linkScan = test::A4LinkScan();
   TScanRequest headingScan;
   headingScan.Styles = styles;
   std::string inSuiteLinks, inSuiteHeadings;
@@ -142,7 +137,8 @@ int main(int argc, char** argv) {
     for (int pass = 0; pass <= passes; ++pass) {  // pass 0 warms up
       test::WriteAll(ps, "%!PS\n");
       auto a = Clock::now();
-      ScanWordLinks(office, progress, ps, 842, 595, "0 0 1", "0 0 0");
+      ScanWordLinks(office, progress, ps, linkScan.PaperHeight, linkScan.PaperWidth, linkScan.Color,
+                    linkScan.Border);
       const double tLinks = Ms(a);
       const int linkMarks = Marks(ps).second;
       inSuiteLinks = test::ReadAll(ps);

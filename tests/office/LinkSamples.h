@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OfficeSamples.h"
+#include "office/SuiteScan.h"
 
 namespace pq::test {
 
@@ -37,6 +38,17 @@ inline const char kTinyPng[] =
 
 // Writer's Heading 1 to 3 and the contents styles, written out so that every
 // suite reads them alike.
+// The link scan for A4 printer paper: blue links without a border.
+inline TScanRequest A4LinkScan() {
+  TScanRequest r;
+  r.Kind = TScanKind::skWordLinks;
+  r.PaperHeight = 842;
+  r.PaperWidth = 595;
+  r.Color = "0 0 1";
+  r.Border = "0 0 0";
+  return r;
+}
+
 inline std::string HeadingStyles() {
   std::string s;
   for (int l = 1; l <= 3; ++l)

@@ -344,12 +344,7 @@ TEST_F(WriterScan, ScansInsideTheSuiteGiveTheMarksReadAcrossThePipe) {
   OpenReport();
   const std::string copy = dir_.File("copy.fodt");
   std::filesystem::copy_file(dir_.File("report.fodt"), copy);
-  TScanRequest links;
-  links.Kind = TScanKind::skWordLinks;
-  links.PaperHeight = 842;
-  links.PaperWidth = 595;
-  links.Color = "0 0 1";
-  links.Border = "0 0 0";
+  TScanRequest links = test::A4LinkScan();
   TScanRequest headings;
   headings.Styles = {{"Heading 1", 1, true},
                      {"Heading 2", 2, true},
