@@ -1141,10 +1141,11 @@ void SetActiveDocument(TLibreOfficeAutomation& Office, TDocumentMode Mode,
                        const Reference<css::lang::XComponent>& Document) {
   TLibreOfficeAutomation::TImpl& impl = Office.Impl();
   impl.Pinned[Mode] = Document;
-  // The suite lives on: what was read of other documents (closed ones among
-  // them) is not kept.
+  // The suite lives on: what was read of other Writer documents (closed ones
+  // among them) is not kept.
   css::uno::XInterface* const key = Reference<css::uno::XInterface>(Document, UNO_QUERY).get();
-  std::erase_if(impl.Writers, [&](const auto& w) { return w.first != key; });
+  if (Mode == TDocumentMode::dmWord)
+    std::erase_if(impl.Writers, [&](const auto& w) { return w.first != key; });
   auto model = impl.Writers.find(key);
   if (model != impl.Writers.end()) ForgetView(*model->second);
 }

@@ -1,5 +1,6 @@
 #include "office/libreoffice/UnoSession.h"
 
+#include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -37,12 +38,22 @@ Reference<css::uno::XComponentContext>& ProcessContext() {
 
 // The runtime's bridge threads must be gone before the runtime's own statics are
 // destroyed at exit, or a thread still reading from the suite crashes the process
-// on its way out. Disposing the local runtime ends and joins them.
+// on its way out (a suite that just ended, a late release or event). Disposing
+// each bridge ends and joins its threads; then the local runtime goes.
 void ShutDownUno() {
-  Reference<css::lang::XComponent> runtime(ProcessContext(), css::uno::UNO_QUERY);
+  Reference<css::uno::XComponentContext> context = ProcessContext();
   ProcessContext().clear();
+  if (!context.is()) return;
   try {
-    if (runtime.is()) runtime->dispose();
+    const auto bridges = css::bridge::BridgeFactory::create(context)->getExistingBridges();
+    for (const Reference<css::bridge::XBridge>& bridge : bridges) {
+      Reference<css::lang::XComponent> c(bridge, css::uno::UNO_QUERY);
+      if (c.is()) c->dispose();
+    }
+  } catch (...) {
+  }
+  try {
+    Reference<css::lang::XComponent>(context, css::uno::UNO_QUERY_THROW)->dispose();
   } catch (...) {
   }
 }
