@@ -64,6 +64,9 @@ Reference<css::uno::XComponentContext> LocalContext() {
   Reference<css::uno::XComponentContext>& context = ProcessContext();
   if (!context.is()) {
     ::setenv("URE_BOOTSTRAP", kUrePath, 0);
+    // A suite that goes away while the bridge writes to its pipe must give a
+    // lost connection, not end this process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
       context = cppu::defaultBootstrap_InitialComponentContext();
     } catch (const css::uno::Exception& e) {

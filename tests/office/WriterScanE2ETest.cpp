@@ -16,6 +16,7 @@
 #include "LinkSamples.h"
 #include "PdfOutline.h"
 #include "office/scanning/ScanMarks.h"
+#include "pdfmarks/OutlineMarks.h"
 
 namespace pq {
 namespace {
@@ -405,13 +406,13 @@ TEST(ImpressSlides, TitlePlaceholderIsTheTitleAndAnUntitledSlideHasNone) {
       EXPECT_EQ(slides->SlideTitle(i), title);
     }
   }
-  // Inside the suite the same titles become the same marks.
+  // Inside the suite the same titles become one outline entry per slide.
+  TMarkBlock expected;
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    WriteSlideOutlineMark(expected, titles[i], static_cast<std::int32_t>(i + 1));
   TScanRequest request;
   request.Kind = TScanKind::skSlideTitles;
-  const auto inside = office.ScanInSuite(request, {});
-  ASSERT_TRUE(inside);
-  EXPECT_EQ(*inside, ScanMarks(office, request, {}).Lines());
-  EXPECT_EQ(inside->size(), ScanMarks(office, request, {}).Lines().size());
+  EXPECT_EQ(office.ScanInSuite(request, {}), expected.Lines());
 }
 
 }  // namespace
