@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "office/DocumentMode.h"
+
 namespace pq {
 
 // One entry of the style list: a Word style searched for headings.
@@ -21,6 +23,11 @@ struct THeadingStyle {
 enum class TLandscapePages : std::uint8_t { lpUpright, lpTurned };
 
 enum class TScanKind : std::uint8_t { skWordHeadings, skWordLinks, skSlideTitles };
+
+// The program whose active document a scan reads.
+inline TDocumentMode ScanMode(TScanKind Kind) {
+  return Kind == TScanKind::skSlideTitles ? TDocumentMode::dmPowerPoint : TDocumentMode::dmWord;
+}
 
 struct TScanRequest {
   TScanKind Kind = TScanKind::skWordHeadings;

@@ -1111,8 +1111,7 @@ void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& Pd
 std::optional<std::vector<std::string>> TLibreOfficeAutomation::ScanInSuite(
     const TScanRequest& Request, const TProgressEvents& Progress) {
   if (impl_->InsideSuite) return std::nullopt;
-  const TDocumentMode mode = Request.Kind == TScanKind::skSlideTitles ? TDocumentMode::dmPowerPoint
-                                                                      : TDocumentMode::dmWord;
+  const TDocumentMode mode = ScanMode(Request.Kind);
   Application(mode);
   Reference<css::lang::XComponent> document =
       Remote(*impl_, "No document", [&] { return impl_->Active(mode); });

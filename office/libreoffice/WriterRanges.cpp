@@ -191,7 +191,6 @@ class TWriterModel {
   // follows the selection only when the layout is read there; it shows the
   // selection again when screen updating comes back on.
   bool ScreenUpdating() const { return !quiet_; }
-  bool Quiet() const { return quiet_; }
   void SetScreenUpdating(bool On) {
     if (On) {
       quiet_ = false;
@@ -558,20 +557,16 @@ class TWriterModel {
   // The page of the view cursor, and when Place is set its place on that
   // page: one read each, the page styles of the pages before it walked once.
   TSnapshot& Snapshot(bool Place) {
-    if (!snapshot_.Valid && Place) {
-      // One read for both: the page is the one whose area holds the place.
-      View();
-      snapshot_ = {};
-      snapshot_.Position = view_->getPosition();
-      snapshot_.HasPosition = true;
-      snapshot_.Page = PageAtTw(std::round(snapshot_.Position.Y * kTwPerHmm));
-      if (snapshot_.Page == 0) snapshot_.Page = viewPages_->getPage();
-      snapshot_.Valid = true;
-    }
     if (!snapshot_.Valid) {
       View();
       snapshot_ = {};
-      snapshot_.Page = viewPages_->getPage();
+      if (Place) {
+        // One read for both: the page is the one whose area holds the place.
+        snapshot_.Position = view_->getPosition();
+        snapshot_.HasPosition = true;
+        snapshot_.Page = PageAtTw(std::round(snapshot_.Position.Y * kTwPerHmm));
+      }
+      if (snapshot_.Page == 0) snapshot_.Page = viewPages_->getPage();
       snapshot_.Valid = true;
     }
     TSnapshot& s = snapshot_;
@@ -1329,7 +1324,7 @@ class TRange : public IWordRange {
         if (!walked) m_->View()->goLeft(1, false);
         at = Step(*m_, s, at, false);
       }
-      if (walked && selection_ && m_->Quiet()) {
+      if (walked && selection_ && !m_->ScreenUpdating()) {
         m_->Select(s, at, at);
         return;
       }
@@ -1469,17 +1464,9 @@ class TRange : public IWordRange {
         p = Place();
       }
       std::int32_t at = p.Start, moved = 0;
-      if (selection_ && m_->Quiet()) {
-        // Counted here; the view cursor gets there when the layout is read.
-        for (; moved < Count; ++moved) {
-          const std::int32_t next = Step(*m_, s, at, Right);
-          if (next == at) break;
-          at = next;
-        }
-        m_->Select(s, at, at);
-        return moved;
-      }
-      if (selection_) {
+      // With screen updating off the selection is counted like a range; the
+      // view cursor gets there when the layout is read.
+      if (selection_ && m_->ScreenUpdating()) {
         m_->ShowSelection();
         for (; moved < Count; ++moved) {
           const std::int32_t next = Step(*m_, s, at, Right);

@@ -120,9 +120,7 @@ class TScanJob : public cppu::WeakImplHelper1<css::task::XJob> {
     try {
       // Kept between scans: what was read of a document stays until it changes.
       if (!office_) office_ = InSuiteAutomation(context_);
-      const TDocumentMode mode = call.Request.Kind == TScanKind::skSlideTitles
-                                     ? TDocumentMode::dmPowerPoint
-                                     : TDocumentMode::dmWord;
+      const TDocumentMode mode = ScanMode(call.Request.Kind);
       SetActiveDocument(*office_, mode, call.Document);
       TCallerProgress caller(call.Progress);
       std::optional<TMarkBlock> block = OnMainThread(call.Request, caller);
