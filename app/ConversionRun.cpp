@@ -108,7 +108,9 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
   try {
     TWindowFeedback Feedback(F, *this);
     TConversionServices Services = F.Services().Conversion;
-    Services.PrintOfficeDocument = [this, &Name] { return F.OfficeModes().PrintDocument(Name); };
+    Services.PrintOfficeDocument = [this, &Name](const std::string& PostScriptFile) {
+      return F.OfficeModes().PrintDocument(Name, PostScriptFile);
+    };
     const bool Produced = RunConversion(SettingsFromWindow(F), F.DocumentMode, Name,
                                         PDFFile.empty() ? Text(F.EditPDFFile) : PDFFile,
                                         Interactive, *F.PostScriptToPDF, Feedback, Services);

@@ -243,12 +243,14 @@ void TOfficeModes::RestoreWordState() {
   Office().Application(TDocumentMode::dmWord).SetWindowState(FWordState.WindowState);
 }
 
-std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileName) {
+std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileName,
+                                                       const std::string& PostScriptFile) {
   const TConversionServices& Conversion = F.Services().Conversion;
   const int Code = Conversion.SystemFacts ? GetWindowsVersionCode(*Conversion.SystemFacts)
                                           : GetWindowsVersionCode();
-  const TPrintOptions Options = PrintOptionsFromSettings(SettingsFromWindow(F), F.DocumentMode,
-                                                         FileName, F.CommandLineRun, Code);
+  TPrintOptions Options = PrintOptionsFromSettings(SettingsFromWindow(F), F.DocumentMode, FileName,
+                                                   F.CommandLineRun, Code);
+  Options.PostScriptFile = PostScriptFile;
   TProgressEvents Progress;
   Progress.Start = [this](const std::string& Text, std::int32_t Maximum) {
     F.ShowProgress(Text, Maximum);

@@ -47,7 +47,8 @@ class TOfficeModes {
   void RestoreWordState();
   // The printing step for the conversion run: the PostScript file, or none when
   // the paper check refused.
-  std::optional<std::string> PrintDocument(const std::string& FileName);
+  std::optional<std::string> PrintDocument(const std::string& FileName,
+                                           const std::string& PostScriptFile);
 
  private:
   IOfficeAutomation& Office();

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "office/libreoffice/LibreOfficeAutomation.h"
@@ -33,8 +34,9 @@ int main(int argc, char** argv) {
       services.TimeLimit = options.TimeLimit;
       // Nobody watches an unattended run: the suite it starts has no window.
       services.Office = [] {
-        return std::make_unique<pq::lo::TLibreOfficeAutomation>(
-            pq::lo::StartOptionsFromEnvironment(true));
+        pq::lo::TOfficeStartOptions office = pq::lo::StartOptionsFromEnvironment(true);
+        office.OwnDocumentsOnly = true;
+        return std::make_unique<pq::lo::TLibreOfficeAutomation>(std::move(office));
       };
       pq::TUnattendedRun run(services, std::cerr);
       if (const auto status = run.Run(args)) return *status;

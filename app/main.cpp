@@ -81,9 +81,12 @@ int main(int argc, char** argv) {
     services.CommandLineArguments = args;
     // Headless when nobody can see the suite: no display, or files named.
     const bool headless = !args.empty() || !pq::platform::DisplayPresent();
-    services.Office = [headless] {
-      return std::make_unique<pq::lo::TLibreOfficeAutomation>(
-          pq::lo::StartOptionsFromEnvironment(headless));
+    // Files named: the named documents, never the one in front of the user.
+    const bool named = !args.empty();
+    services.Office = [headless, named] {
+      pq::lo::TOfficeStartOptions office = pq::lo::StartOptionsFromEnvironment(headless);
+      office.OwnDocumentsOnly = named;
+      return std::make_unique<pq::lo::TLibreOfficeAutomation>(std::move(office));
     };
     pq::TFMain form(std::move(services));
     form.FormCreate();

@@ -51,6 +51,13 @@ class IOfficeApplication {
   virtual void Quit() = 0;
 };
 
+// A turn at the office suite: while it lives, no other of this user's
+// conversions works with the same suite.
+class IOfficeTurn {
+ public:
+  virtual ~IOfficeTurn() = default;
+};
+
 class IOfficeAutomation {
  public:
   virtual ~IOfficeAutomation() = default;
@@ -85,6 +92,21 @@ class IOfficeAutomation {
   // Runs a scan of the active document inside the suite's own process and
   // gives its mark lines; nothing when the suite cannot, and the caller then
   // scans through this object. The scan's errors raise OfficeError.
+  // From now on no wait on the office programs goes on past Seconds (0: each
+  // call only has the program's own limit); a wait that would raises OfficeError.
+  virtual void SetTimeLimit(int Seconds) { (void)Seconds; }
+
+  // Waits at most Seconds (0: as long as it takes) for a turn at the suite;
+  // OfficeError when the time is up. Nothing when turns are not needed.
+  virtual std::unique_ptr<IOfficeTurn> TakeTurn(int Seconds) {
+    (void)Seconds;
+    return nullptr;
+  }
+
+  // Another thread's last word before the process ends on a signal: close
+  // what this object opened and end the suite it started, within seconds.
+  virtual void Abandon() {}
+
   virtual std::optional<std::vector<std::string>> ScanInSuite(const TScanRequest& Request,
                                                               const TProgressEvents& Progress) {
     (void)Request;

@@ -34,6 +34,11 @@ class IOfficeDocument {
   virtual TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t Index) = 0;
   // The document's full path.
   virtual std::string FullName() = 0;
+  // Saved: false when the document has changes not saved. Setting it true
+  // marks the document unchanged again. A stand-in without the notion answers
+  // true and ignores it.
+  virtual bool Saved() { return true; }
+  virtual void SetSaved(bool Value) { (void)Value; }
 };
 
 // ---------------------------------------------------------------- Word

@@ -28,6 +28,8 @@ constexpr char kProcedures[] =
 
 }  // namespace
 
+std::string PrintedPdfProcedures() { return kProcedures; }
+
 void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
                           std::int32_t Copies, bool Collate) {
   std::error_code ec;

@@ -14,6 +14,9 @@ namespace pq {
 // Collate is set, otherwise each page Copies times in turn. Raises
 // std::runtime_error naming the file when one cannot be read or written; the
 // PostScript file is then not left half written.
+// The procedures every such job starts its own part with.
+std::string PrintedPdfProcedures();
+
 void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
                           std::int32_t Copies, bool Collate);
 

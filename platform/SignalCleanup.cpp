@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace pq::platform {
 
@@ -54,10 +56,49 @@ void RemoveNow(const char* path) {
   if (errno == EISDIR || errno == EPERM) RemoveFolderNow(path);
 }
 
-void OnSignal(int sig) {
+void RemoveAllNow() {
   for (int i = 0; i < kSlots; ++i)
     if (gState[i].load() == kReady) RemoveNow(gPath[i]);
-  ::_exit(128 + sig);
+}
+
+// The hook's thread waits on this pipe; the handler writes the signal into it.
+std::atomic<int> gHookPipe{-1};
+std::atomic<int> gSignal{0};
+std::atomic<unsigned> gGrace{10};
+std::mutex gHookMutex;
+std::function<void()> gHook;
+
+void OnSignal(int sig) {
+  RemoveAllNow();
+  int expected = 0;
+  const int pipe = gHookPipe.load();
+  if (sig != SIGALRM && pipe >= 0 && gSignal.compare_exchange_strong(expected, sig)) {
+    const unsigned char byte = static_cast<unsigned char>(sig);
+    if (::write(pipe, &byte, 1) == 1) {
+      ::alarm(gGrace.load());
+      return;
+    }
+  }
+  const int first = gSignal.load();
+  ::_exit(128 + (first ? first : sig));
+}
+
+void RunHook(int ReadEnd) {
+  unsigned char byte = 0;
+  while (::read(ReadEnd, &byte, 1) != 1) {
+    if (errno != EINTR) return;
+  }
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> lock(gHookMutex);
+    hook = gHook;
+  }
+  try {
+    if (hook) hook();
+  } catch (...) {
+  }
+  RemoveAllNow();
+  ::_exit(128 + gSignal.load());
 }
 
 }  // namespace
@@ -66,8 +107,22 @@ void InstallSignalCleanup() {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGALRM}) sigaddset(&sa.sa_mask, sig);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGALRM}) ::sigaction(sig, &sa, nullptr);
+}
+
+void SetSignalHook(std::function<void()> Hook, unsigned GraceSeconds) {
+  gGrace.store(GraceSeconds);
+  {
+    std::lock_guard<std::mutex> lock(gHookMutex);
+    gHook = std::move(Hook);
+  }
+  if (gHookPipe.load() >= 0) return;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  // The thread lives as long as the process; it only ever ends it.
+  std::thread(RunHook, ends[0]).detach();
+  gHookPipe.store(ends[1]);
 }
 
 TSignalCleanupPath::TSignalCleanupPath(const std::string& Path) {

@@ -1,5 +1,6 @@
 #pragma once
 // Temporaries that must not outlive the process when it is asked to end.
+#include <functional>
 #include <string>
 
 namespace pq::platform {
@@ -8,6 +9,12 @@ namespace pq::platform {
 // path and end the process with status 128 + the signal number. Safe to call
 // more than once.
 void InstallSignalCleanup();
+
+// With a hook set, a termination signal removes the registered paths, then runs
+// Hook on a thread of its own (which may talk to other processes), removes the
+// paths again and ends the process. A second signal, or GraceSeconds, end it
+// without waiting for the hook. An empty Hook takes the hook away.
+void SetSignalHook(std::function<void()> Hook, unsigned GraceSeconds = 10);
 
 // Registers a file or a folder (removed with the files in it) for the handlers
 // while the object lives. Registration never fails the caller: when every slot

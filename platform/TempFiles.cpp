@@ -178,8 +178,9 @@ void RemoveFolder(const std::string& Folder) {
   std::filesystem::remove_all(Folder, ec);
 }
 
-int CommitFile(const std::string& From, const std::string& To, bool Replace) {
-  if (::chmod(From.c_str(), 0666 & ~CurrentUmask()) != 0) return errno;
+int CommitFile(const std::string& From, const std::string& To, bool Replace, int Mode) {
+  const mode_t rights = Mode >= 0 ? static_cast<mode_t>(Mode) : (0666 & ~CurrentUmask());
+  if (::chmod(From.c_str(), rights) != 0) return errno;
   if (Replace) return ::rename(From.c_str(), To.c_str()) == 0 ? 0 : errno;
   if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;

@@ -38,7 +38,8 @@ void RemoveFolder(const std::string& Folder);
 // Puts From under the name To in one step; both must be in the same folder.
 // With Replace an existing To is replaced atomically, otherwise it is kept.
 // Returns 0, or the errno value of the failure (EEXIST: To exists, not replaced).
-// The file gets the usual rights of a new file (0666 less the umask).
-int CommitFile(const std::string& From, const std::string& To, bool Replace);
+// The file gets Mode, or with none the usual rights of a new file (0666 less
+// the umask).
+int CommitFile(const std::string& From, const std::string& To, bool Replace, int Mode = -1);
 
 }  // namespace pq::platform

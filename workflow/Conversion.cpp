@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/CPostScriptToPDF.h"
@@ -11,6 +12,7 @@
 #include "platform/SignalCleanup.h"
 #include "platform/TempFiles.h"
 #include "workflow/ConverterSettings.h"
+#include "workflow/OfficeJob.h"
 
 namespace pq {
 
@@ -30,7 +32,7 @@ std::string BatchPartName(const std::string& PDFFile) {
   return Partial;
 }
 
-bool RunBatchRoute(const TSettings& Settings, TDocumentMode Mode, const std::string& PostScriptFile,
+bool RunBatchRoute(const TSettings& Settings, const std::string& PostScriptFile,
                    const std::string& PDFFile, IRunFeedback& Feedback,
                    const TConversionServices& Services) {
   Feedback.ShowProgress("Creating PDF...", 20);
@@ -66,7 +68,6 @@ bool RunBatchRoute(const TSettings& Settings, TDocumentMode Mode, const std::str
                        std::generic_category().message(Err));
     return false;
   }
-  if (Settings.DeletePS && Mode != TDocumentMode::dmPostScript) std::remove(PostScriptFile.c_str());
   if (Settings.Execute) platform::ShellOpen(PDFFile);
   return true;
 }
@@ -87,35 +88,50 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
   }
   Feedback.ClearMessages();
 
-  // In the PostScript mode the file itself is converted.
+  // In the PostScript mode the file itself is converted; an Office document is
+  // printed into a folder of the job's own.
   std::string PostScriptFile = FileName;
+  std::optional<TOfficeJobFolder> Job;
   if (Mode != TDocumentMode::dmPostScript) {
+    try {
+      Job.emplace(FileName);
+    } catch (const std::system_error& E) {
+      Feedback.ShowError("Could not make a folder for the job in " + platform::TempFolder() +
+                         ": " + E.code().message());
+      return false;
+    }
     std::optional<std::string> Printed;
-    if (Services.PrintOfficeDocument) Printed = Services.PrintOfficeDocument();
+    if (Services.PrintOfficeDocument) Printed = Services.PrintOfficeDocument(Job->PostScriptFile());
     if (!Printed) return false;
     PostScriptFile = *Printed;
   }
 
   const int Code =
       Services.SystemFacts ? GetWindowsVersionCode(*Services.SystemFacts) : GetWindowsVersionCode();
+  bool Ok = false;
   switch (RouteForVersionCode(Code)) {
     case TConversionRoute::crBatchScript:
-      return RunBatchRoute(Settings, Mode, PostScriptFile, PDFFile, Feedback, Services);
+      Ok = RunBatchRoute(Settings, PostScriptFile, PDFFile, Feedback, Services);
+      break;
     case TConversionRoute::crNone:
       return false;
     case TConversionRoute::crConverter: {
       Converter.SetPostScriptFileName(PostScriptFile);
       CopySettingsToConverter(Settings, Mode, PDFFile, Converter);
+      // The job's folder goes with the job; a PostScript file kept is copied out.
+      if (Job) Converter.SetDeletePSFile(false);
       // The question is answered (or nobody could be asked): the old PDF stays
       // under its name until the finished one replaces it in one step.
       Converter.SetReplaceExistingPDF(true);
       Feedback.ShowProgress("Creating PDF...", 20);
-      const bool Ok = Converter.Execute();
+      Ok = Converter.Execute();
       if (!Ok && !Converter.LastError().empty()) Feedback.ShowError(Converter.LastError());
-      return Ok;
+      break;
     }
   }
-  return false;
+  // The PostScript file is kept beside the document only for a PDF made.
+  if (Ok && Job && !Settings.DeletePS) KeepPostScript(PostScriptFile, FileName, Interactive, Feedback);
+  return Ok;
 }
 
 std::string MessageEntry(const std::string& Buffer) {

@@ -24,9 +24,11 @@ struct TConversionServices {
   platform::ISystemInfo* SystemFacts = nullptr;         // null: the system's
   platform::IProcessStarter* ProcessStarter = nullptr;  // null: the system's
   TBatchWaits BatchWaits;
-  // Prints the Office document to PostScript: the file to convert, or none when
-  // the paper check refused. The Office modes need it.
-  std::function<std::optional<std::string>()> PrintOfficeDocument;
+  // Prints the Office document to the PostScript file named (in the job's own
+  // folder): the file to convert, or none when the paper check refused. The
+  // Office modes need it.
+  std::function<std::optional<std::string>(const std::string& PostScriptFile)>
+      PrintOfficeDocument;
 };
 
 // True when a new PDF is left under PDFFile. Interactive runs ask before an

@@ -1,5 +1,7 @@
 #include "workflow/UnattendedRun.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
@@ -11,6 +13,7 @@
 #include "install/WinInfo.h"
 #include "office/PaperCheck.h"
 #include "platform/PrintSpooler.h"
+#include "platform/SignalCleanup.h"
 #include "platform/UserLocale.h"
 #include "platform/Registry.h"
 #include "settings/IniFile.h"
@@ -19,6 +22,12 @@
 #include "workflow/PrintScans.h"
 
 namespace pq {
+
+namespace {
+// Closing a document after its conversion may take this long, whatever the
+// time limit of the conversion.
+constexpr int kCloseSeconds = 60;
+}  // namespace
 
 const char* const kFirstRunNoConversionText =
     "pelquin: first start after setup; the settings were written and no file was converted. "
@@ -68,6 +77,9 @@ TUnattendedRun::TUnattendedRun(TUnattendedServices Services, std::ostream& Error
   FConverter.OnMessage = Collect;
   FConverter.OnError = Collect;
 }
+
+// A signal from here on finds no automation object to abandon.
+TUnattendedRun::~TUnattendedRun() { platform::SetSignalHook({}); }
 
 void TUnattendedRun::Report(const std::string& Text) {
   FErrors << Text;
@@ -250,13 +262,24 @@ void TUnattendedRun::QuitOfficeApplication() {
 }
 
 void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind) {
-  const std::string PostScriptFile = PostScriptFileName(FileName);
-  std::error_code Error;
-  const bool HadPostScript = std::filesystem::exists(PostScriptFile, Error);
   bool Produced = false;
   FMessages.clear();
+  const int Limit = FServices.TimeLimit;
+  const auto Began = std::chrono::steady_clock::now();
+  // One conversion at a time works with the suite; Ghostscript's part runs
+  // without the turn.
+  std::unique_ptr<IOfficeTurn> Turn;
   try {
     FSettings.Execute = false;
+    if (!FOffice && FServices.Office) {
+      FOffice = FServices.Office();
+      IOfficeAutomation* Office = FOffice.get();
+      platform::SetSignalHook([Office] { Office->Abandon(); });
+    }
+    if (FOffice) {
+      FOffice->SetTimeLimit(Limit);
+      Turn = FOffice->TakeTurn(Limit);
+    }
     if (!OpenDocument(FileName)) {
       Report("pelquin: " + FileName + " is a " + OfficeProgramName(Kind) +
              " document, and the office suite cannot be reached: " + FOfficeFailure);
@@ -266,7 +289,8 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
       FSettings.GhostDir = FSettings.ConverterPath;
       CheckGhostscript();
       TConversionServices Conversion = FServices.Conversion;
-      Conversion.PrintOfficeDocument = [&]() -> std::optional<std::string> {
+      Conversion.PrintOfficeDocument =
+          [&](const std::string& PostScriptFile) -> std::optional<std::string> {
         const int Code = Conversion.SystemFacts ? GetWindowsVersionCode(*Conversion.SystemFacts)
                                                 : GetWindowsVersionCode();
         platform::IPrintSpooler& Spooler =
@@ -275,9 +299,18 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
         const TPrintScans Scans = MakePrintScans(*FOffice, {}, [this] {
           return DocumentStyleList(FSettings, *FOffice->ActiveWordDocument());
         });
-        const TPrintResult Result =
-            PrintToPostScript(PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code),
-                              *FOffice, Spooler, {}, UnattendedPaperQuestion(FErrors), Scans);
+        TPrintOptions Options = PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code);
+        Options.PostScriptFile = PostScriptFile;
+        const TPrintResult Result = PrintToPostScript(Options, *FOffice, Spooler, {},
+                                                      UnattendedPaperQuestion(FErrors), Scans);
+        Turn.reset();
+        // Ghostscript has what is left of the time limit.
+        if (Limit > 0) {
+          const auto Spent = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - Began)
+                                 .count();
+          FConverter.SetTimeLimit(std::max<int>(1, Limit - static_cast<int>(Spent)));
+        }
         if (!Result.Printed) return std::nullopt;
         return Result.PostScriptFile;
       };
@@ -290,13 +323,18 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
   } catch (...) {
     Report("Unknown error");
   }
+  FConverter.SetTimeLimit(Limit);
   try {
+    // Closing is bounded on its own: a slow conversion still closes its document.
+    if (FOffice) {
+      FOffice->SetTimeLimit(kCloseSeconds);
+      if (!Turn) Turn = FOffice->TakeTurn(kCloseSeconds);
+    }
     QuitOfficeApplication();
   } catch (const std::exception& E) {
     Report(std::string("pelquin: ") + E.what());
   }
-  // A failed run leaves no PostScript file of its own behind.
-  if (!Produced && !HadPostScript) std::filesystem::remove(PostScriptFile, Error);
+  Turn.reset();
   if (Produced) {
     ++FOutcome.Converted;
     return;

@@ -56,6 +56,9 @@ class TUnattendedRun final : private ICommandLineHost {
  public:
   // Messages, and the texts of boxes nobody can answer, go to Errors.
   TUnattendedRun(TUnattendedServices Services, std::ostream& Errors);
+  ~TUnattendedRun() override;
+  TUnattendedRun(const TUnattendedRun&) = delete;
+  TUnattendedRun& operator=(const TUnattendedRun&) = delete;
 
   // The exit status; none when nothing named exists and a window can be shown,
   // so the window should take over (nothing has been changed then).

@@ -34,14 +34,21 @@
 #include <com/sun/star/util/DateTime.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XRefreshable.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/thePathSettings.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/task/XInteractionRequest.hpp>
 #include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -50,6 +57,7 @@
 #include <unistd.h>
 
 #include "office/PrintedPdf.h"
+#include "platform/UserLock.h"
 #include "office/libreoffice/CommandBars.h"
 #include "office/libreoffice/ImpressHandouts.h"
 #include "office/libreoffice/InSuite.h"
@@ -208,7 +216,9 @@ class TPrintSettings {
 
 struct TLibreOfficeAutomation::TImpl {
   explicit TImpl(TOfficeStartOptions Options)
-      : Session(Options), Scans(std::move(Options.ScanComponentFolder)) {}
+      : Session(Options),
+        Scans(std::move(Options.ScanComponentFolder)),
+        OwnDocumentsOnly(Options.OwnDocumentsOnly) {}
   TUnoSession Session;
   TOfficeEventQueue Queue;
   std::map<TDocumentMode, bool> Connected;
@@ -225,6 +235,7 @@ struct TLibreOfficeAutomation::TImpl {
   bool InsideSuite = false;
   std::map<TDocumentMode, Reference<css::lang::XComponent>> Pinned;
   TSuiteScans Scans;
+  bool OwnDocumentsOnly = false;
 
   Reference<css::lang::XComponent> Active(TDocumentMode Mode);
   std::string Version();
@@ -235,13 +246,14 @@ auto Remote(TLibreOfficeAutomation::TImpl& Impl, const char* What, F&& Call) -> 
   try {
     return Guard(What, std::forward<F>(Call));
   } catch (const OfficeError&) {
-    if (!Impl.Session.Alive()) {
+    const std::string late = TCallBound::TimedOut();
+    if (!late.empty() || !Impl.Session.Alive()) {
       Impl.Session.Drop();
       Impl.Scans.Drop();
       for (auto& [mode, on] : Impl.Connected)
         if (on) Impl.Queue.Push({mode, TOfficeEventKind::ekDisconnected, {}});
       Impl.Connected.clear();
-      throw OfficeError("Lost connection to LibreOffice");
+      throw OfficeError(late.empty() ? "Lost connection to LibreOffice" : late);
     }
     throw;
   }
@@ -261,6 +273,13 @@ TWriterObjects WriterObjects(TLibreOfficeAutomation::TImpl& Impl,
 Reference<css::lang::XComponent> TLibreOfficeAutomation::TImpl::Active(TDocumentMode Mode) {
   auto pinned = Pinned.find(Mode);
   if (pinned != Pinned.end()) return pinned->second;
+  // Other programs and the user share the suite: what is in front may be
+  // anybody's document.
+  if (OwnDocumentsOnly) {
+    auto opened = Opened.find(Mode);
+    if (opened != Opened.end()) return opened->second;
+    throw OfficeError("No document was opened in " + ModeName(Mode));
+  }
   Reference<css::lang::XComponent> current(Session.Desktop()->getCurrentComponent(), UNO_QUERY);
   if (current.is() && IsOfMode(current, Mode)) return current;
   std::vector<Reference<css::lang::XComponent>> open = Session.OpenDocuments();
@@ -415,6 +434,19 @@ class TLoDocument {
     });
   }
 
+  bool IsSaved() {
+    return Remote(impl_, "The document cannot be read", [&] {
+      Reference<css::util::XModifiable> m(doc_, UNO_QUERY);
+      return !m.is() || !m->isModified();
+    });
+  }
+  void MarkSaved(bool Value) {
+    Remote(impl_, "The document cannot be changed", [&] {
+      Reference<css::util::XModifiable> m(doc_, UNO_QUERY);
+      if (m.is()) m->setModified(!Value);
+    });
+  }
+
   virtual TDocumentMode Mode() const = 0;
   virtual ~TLoDocument() = default;
 
@@ -434,7 +466,9 @@ class TLoDocument {
   TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t Index) override { \
     return PropertyDate(Index);                                              \
   }                                                                          \
-  std::string FullName() override { return Name(); }
+  std::string FullName() override { return Name(); }                         \
+  bool Saved() override { return IsSaved(); }                                \
+  void SetSaved(bool Value) override { MarkSaved(Value); }
 
 class TWriterDocument : public IWordDocument, public TLoDocument {
  public:
@@ -657,7 +691,22 @@ class TCalcDocument : public IExcelWorkbook, public TLoDocument {
   // Content 0: every sheet; 1: the selected (active) sheet.
   void Print(const TExcelPrintOut& A, sal_Int32 Content) {
     Remote(impl_, "LibreOffice Calc could not print", [&] {
-      if (A.ActivePrinter) SetPrinterName(doc_, *A.ActivePrinter);
+      // The workbook's own printer comes back after the job.
+      struct TPrinterBack {
+        const Reference<css::lang::XComponent>& Doc;
+        std::string Name;
+        bool Changed = false;
+        ~TPrinterBack() {
+          try {
+            if (Changed) SetPrinterName(Doc, Name);
+          } catch (const css::uno::Exception&) {
+          }
+        }
+      } back{doc_, PrinterName(doc_)};
+      if (A.ActivePrinter && *A.ActivePrinter != back.Name) {
+        back.Changed = true;
+        SetPrinterName(doc_, *A.ActivePrinter);
+      }
       std::vector<css::beans::PropertyValue> o{Prop("PrintContent", Any(Content)),
                                                Prop("IsOnlySelectedSheets", Any(Content != 0))};
       // Which sheets print comes from Calc's print settings; set it for this
@@ -825,6 +874,33 @@ class TGenericDocument : public IOfficeDocument, public TLoDocument {
 
 // ------------------------------------------------------------------ applications
 
+// The frames of the documents our programs load are named after the process.
+constexpr char kFramePrefix[] = "pelquin-job-";
+
+// A document one of our programs loaded and left open when it died.
+bool Leftover(const Reference<css::lang::XComponent>& Document) {
+  Reference<css::frame::XFrame> frame = FrameOf(Document);
+  if (!frame.is()) return false;
+  const std::string name = S(frame->getName());
+  if (name.rfind(kFramePrefix, 0) != 0) return false;
+  char* end = nullptr;
+  const long pid = std::strtol(name.c_str() + sizeof kFramePrefix - 1, &end, 10);
+  if (*end != '\0' || pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void Close(const Reference<css::lang::XComponent>& Document) {
+  Reference<css::util::XCloseable> closeable(Document, UNO_QUERY);
+  try {
+    if (closeable.is())
+      closeable->close(true);
+    else
+      Document->dispose();
+  } catch (const css::uno::Exception&) {
+    // Already closed by the user.
+  }
+}
+
 // Text files, which LibreOffice reads as text by right.
 bool PlainTextKind(const std::string& Path) {
   std::string ext = std::filesystem::path(Path).extension().string();
@@ -845,6 +921,43 @@ bool ReadAsPlainTextOnly(const Reference<css::lang::XComponent>& Document,
     if (arg.Name == "FilterName" && (arg.Value >>= filter)) return filter.startsWith("Text");
   }
   return false;
+}
+
+// Answers every question of a load with "cancel", noting whether a password
+// was asked for.
+class TPasswordProbe : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+ public:
+  void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& Request) override {
+    if (S(Request->getRequest().getValueTypeName()).find("PasswordRequest") != std::string::npos)
+      asked_ = true;
+    for (const auto& c : Request->getContinuations()) {
+      Reference<css::task::XInteractionAbort> abort(c, UNO_QUERY);
+      if (abort.is()) {
+        abort->select();
+        return;
+      }
+    }
+  }
+  bool Asked() const { return asked_; }
+
+ private:
+  bool asked_ = false;
+};
+
+// Only after a load that failed: loading again with questions answered tells
+// a document protected by a password from one that cannot be read at all.
+bool AsksForPassword(const Reference<css::frame::XComponentLoader>& Loader, const OUString& Url) {
+  rtl::Reference<TPasswordProbe> probe(new TPasswordProbe);
+  try {
+    Reference<css::lang::XComponent> doc = Loader->loadComponentFromURL(
+        Url, "_blank", 0,
+        Seq({Prop("Hidden", Any(true)),
+             Prop("InteractionHandler",
+                  Any(Reference<css::task::XInteractionHandler>(probe.get())))}));
+    if (doc.is()) Close(doc);
+  } catch (const css::uno::Exception&) {
+  }
+  return probe->Asked();
 }
 
 class TSuiteApplication : public IOfficeApplication {
@@ -874,11 +987,15 @@ class TSuiteApplication : public IOfficeApplication {
         const OUString url = U(FileUrl(path));
         for (const auto& d : impl_.Session.OpenDocuments()) {
           Reference<css::frame::XModel> model(d, UNO_QUERY);
-          if (model.is() && model->getURL() == url) {
-            // Already open (perhaps by the user): use it, and never close it.
-            impl_.Opened[mode_] = d;
-            return;
+          if (!model.is() || model->getURL() != url) continue;
+          // A killed run's copy may be older than the file: read the file anew.
+          if (Leftover(d)) {
+            Close(d);
+            continue;
           }
+          // Already open (perhaps by the user): use it, and never close it.
+          impl_.Opened[mode_] = d;
+          return;
         }
         if (::access(path.c_str(), R_OK) != 0) throw OfficeError("the file cannot be read");
         // LibreOffice opens an empty file as a new, blank document of its kind.
@@ -888,7 +1005,10 @@ class TSuiteApplication : public IOfficeApplication {
         Reference<css::frame::XComponentLoader> loader(impl_.Session.Desktop(), UNO_QUERY_THROW);
         Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
         Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
-        if (!doc.is()) throw OfficeError("the file is not a document LibreOffice can read");
+        if (!doc.is()) {
+          if (AsksForPassword(loader, url)) throw OfficeError("the file is protected by a password");
+          throw OfficeError("the file is not a document LibreOffice can read");
+        }
         if (ReadAsPlainTextOnly(doc, path)) {
           Reference<css::util::XCloseable> closeable(doc, UNO_QUERY);
           if (closeable.is()) closeable->close(true);
@@ -898,10 +1018,15 @@ class TSuiteApplication : public IOfficeApplication {
         }
         impl_.Session.NoteLoaded(doc);
         impl_.Opened[mode_] = doc;
+        // Tells a later run whose document this is, should this process die.
+        if (Reference<css::frame::XFrame> frame = FrameOf(doc); frame.is())
+          frame->setName(U(kFramePrefix + std::to_string(::getpid())));
       });
     } catch (const OfficeError& e) {
       const std::string text = e.what();
-      if (text.rfind(what, 0) == 0 || text == "Lost connection to LibreOffice") throw;
+      if (text.rfind(what, 0) == 0 || text == "Lost connection to LibreOffice" ||
+          !TCallBound::TimedOut().empty())
+        throw;
       throw OfficeError(what + ": " + text);
     }
   }
@@ -945,24 +1070,21 @@ class TSuiteApplication : public IOfficeApplication {
   void Quit() override {
     Remote(impl_, "LibreOffice cannot be quit", [&] {
       // When the suite is going to end, its closing events must not reach us.
-      bool ends = true;
+      const bool ours = impl_.Session.StartedProcess() != 0 || impl_.Session.Unattended();
+      bool ends = ours;
       for (const auto& d : impl_.Session.OpenDocuments())
-        ends = ends && IsOfMode(d, mode_) && impl_.Session.Loaded(d);
+        ends = ends && ((IsOfMode(d, mode_) && impl_.Session.Loaded(d)) || Leftover(d));
       if (ends) StopListening(impl_);
       for (const auto& d : impl_.Session.LoadedDocuments()) {
         if (!IsOfMode(d, mode_)) continue;
         impl_.Session.ForgetLoaded(d);
-        Reference<css::util::XCloseable> closeable(d, UNO_QUERY);
-        try {
-          if (closeable.is())
-            closeable->close(true);
-          else
-            d->dispose();
-        } catch (const css::uno::Exception&) {
-          // Already closed by the user.
-        }
+        Close(d);
       }
-      if (impl_.Session.OpenDocuments().empty()) {
+      // Documents a run that was killed left behind belong to nobody.
+      for (const auto& d : impl_.Session.OpenDocuments())
+        if (Leftover(d)) Close(d);
+      // A suite somebody may be working in is never ended here.
+      if (ours && impl_.Session.OpenDocuments().empty()) {
         StopListening(impl_);
         impl_.Session.Terminate();
         impl_.Connected.clear();
@@ -1148,6 +1270,32 @@ void SetActiveDocument(TLibreOfficeAutomation& Office, TDocumentMode Mode,
   auto model = impl.Writers.find(key);
   if (model != impl.Writers.end()) ForgetView(*model->second);
 }
+
+void TLibreOfficeAutomation::SetTimeLimit(int Seconds) { impl_->Session.SetTimeLimit(Seconds); }
+
+namespace {
+
+class TSuiteTurn final : public IOfficeTurn {
+ public:
+  TSuiteTurn(const std::string& Name, int Seconds) : lock_(Name, Seconds) {}
+
+ private:
+  platform::TUserLock lock_;
+};
+
+}  // namespace
+
+// One conversion at a time on a suite: several at once made LibreOffice hang
+// or fail, one starting the suite while another ends it.
+std::unique_ptr<IOfficeTurn> TLibreOfficeAutomation::TakeTurn(int Seconds) {
+  try {
+    return std::make_unique<TSuiteTurn>("office-" + impl_->Session.PipeName(), Seconds);
+  } catch (const std::runtime_error& e) {
+    throw OfficeError("LibreOffice is " + std::string(e.what()));
+  }
+}
+
+void TLibreOfficeAutomation::Abandon() { impl_->Session.Abandon(); }
 
 int TLibreOfficeAutomation::StartedProcess() const { return impl_->Session.StartedProcess(); }
 

@@ -36,6 +36,10 @@ class TLibreOfficeAutomation : public IOfficeAutomation {
   std::optional<std::vector<std::string>> ScanInSuite(const TScanRequest& Request,
                                                       const TProgressEvents& Progress) override;
 
+  void SetTimeLimit(int Seconds) override;
+  std::unique_ptr<IOfficeTurn> TakeTurn(int Seconds) override;
+  void Abandon() override;
+
   // LibreOffice's own PDF export of the mode's active document (benchmarks and
   // tests compare against it).
   void ExportPdf(TDocumentMode Mode, const std::string& PdfFile);

@@ -18,9 +18,16 @@ struct TOfficeStartOptions {
   // --headless --invisible: no display, or an unattended run.
   bool Headless = false;
   int TimeoutMs = 30000;
+  // How long one call may wait for the suite's answer; then the connection is
+  // given up and the call fails. Long enough for printing a large document.
+  int CallLimitSeconds = 300;
   // Where the scans' component is loaded from into the suite; empty: beside
   // this program. Without the component the scans run across the pipe.
   std::string ScanComponentFolder;
+  // Every operation addresses the document this object opened, never the one
+  // in front (unattended runs: the suite may be shared with the user and
+  // other runs).
+  bool OwnDocumentsOnly = false;
 };
 
 // "pelquin-<user id>": ours, and one per user.

@@ -9,13 +9,20 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <condition_variable>
 #include <csignal>
+#include <dirent.h>
+#include <fstream>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
@@ -36,11 +43,124 @@ Reference<css::uno::XComponentContext>& ProcessContext() {
   return context;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What the watchdog of TCallBound shares with the callers; never destroyed, as
+// calls may still leave while the process exits.
+struct TBoundState {
+  std::mutex Mutex;
+  std::condition_variable Wake;
+  int Depth = 0;
+  Clock::time_point CallStart;
+  int LimitSeconds = 0;  // 0: calls are not bounded (inside the suite)
+  std::optional<Clock::time_point> Deadline;
+  int DeadlineSeconds = 0;
+  std::string TimedOut;
+  int Started = 0;
+  std::thread* Watchdog = nullptr;
+  bool Stop = false;
+};
+
+TBoundState& Bound() {
+  static TBoundState* state = new TBoundState;
+  return *state;
+}
+
+// The process and every process below it, children first.
+std::vector<int> ProcessTree(int Pid) {
+  std::vector<std::pair<int, int>> parents;  // pid, parent
+  if (DIR* proc = ::opendir("/proc")) {
+    while (const dirent* e = ::readdir(proc)) {
+      char* end = nullptr;
+      const long pid = std::strtol(e->d_name, &end, 10);
+      if (*end != '\0' || pid <= 0) continue;
+      std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      const auto close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      char state = 0;
+      int parent = 0;
+      if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2)
+        parents.emplace_back(static_cast<int>(pid), parent);
+    }
+    ::closedir(proc);
+  }
+  std::vector<int> tree{Pid};
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (const auto& [pid, parent] : parents)
+      if (parent == tree[i]) tree.push_back(pid);
+  std::reverse(tree.begin(), tree.end());
+  return tree;
+}
+
+void KillTree(int Pid) {
+  for (int pid : ProcessTree(Pid)) ::kill(pid, SIGKILL);
+}
+
+Reference<css::uno::XComponentContext>& ProcessContext();
+
+// Disposing a bridge wakes every call waiting on it with an exception.
+void GiveUpBridges() {
+  Reference<css::uno::XComponentContext> context = ProcessContext();
+  if (!context.is()) return;
+  try {
+    for (const auto& bridge : css::bridge::BridgeFactory::create(context)->getExistingBridges()) {
+      Reference<css::lang::XComponent> c(bridge, css::uno::UNO_QUERY);
+      if (c.is()) c->dispose();
+    }
+  } catch (...) {
+  }
+}
+
+void Watch() {
+  TBoundState& b = Bound();
+  std::unique_lock<std::mutex> lock(b.Mutex);
+  while (!b.Stop) {
+    if (b.Depth == 0 || !b.TimedOut.empty() || b.LimitSeconds == 0) {
+      b.Wake.wait(lock);
+      continue;
+    }
+    Clock::time_point end = b.CallStart + std::chrono::seconds(b.LimitSeconds);
+    int seconds = b.LimitSeconds;
+    if (b.Deadline && *b.Deadline < end) {
+      end = *b.Deadline;
+      seconds = b.DeadlineSeconds;
+    }
+    if (Clock::now() < end) {
+      b.Wake.wait_until(lock, end);
+      continue;
+    }
+    b.TimedOut = "LibreOffice did not answer within " + std::to_string(seconds) + " seconds";
+    const int started = b.Started;
+    lock.unlock();
+    // A suite of our own that does not answer is of no use to anybody.
+    if (started > 0) KillTree(started);
+    GiveUpBridges();
+    lock.lock();
+  }
+}
+
+void StopWatchdog() {
+  TBoundState& b = Bound();
+  std::thread* watchdog = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(b.Mutex);
+    b.Stop = true;
+    watchdog = b.Watchdog;
+    b.Watchdog = nullptr;
+  }
+  b.Wake.notify_all();
+  if (watchdog) watchdog->join();
+  delete watchdog;
+}
+
 // The runtime's bridge threads must be gone before the runtime's own statics are
 // destroyed at exit, or a thread still reading from the suite crashes the process
 // on its way out (a suite that just ended, a late release or event). Disposing
 // each bridge ends and joins its threads; then the local runtime goes.
 void ShutDownUno() {
+  StopWatchdog();
   Reference<css::uno::XComponentContext> context = ProcessContext();
   ProcessContext().clear();
   if (!context.is()) return;
@@ -91,7 +211,91 @@ constexpr int kRestartRequested = 81;
 
 }  // namespace
 
+TCallBound::TCallBound() {
+  TBoundState& b = Bound();
+  std::lock_guard<std::mutex> lock(b.Mutex);
+  if (b.Depth++ == 0) {
+    b.CallStart = Clock::now();
+    b.Wake.notify_all();
+  }
+}
+
+TCallBound::~TCallBound() {
+  TBoundState& b = Bound();
+  std::lock_guard<std::mutex> lock(b.Mutex);
+  --b.Depth;
+}
+
+void TCallBound::Enable(int LimitSeconds, int DeadlineSeconds) {
+  TBoundState& b = Bound();
+  {
+    std::lock_guard<std::mutex> lock(b.Mutex);
+    b.LimitSeconds = LimitSeconds;
+    b.DeadlineSeconds = DeadlineSeconds;
+    if (DeadlineSeconds > 0)
+      b.Deadline = Clock::now() + std::chrono::seconds(DeadlineSeconds);
+    else
+      b.Deadline.reset();
+    b.TimedOut.clear();
+    if (!b.Watchdog && !b.Stop) b.Watchdog = new std::thread(Watch);
+  }
+  b.Wake.notify_all();
+}
+
+void TCallBound::EnsureBounded(int LimitSeconds) {
+  TBoundState& b = Bound();
+  {
+    std::lock_guard<std::mutex> lock(b.Mutex);
+    if (b.LimitSeconds != 0 || LimitSeconds <= 0) return;
+    b.LimitSeconds = LimitSeconds;
+    if (!b.Watchdog && !b.Stop) b.Watchdog = new std::thread(Watch);
+  }
+  b.Wake.notify_all();
+}
+
+void TCallBound::SetStartedProcess(int Pid) {
+  TBoundState& b = Bound();
+  std::lock_guard<std::mutex> lock(b.Mutex);
+  b.Started = Pid;
+}
+
+std::string TCallBound::TimedOut() {
+  TBoundState& b = Bound();
+  std::lock_guard<std::mutex> lock(b.Mutex);
+  return b.TimedOut;
+}
+
+namespace {
+
+bool ValidUtf8(const std::string& Text) {
+  sal_uInt32 flags = RTL_TEXTTOUNICODE_FLAGS_UNDEFINED_ERROR |
+                     RTL_TEXTTOUNICODE_FLAGS_MBUNDEFINED_ERROR |
+                     RTL_TEXTTOUNICODE_FLAGS_INVALID_ERROR;
+  OUString converted;
+  return rtl_convertStringToUString(&converted.pData, Text.data(),
+                                    static_cast<sal_Int32>(Text.size()), RTL_TEXTENCODING_UTF8,
+                                    flags);
+}
+
+}  // namespace
+
 std::string FileUrl(const std::string& Path) {
+  // A name that is not UTF-8 is written byte for byte; read as text, its odd
+  // bytes would become U+FFFD and name another file.
+  if (!Path.empty() && Path.front() == '/' && !ValidUtf8(Path)) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : Path) {
+      if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+        url += static_cast<char>(c);
+      } else {
+        url += '%';
+        url += kHex[c >> 4];
+        url += kHex[c & 15];
+      }
+    }
+    return url;
+  }
   OUString url;
   if (osl::FileBase::getFileURLFromSystemPath(U(Path), url) != osl::FileBase::E_None)
     throw OfficeError("Not a file name: " + Path);
@@ -100,8 +304,21 @@ std::string FileUrl(const std::string& Path) {
 
 std::string PathFromUrl(const OUString& Url) {
   OUString path;
-  if (osl::FileBase::getSystemPathFromFileURL(Url, path) != osl::FileBase::E_None) return S(Url);
-  return S(path);
+  if (osl::FileBase::getSystemPathFromFileURL(Url, path) == osl::FileBase::E_None) return S(path);
+  // A name that is not UTF-8: its bytes as the URL gives them.
+  const std::string url = S(Url);
+  if (url.rfind("file:///", 0) != 0) return url;
+  std::string bytes;
+  for (std::size_t i = 7; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size() && std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(url[i + 2]))) {
+      bytes += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      bytes += url[i];
+    }
+  }
+  return bytes;
 }
 
 css::beans::PropertyValue Prop(const char* Name, const css::uno::Any& Value) {
@@ -147,9 +364,11 @@ bool TUnoSession::TryResolve() {
   } catch (const css::connection::NoConnectException&) {
     return false;
   } catch (const css::uno::RuntimeException&) {
-    // A suite still starting may accept the pipe before its desktop exists.
     remote_.clear();
     desktop_.clear();
+    // A suite that does not answer at all is not started again.
+    if (std::string late = TCallBound::TimedOut(); !late.empty()) throw OfficeError(late);
+    // A suite still starting may accept the pipe before its desktop exists.
     return false;
   }
 }
@@ -186,18 +405,22 @@ void TUnoSession::Start() {
     throw OfficeError("LibreOffice cannot be started: " + std::string(std::strerror(rc)));
   }
   started_ = pid;
+  TCallBound::SetStartedProcess(pid);
 }
 
 void TUnoSession::Connect() {
+  if (!local_.is()) local_ = LocalContext();
+  TCallBound::EnsureBounded(options_.CallLimitSeconds);
+  TCallBound bound;
   if (remote_.is() && Alive()) return;
   Drop();
   if (TryResolve()) return;
   Start();
-  using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(options_.TimeoutMs);
   std::optional<Clock::time_point> endedAt;
   while (Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (std::string late = TCallBound::TimedOut(); !late.empty()) throw OfficeError(late);
     if (TryResolve()) return;
     const int ended = !endedAt && started_ ? ChildEnded(started_) : -1;
     if (ended == kRestartRequested) {
@@ -206,6 +429,7 @@ void TUnoSession::Connect() {
       // A running suite takes the request over and the new process ends at
       // once; give the running one a moment to open the pipe.
       started_ = 0;
+      TCallBound::SetStartedProcess(0);
       endedAt = Clock::now();
     }
     if (endedAt && Clock::now() - *endedAt > std::chrono::seconds(5))
@@ -216,6 +440,10 @@ void TUnoSession::Connect() {
                     std::to_string(options_.TimeoutMs / 1000) + " seconds");
 }
 
+void TUnoSession::SetTimeLimit(int Seconds) {
+  TCallBound::Enable(options_.CallLimitSeconds, Seconds);
+}
+
 void TUnoSession::AttachInside(const Reference<css::uno::XComponentContext>& Context) {
   remote_ = Context;
   desktop_ = css::frame::Desktop::create(remote_);
@@ -223,6 +451,7 @@ void TUnoSession::AttachInside(const Reference<css::uno::XComponentContext>& Con
 
 bool TUnoSession::Alive() {
   if (!desktop_.is()) return false;
+  TCallBound bound;
   try {
     desktop_->getCurrentComponent();
     return true;
@@ -287,7 +516,10 @@ void TUnoSession::Terminate() {
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   // A suite of ours still going keeps its pid, for StopStartedProcess.
-  if (ended) started_ = 0;
+  if (ended) {
+    started_ = 0;
+    TCallBound::SetStartedProcess(0);
+  }
 }
 
 void TUnoSession::StopStartedProcess() {
@@ -305,9 +537,54 @@ void TUnoSession::StopStartedProcess() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ::kill(started_, SIGKILL);
+  KillTree(started_);
   ::waitpid(started_, nullptr, 0);
   started_ = 0;
+  TCallBound::SetStartedProcess(0);
+}
+
+void TUnoSession::Abandon() {
+  TCallBound::Enable(3, 3);
+  Reference<css::frame::XDesktop2> desktop = desktop_;
+  bool others = false;
+  try {
+    for (const auto& d : LoadedDocuments()) {
+      Reference<css::util::XCloseable> closeable(d, css::uno::UNO_QUERY);
+      if (closeable.is()) closeable->close(true);
+    }
+    others = desktop.is() && desktop->getComponents()->createEnumeration()->hasMoreElements();
+  } catch (...) {
+  }
+  if (!started_ || others) return;
+  try {
+    if (desktop.is()) desktop->terminate();
+  } catch (...) {
+  }
+  for (int i = 0; i < 20; ++i) {
+    if (ChildEnded(started_) >= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  KillTree(started_);
+}
+
+bool TUnoSession::Unattended() {
+  if (started_) return options_.Headless;
+  const std::string accept = "--accept=pipe,name=" + options_.PipeName + ";";
+  bool headless = false;
+  if (DIR* proc = ::opendir("/proc")) {
+    while (const dirent* e = ::readdir(proc)) {
+      if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+      std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline", std::ios::binary);
+      std::vector<std::string> args;
+      for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+      if (std::find(args.begin(), args.end(), "--headless") != args.end() &&
+          std::any_of(args.begin(), args.end(),
+                      [&](const std::string& a) { return a.rfind(accept, 0) == 0; }))
+        headless = true;
+    }
+    ::closedir(proc);
+  }
+  return headless;
 }
 
 }  // namespace pq::lo

@@ -45,12 +45,36 @@ std::string PathFromUrl(const OUString& Url);
 
 css::beans::PropertyValue Prop(const char* Name, const css::uno::Any& Value);
 
+// Waits on a suite are bounded: while a call is out, a watchdog gives up every
+// bridge of this process once the call's time is over, so the waiting call
+// fails instead of hanging on a suite that is stopped or stuck.
+class TCallBound {
+ public:
+  TCallBound();
+  ~TCallBound();
+  TCallBound(const TCallBound&) = delete;
+  TCallBound& operator=(const TCallBound&) = delete;
+
+  // Every call may wait LimitSeconds; with DeadlineSeconds > 0 no call waits
+  // past that many seconds from now either. Clears an earlier time-out.
+  static void Enable(int LimitSeconds, int DeadlineSeconds);
+  // Bounds calls by LimitSeconds when nothing bounds them yet.
+  static void EnsureBounded(int LimitSeconds);
+  // Suite processes this process started, ended (with their children) when a
+  // call times out.
+  static void SetStartedProcess(int Pid);
+  // The text of the time-out that gave up the bridges; empty when none did.
+  static std::string TimedOut();
+};
+
 // Runs Call, turning UNO exceptions into OfficeError with LibreOffice's text.
 template <class F>
 auto Guard(const char* What, F&& Call) -> decltype(Call()) {
+  TCallBound bound;
   try {
     return Call();
   } catch (const css::uno::Exception& e) {
+    if (std::string late = TCallBound::TimedOut(); !late.empty()) throw OfficeError(late);
     std::string text = S(e.Message);
     throw OfficeError(std::string(What) + (text.empty() ? std::string() : ": " + text));
   }
@@ -67,6 +91,12 @@ class TUnoSession {
 
   // Attaches or starts; raises OfficeError with a clear reason.
   void Connect();
+  // No wait on the suite goes on past Seconds from now (0: only the limit of
+  // each call).
+  void SetTimeLimit(int Seconds);
+  // True when nobody works in the suite: it has no window (started headless by
+  // this or another of our programs).
+  bool Unattended();
   // Code running inside the suite's own process: its context, no pipe.
   void AttachInside(const Reference<css::uno::XComponentContext>& Context);
   bool Alive();
@@ -87,6 +117,10 @@ class TUnoSession {
   // Connect starts a new one rather than reaching the one going down.
   void Terminate();
   void StopStartedProcess();
+  // From another thread, as the process ends on a signal: closes what this
+  // program loaded and ends the suite it started when nothing else is open.
+  void Abandon();
+  const std::string& PipeName() const { return options_.PipeName; }
   // Drops the connection (the suite lost or released).
   void Drop();
 

@@ -197,9 +197,37 @@ TPrintResult PrintToPostScript(const TPrintOptions& Options, IOfficeAutomation& 
   // There are no short names on this system: the file name is used as it is.
   if (Options.Mode == TDocumentMode::dmPostScript) return {true, Options.DocumentFile, {}};
 
-  TContext c{Options, Office, Progress, Scans, PostScriptFileName(Options.DocumentFile), {}, 0, 0};
+  TContext c{Options,
+             Office,
+             Progress,
+             Scans,
+             Options.PostScriptFile.empty() ? PostScriptFileName(Options.DocumentFile)
+                                            : Options.PostScriptFile,
+             {},
+             0,
+             0};
   c.Printer = PrinterNameFor(Options);
   GetPrinterPaper(Spooler, Options.PrinterIndex, c.PaperWidth, c.PaperHeight);
+
+  // Printing and scanning leave a document that was saved marked as saved: it
+  // may be the user's own, open in the program.
+  struct TKeepSaved {
+    std::unique_ptr<IOfficeDocument> Document;
+    bool Saved = false;
+    ~TKeepSaved() {
+      try {
+        if (Document && Saved && !Document->Saved()) Document->SetSaved(true);
+      } catch (const OfficeError&) {
+      }
+    }
+  } keep;
+  try {
+    keep.Document = Office.ActiveDocument(Options.Mode);
+    keep.Saved = keep.Document->Saved();
+  } catch (const OfficeError&) {
+    // No document to print: the printing step itself says so.
+    keep.Document.reset();
+  }
 
   TPrintResult result{true, c.Ps, c.Printer};
   switch (Options.Mode) {

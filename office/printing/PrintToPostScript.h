@@ -23,6 +23,8 @@ enum class TPrintRange : std::uint8_t { rbAll, rbCurrent, rbSelection, rbPages, 
 struct TPrintOptions {
   TDocumentMode Mode = TDocumentMode::dmPostScript;
   std::string DocumentFile;  // EditFileToConvert
+  // Where the document is printed to; empty: PostScriptFileName(DocumentFile).
+  std::string PostScriptFile;
   // CBPrinters: the selected index and its text; -1 when nothing is selected.
   std::int32_t PrinterIndex = -1;
   std::string PrinterName;

@@ -105,6 +105,17 @@ TWordLinkScan::TWordLinkScan(IOfficeAutomation& Word, const TProgressEvents& Pro
 void TWordLinkScan::Run() {
   TScreenUpdatingOff quiet(word_);
   document_ = word_.ActiveWordDocument();
+  // The document may be the user's own: a table given links for the scan
+  // loses them again, whatever happens.
+  struct TRestoreTables {
+    TWordLinkScan& Scan;
+    ~TRestoreTables() {
+      try {
+        Scan.RestoreTables();
+      } catch (const OfficeError&) {
+      }
+    }
+  } restore{*this};
   const bool shown = document_->BookmarksShowHidden();
   // Bookmarks of tables of contents are hidden ones.
   document_->SetBookmarksShowHidden(true);
@@ -139,7 +150,10 @@ void TWordLinkScan::Fields() {
         // With \h the table's entries become hyperlinks when it is updated.
         auto code = field->Code();
         const std::string text = code->Text();
-        if (text.find("\\h") == std::string::npos) code->SetText(text + " \\h");
+        if (text.find("\\h") == std::string::npos) {
+          code->SetText(text + " \\h");
+          changed_.emplace_back(i, text);
+        }
         break;
       }
       default:
@@ -147,6 +161,14 @@ void TWordLinkScan::Fields() {
     }
     progress_.DoStep();
   }
+}
+
+void TWordLinkScan::RestoreTables() {
+  if (changed_.empty()) return;
+  for (const auto& [index, code] : changed_) document_->Field(index)->Code()->SetText(code);
+  changed_.clear();
+  const std::int32_t count = document_->TablesOfContentsCount();
+  for (std::int32_t i = 1; i <= count; ++i) document_->UpdateTableOfContents(i);
 }
 
 void TWordLinkScan::TablesOfContents() {

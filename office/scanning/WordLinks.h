@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "office/OfficeDocInfo.h"
 #include "office/ProgressEvents.h"
@@ -68,6 +70,8 @@ class TWordLinkScan {
  private:
   void Fields();
   void TablesOfContents();
+  // Puts back the codes of the tables of contents given "\h" and updates them.
+  void RestoreTables();
   void Hyperlinks();
   void TextBoxes();
   void Write(bool Landscape, std::int32_t Page, double x, double y, double w, double h, double A,
@@ -79,6 +83,8 @@ class TWordLinkScan {
   std::string color_, border_;
   TLandscapePages landscape_;
   std::unique_ptr<IWordDocument> document_;
+  // Fields whose code the scan changed, with the code they had.
+  std::vector<std::pair<std::int32_t, std::string>> changed_;
   TMarkBlock block_;
   TLinkKind kind_ = TLinkKind::lkWebAddress;
   std::string target_;

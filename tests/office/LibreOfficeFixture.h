@@ -58,22 +58,35 @@ struct TPelquinRun {
   std::string Out, Err;
 };
 
-// The built pelquin on the shared suite, started in Root/work with its home,
+// The environment of the built pelquin on the shared suite: its home,
 // settings and temporary files below Root; CupsServer is the CUPS_SERVER=...
 // entry that leads it to a print server (or to none).
+inline std::vector<std::string> PelquinOnSuiteEnvironment(const std::filesystem::path& Root,
+                                                          const std::string& CupsServer) {
+  const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
+  return {"HOME=" + (Root / "home").string(),
+          "XDG_CONFIG_HOME=" + (Root / "config").string(),
+          "TMPDIR=" + (Root / "tmp").string(),
+          "PATH=/usr/bin:/bin",
+          "LC_ALL=C.UTF-8",
+          CupsServer,
+          "PELQUIN_OFFICE_PIPE=" + suite.PipeName,
+          "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation};
+}
+
+inline std::string PelquinProgram() {
+  const char* build = std::getenv("PQ_BUILD_DIR");
+  return std::string(build ? build : ".") + "/bin/pelquin";
+}
+
+// The built pelquin on the shared suite, started in Root/work.
 inline TPelquinRun RunPelquinOnSuite(std::vector<std::string> Args,
                                      const std::filesystem::path& Root,
                                      const std::string& CupsServer) {
-  const char* build = std::getenv("PQ_BUILD_DIR");
-  Args.insert(Args.begin(), std::string(build ? build : ".") + "/bin/pelquin");
-  const lo::TOfficeStartOptions& suite = TSharedSuite::Instance()->Options();
+  Args.insert(Args.begin(), PelquinProgram());
   TPelquinRun r;
-  r.Status = RunProgram(
-      Args,
-      {"HOME=" + (Root / "home").string(), "XDG_CONFIG_HOME=" + (Root / "config").string(),
-       "TMPDIR=" + (Root / "tmp").string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", CupsServer,
-       "PELQUIN_OFFICE_PIPE=" + suite.PipeName, "PELQUIN_OFFICE_PROFILE=" + suite.UserInstallation},
-      Root / "out.txt", Root / "err.txt", Root / "work");
+  r.Status = RunProgram(Args, PelquinOnSuiteEnvironment(Root, CupsServer), Root / "out.txt",
+                        Root / "err.txt", Root / "work");
   r.Out = ReadAll(Root / "out.txt");
   r.Err = ReadAll(Root / "err.txt");
   return r;

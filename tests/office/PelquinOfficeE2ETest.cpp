@@ -11,6 +11,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sys/wait.h>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "FileText.h"
 #include "RunProgram.h"
 #include "LibreOfficeFixture.h"
+#include "LinkSamples.h"
 #include "OfficeSamples.h"
 #include "engine/CPostScriptToPDF.h"
 #include "engine/GhostscriptLocation.h"
@@ -99,8 +102,34 @@ class PelquinOffice : public ::testing::Test {
   }
 
   TResult Pelquin(std::vector<std::string> Args) const {
-    return test::RunPelquinOnSuite(std::move(Args), dir_.Path(),
-                                   "CUPS_SERVER=" + (dir_.Path() / "no-cups.sock").string());
+    return test::RunPelquinOnSuite(std::move(Args), dir_.Path(), NoCups());
+  }
+  std::string NoCups() const { return "CUPS_SERVER=" + (dir_.Path() / "no-cups.sock").string(); }
+
+  // pelquin on the shared suite without waiting; its output goes to Tag.out/.err.
+  pid_t StartPelquin(std::vector<std::string> Args, const std::string& Tag,
+                     std::vector<std::string> Env = {}) const {
+    Args.insert(Args.begin(), test::PelquinProgram());
+    if (Env.empty()) Env = test::PelquinOnSuiteEnvironment(dir_.Path(), NoCups());
+    return test::StartProgram(Args, Env, dir_.Path() / (Tag + ".out"),
+                              dir_.Path() / (Tag + ".err"), dir_.Path() / "work");
+  }
+  TResult Wait(pid_t Pid, const std::string& Tag) const {
+    TResult r;
+    int st = 0;
+    if (waitpid(Pid, &st, 0) == Pid)
+      r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : -100 - WTERMSIG(st);
+    r.Err = test::ReadAll(dir_.Path() / (Tag + ".err"));
+    return r;
+  }
+  // Waits until a run has printed into its job folder (the document is open).
+  bool JobFolderAppears() const {
+    for (int i = 0; i < 600; ++i) {
+      for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp"))
+        if (e.path().filename().string().rfind("pqjob", 0) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
 
   // As nobody (when the tests run as root), a file of mode 000 is unreadable for
@@ -340,10 +369,11 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     platform::MemoryPrintSpooler spooler;
     std::ostringstream paper;
     TConversionServices services;
-    services.PrintOfficeDocument = [&]() -> std::optional<std::string> {
+    services.PrintOfficeDocument = [&](const std::string& Ps) -> std::optional<std::string> {
+      TPrintOptions options = PrintOptionsFromSettings(S, C.Mode, doc, true, 10);
+      options.PostScriptFile = Ps;
       const TPrintResult printed =
-          PrintToPostScript(PrintOptionsFromSettings(S, C.Mode, doc, true, 10), office, spooler, {},
-                            UnattendedPaperQuestion(paper), {});
+          PrintToPostScript(options, office, spooler, {}, UnattendedPaperQuestion(paper), {});
       return printed.Printed ? std::optional(printed.PostScriptFile) : std::nullopt;
     };
     TPostScriptToPDF converter;
@@ -359,6 +389,197 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     for (const char* t : C.Absent)
       EXPECT_EQ(text.find(t), std::string::npos) << C.Case << ": " << t;
   }
+}
+
+// Sample text with Tag in place of From, so that each document can be told apart.
+std::string Tagged(std::string Sample, const std::string& From, const std::string& Tag) {
+  for (auto at = Sample.find(From); at != std::string::npos; at = Sample.find(From, at + 1))
+    Sample.replace(at, From.size(), Tag);
+  return Sample;
+}
+
+// Runs at once on one suite each print their own document, never another run's
+// (nor the one in front).
+TEST_F(PelquinOffice, ConcurrentRunsEachPrintTheirOwnDocument) {
+  SetDeletePS(true);
+  struct TDoc {
+    std::string Name, Content, Tag;
+  };
+  std::vector<TDoc> docs;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string tag = "writer" + std::to_string(i) + "x";
+    docs.push_back({"w" + std::to_string(i) + ".fodt",
+                    Tagged(test::WriterSample(1 + i % 2), "efficient offices", tag), tag});
+  }
+  for (int i = 1; i <= 2; ++i) {
+    const std::string calc = "calc" + std::to_string(i) + "x";
+    const std::string impress = "impress" + std::to_string(i) + "x";
+    docs.push_back({"c" + std::to_string(i) + ".fods", Tagged(test::CalcSample(2), "Sheet 1", calc),
+                    calc});
+    docs.push_back({"p" + std::to_string(i) + ".fodp",
+                    Tagged(test::ImpressSample(2), "Slide 1 title", impress), impress});
+  }
+  for (int round = 1; round <= 2; ++round) {
+    for (std::size_t group = 0; group < docs.size(); group += 4) {
+      std::vector<std::pair<pid_t, std::size_t>> runs;
+      for (std::size_t i = group; i < std::min(group + 4, docs.size()); ++i) {
+        const std::string doc = Write(docs[i].Name, docs[i].Content);
+        fs::remove(fs::path(doc).replace_extension(".pdf"));
+        runs.emplace_back(StartPelquin({doc}, docs[i].Tag), i);
+      }
+      for (const auto& [pid, i] : runs) {
+        const TResult r = Wait(pid, docs[i].Tag);
+        ASSERT_EQ(r.Status, 0) << "round " << round << " " << docs[i].Name << "\n" << r.Err;
+        const std::string text = Text(Work(fs::path(docs[i].Name).replace_extension(".pdf")));
+        for (const TDoc& other : docs)
+          EXPECT_EQ(text.find(other.Tag) != std::string::npos, other.Tag == docs[i].Tag)
+              << "round " << round << ": " << docs[i].Name << " and " << other.Tag << "\n"
+              << text;
+      }
+    }
+  }
+}
+
+TEST_F(PelquinOffice, TheNamedDocumentIsPrintedNotTheOneInFront) {
+  const std::string mine = Write("mine.fodt", Tagged(test::WriterSample(1), "efficient", "named"));
+  const std::string front =
+      Write("front.fodt", Tagged(test::WriterSample(1), "efficient", "infront"));
+  lo::TOfficeStartOptions own = TSharedSuite::Instance()->Options();
+  own.OwnDocumentsOnly = true;
+  lo::TLibreOfficeAutomation user(own);
+  user.Connect(TDocumentMode::dmWord);
+  user.Application(TDocumentMode::dmWord).Open(front);
+  const TResult r = Pelquin({mine});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string text = Text(Work("mine.pdf"));
+  EXPECT_NE(text.find("named"), std::string::npos) << text;
+  EXPECT_EQ(text.find("infront"), std::string::npos) << text;
+  user.Disconnect(TDocumentMode::dmWord, true);
+}
+
+// Files beside the document that are not the run's own are never written
+// through, replaced or removed; a kept PostScript file takes a free name and
+// the document's rights.
+TEST_F(PelquinOffice, FilesBesideTheDocumentSurvive) {
+  const std::string doc = Write("report.fodt", test::WriterSample(1));
+  fs::permissions(doc, static_cast<fs::perms>(0600));
+  const std::string victim = Write("victim.txt", "precious");
+  const std::map<std::string, std::string> users = {{"report.ps", "%!PS hand-written\n"},
+                                                    {"report.ps.print.pdf", "%PDF- mine\n"}};
+  for (const auto& [name, text] : users) Write(name, text);
+  for (const char* planted : {"report.ps.part", "report.print.pdf", "report.ps.print.pdf.part"})
+    fs::create_symlink(victim, Work(planted));
+
+  for (bool deletePS : {true, false}) {
+    SetDeletePS(deletePS);
+    const TResult r = Pelquin({doc});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(Text(Work("report.pdf")).find("efficient offices"), std::string::npos);
+    for (const auto& [name, text] : users) EXPECT_EQ(test::ReadAll(Work(name)), text) << name;
+    EXPECT_EQ(test::ReadAll(victim), "precious");
+  }
+  // Kept: under the next free name, as the document's rights allow.
+  EXPECT_TRUE(fs::exists(Work("report (2).ps")));
+  EXPECT_EQ(fs::status(Work("report (2).ps")).permissions(), static_cast<fs::perms>(0600));
+  EXPECT_FALSE(fs::exists(Work(".~lock.report.fodt#")));
+}
+
+// A document open in the suite (the user's) is printed as it stands and left
+// as it was: its table of contents keeps its code, it stays unmodified.
+TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
+  const std::string doc = Write("open.fodt", test::ReportSample(nullptr, true));
+  lo::TOfficeStartOptions own = TSharedSuite::Instance()->Options();
+  own.OwnDocumentsOnly = true;
+  lo::TLibreOfficeAutomation user(own);
+  user.Connect(TDocumentMode::dmWord);
+  user.Application(TDocumentMode::dmWord).Open(doc);
+  auto document = user.ActiveWordDocument();
+  ASSERT_TRUE(document->Saved());
+  auto Codes = [&] {
+    std::vector<std::string> codes;
+    for (std::int32_t i = 1; i <= document->FieldsCount(); ++i)
+      if (auto f = document->Field(i); f->Type() == 13) codes.push_back(f->Code()->Text());
+    return codes;
+  };
+  const std::vector<std::string> before = Codes();
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before[0].find("\\h"), std::string::npos) << "the sample's first table has no links";
+
+  const TResult r = Pelquin({"/links", doc});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(Codes(), before);
+  EXPECT_TRUE(document->Saved());
+  EXPECT_EQ(user.Application(TDocumentMode::dmWord).DocumentsCount(), 2) << "still open";
+  user.Disconnect(TDocumentMode::dmWord, true);
+}
+
+// Killed outright, a run leaves its document open in the suite; the next run
+// reads the file as it now is, and removes the folder the killed one left.
+TEST_F(PelquinOffice, AfterAKillTheNextRunReadsTheFileAnew) {
+  const std::string doc = Write("kill.fodt", Tagged(test::WriterSample(30), "efficient", "old"));
+  const pid_t pid = StartPelquin({doc}, "killed");
+  ASSERT_TRUE(JobFolderAppears());
+  kill(pid, SIGKILL);
+  Wait(pid, "killed");
+  Write("kill.fodt", Tagged(test::WriterSample(1), "efficient", "new"));
+  const TResult r = Pelquin({doc});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string text = Text(Work("kill.pdf"));
+  EXPECT_NE(text.find("new offices"), std::string::npos) << text;
+  EXPECT_EQ(text.find("old offices"), std::string::npos) << text;
+  EXPECT_EQ(PageSizes(Work("kill.pdf")).size(), 1u);
+}
+
+// SIGTERM: the suite the run started goes, so do its files; the next run
+// prints the document as it now is.
+TEST_F(PelquinOffice, SigtermEndsTheRunsOwnSuiteAndLeavesNothing) {
+  const std::string doc = Write("term.fodt", Tagged(test::WriterSample(30), "efficient", "old"));
+  const std::string profile = (dir_.Path() / "home" / "own-profile").string();
+  std::vector<std::string> env = test::PelquinOnSuiteEnvironment(dir_.Path(), NoCups());
+  const std::string pipe = "pqtest-term-" + std::to_string(::getpid());
+  for (std::string& e : env) {
+    if (e.rfind("PELQUIN_OFFICE_PIPE=", 0) == 0) e = "PELQUIN_OFFICE_PIPE=" + pipe;
+    if (e.rfind("PELQUIN_OFFICE_PROFILE=", 0) == 0) e = "PELQUIN_OFFICE_PROFILE=" + profile;
+  }
+  const pid_t pid = StartPelquin({doc}, "term", env);
+  ASSERT_TRUE(JobFolderAppears());
+  kill(pid, SIGTERM);
+  const TResult r = Wait(pid, "term");
+  EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
+  for (int i = 0; i < 100 && !ProcessesMentioning(pipe).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (pid_t left : ProcessesMentioning(pipe)) {
+    ADD_FAILURE() << "the run's suite is still running: " << left;
+    kill(left, SIGKILL);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_.Path() / "tmp"));
+  EXPECT_FALSE(fs::exists(Work("term.ps")));
+  EXPECT_FALSE(fs::exists(Work("term.pdf")));
+  EXPECT_FALSE(fs::exists(Work(".~lock.term.fodt#")));
+}
+
+// A suite that does not answer: the run ends within its time limit.
+TEST_F(PelquinOffice, AStoppedSuiteEndsTheRunWithinItsTimeLimit) {
+  test::TTempFolder scratch("pqstop");
+  lo::TOfficeStartOptions options = test::PrivateSuite(scratch);
+  options.PipeName += "-stopped";
+  lo::TLibreOfficeAutomation stopped(options);
+  stopped.Connect(TDocumentMode::dmWord);
+  ASSERT_GT(stopped.StartedProcess(), 0);
+  ASSERT_EQ(kill(stopped.StartedProcess(), SIGSTOP), 0);
+  std::vector<std::string> env = test::PelquinOnSuiteEnvironment(dir_.Path(), NoCups());
+  for (std::string& e : env)
+    if (e.rfind("PELQUIN_OFFICE_PIPE=", 0) == 0) e = "PELQUIN_OFFICE_PIPE=" + options.PipeName;
+  const std::string doc = Write("late.fodt", test::WriterSample(1));
+  const auto began = std::chrono::steady_clock::now();
+  const TResult r = Wait(StartPelquin({"--timeout", "5", doc}, "late", env), "late");
+  const auto took = std::chrono::steady_clock::now() - began;
+  kill(stopped.StartedProcess(), SIGCONT);
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_NE(r.Err.find("did not answer within 5 seconds"), std::string::npos) << r.Err;
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_FALSE(fs::exists(Work("late.pdf")));
+  stopped.StopStartedProcess();
 }
 
 }  // namespace

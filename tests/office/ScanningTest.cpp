@@ -321,9 +321,11 @@ TEST_F(LinkScan, FieldsLinkToTheirBookmarksAndTablesOfContentsGetHyperlinks) {
   EXPECT_EQ(Marks(),
             Join({Link(92, 582, 97, 592, 1, ToPage(2)), Link(172, 582, 197, 592, 1, ToPage(5))}))
       << "a hidden bookmark is found, a missing one gives nothing";
-  EXPECT_EQ(Doc().Fields[3].Code, " TOC \\o \"1-3\"  \\h");
+  // The table without hyperlinks had them for the scan only: its code is put
+  // back and the tables are updated once more, so the document is as it was.
+  EXPECT_EQ(Doc().Fields[3].Code, " TOC \\o \"1-3\" ");
   EXPECT_EQ(Doc().Fields[4].Code, " TOC \\o \"1-3\" \\h \\z ");
-  EXPECT_EQ(Doc().TablesOfContentsUpdated, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(Doc().TablesOfContentsUpdated, (std::vector<std::int32_t>{1, 2, 1, 2}));
   EXPECT_FALSE(Doc().ShowHiddenBookmarks) << "set back";
   EXPECT_EQ(starts_, (std::vector<std::string>{"Scanning fields... 6", "Updating tables... 2",
                                                "Scanning hyperlinks... 0",

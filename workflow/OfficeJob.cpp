@@ -1,0 +1,140 @@
+#include "workflow/OfficeJob.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "office/PrintedPdf.h"
+#include "office/printing/PrintToPostScript.h"
+#include "platform/TempFiles.h"
+
+namespace pq {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kPartPrefix[] = ".pqpart";
+
+// Copies From into the existing, empty file To without following links.
+bool CopyInto(const std::string& From, const std::string& To) {
+  std::ifstream in(From, std::ios::binary);
+  const int fd = ::open(To.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (!in || fd < 0) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  std::vector<char> buf(1 << 16);
+  bool ok = true;
+  while (ok && in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const char* p = buf.data();
+    for (std::streamsize left = in.gcount(); left > 0;) {
+      const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = false;
+        break;
+      }
+      p += n;
+      left -= n;
+    }
+  }
+  ok = ok && !in.bad();
+  return ::close(fd) == 0 && ok;
+}
+
+std::string NumberedName(const std::string& File, int Number) {
+  const fs::path p(File);
+  return (p.parent_path() / (p.stem().string() + " (" + std::to_string(Number) + ")" +
+                             p.extension().string()))
+      .string();
+}
+
+}  // namespace
+
+TOfficeJobFolder::TOfficeJobFolder(const std::string& DocumentFile)
+    : FFolder(platform::NewOwnedFolder(platform::TempFolder(), "pqjob")),
+      FPostScriptFile(FFolder + "/" +
+                      fs::path(PostScriptFileName(DocumentFile)).filename().string()),
+      FCleanup(FFolder) {}
+
+TOfficeJobFolder::~TOfficeJobFolder() { platform::RemoveFolder(FFolder); }
+
+bool IsPrintedPostScript(const std::string& File) {
+  // Mark blocks may stand in front of the job's own procedures.
+  const std::string procedures = PrintedPdfProcedures();
+  std::ifstream in(File, std::ios::binary);
+  std::string window;
+  std::vector<char> buf(1 << 16);
+  for (std::size_t read = 0; in && read < (std::size_t{64} << 20); read += buf.size()) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    window.append(buf.data(), static_cast<std::size_t>(in.gcount()));
+    if (window.find(procedures) != std::string::npos) return true;
+    if (window.size() > procedures.size())
+      window.erase(0, window.size() - procedures.size());
+  }
+  return false;
+}
+
+std::string KeepPostScript(const std::string& Printed, const std::string& DocumentFile,
+                           bool Interactive, IRunFeedback& Feedback) {
+  const std::string Target = PostScriptFileName(DocumentFile);
+  fs::path Folder = fs::path(Target).parent_path();
+  if (Folder.empty()) Folder = ".";
+  struct stat st {};
+  const int Mode = ::stat(DocumentFile.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0666)
+                                                          : 0600;
+  std::string Partial;
+  try {
+    Partial = platform::NewOwnedFile(Folder.string(), kPartPrefix);
+  } catch (const std::system_error& E) {
+    Feedback.ShowError("Could not write the PostScript file " + Target + ": " +
+                       E.code().message());
+    return {};
+  }
+  if (!CopyInto(Printed, Partial)) {
+    std::remove(Partial.c_str());
+    Feedback.ShowError("Could not write the PostScript file " + Target);
+    return {};
+  }
+
+  std::error_code Error;
+  const bool Exists = fs::exists(fs::symlink_status(Target, Error));
+  if (Exists && (IsPrintedPostScript(Target) ||
+                 (Interactive && Feedback.AskYesNo("The PostScript file:\n\r" + Target +
+                                                   "\n\ralready exists.\n\r" +
+                                                   "Do you want to overwrite it?")))) {
+    // Only a regular file is replaced: a link would be replaced, not followed.
+    if (const int Err = platform::CommitFile(Partial, Target, true, Mode); Err == 0) return Target;
+  }
+  for (int Number = 1; Number < 1000; ++Number) {
+    const std::string Name = Number == 1 ? Target : NumberedName(Target, Number);
+    const int Err = platform::CommitFile(Partial, Name, false, Mode);
+    if (Err == 0) {
+      if (Name != Target)
+        Feedback.ShowError("The file " + Target +
+                           " is not a PostScript file of this program and was left as it is; "
+                           "the PostScript file was kept as " + Name);
+      return Name;
+    }
+    if (Err != EEXIST) {
+      std::remove(Partial.c_str());
+      Feedback.ShowError("Could not write the PostScript file " + Name + ": " +
+                         std::generic_category().message(Err));
+      return {};
+    }
+  }
+  std::remove(Partial.c_str());
+  Feedback.ShowError("Could not write the PostScript file " + Target + ": no free name");
+  return {};
+}
+
+}  // namespace pq
