@@ -125,6 +125,11 @@ void SetSignalHook(std::function<void()> Hook, unsigned GraceSeconds) {
   gHookPipe.store(ends[1]);
 }
 
+void AwaitSignalEnd() {
+  if (gSignal.load() == 0) return;
+  for (;;) ::pause();
+}
+
 TSignalCleanupPath::TSignalCleanupPath(const std::string& Path) {
   if (Path.empty() || Path.size() >= PATH_MAX) return;
   for (int i = 0; i < kSlots; ++i) {

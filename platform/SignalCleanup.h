@@ -16,6 +16,11 @@ void InstallSignalCleanup();
 // without waiting for the hook. An empty Hook takes the hook away.
 void SetSignalHook(std::function<void()> Hook, unsigned GraceSeconds = 10);
 
+// Once a termination signal has come with a hook set, the hook's thread ends
+// the process: the caller's thread waits here for that instead of going on.
+// Returns at once when no signal came.
+void AwaitSignalEnd();
+
 // Registers a file or a folder (removed with the files in it) for the handlers
 // while the object lives. Registration never fails the caller: when every slot
 // is taken the path is simply not registered.

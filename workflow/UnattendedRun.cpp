@@ -79,7 +79,11 @@ TUnattendedRun::TUnattendedRun(TUnattendedServices Services, std::ostream& Error
 }
 
 // A signal from here on finds no automation object to abandon.
-TUnattendedRun::~TUnattendedRun() { platform::SetSignalHook({}); }
+TUnattendedRun::~TUnattendedRun() {
+  // A run asked to end goes no further: the signal's hook ends the process.
+  platform::AwaitSignalEnd();
+  platform::SetSignalHook({});
+}
 
 void TUnattendedRun::Report(const std::string& Text) {
   FErrors << Text;
@@ -262,6 +266,7 @@ void TUnattendedRun::QuitOfficeApplication() {
 }
 
 void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind) {
+  platform::AwaitSignalEnd();
   bool Produced = false;
   FMessages.clear();
   const int Limit = FServices.TimeLimit;
@@ -324,6 +329,7 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
     Report("Unknown error");
   }
   FConverter.SetTimeLimit(Limit);
+  platform::AwaitSignalEnd();
   try {
     // Closing is bounded on its own: a slow conversion still closes its document.
     if (FOffice) {
