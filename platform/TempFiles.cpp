@@ -134,6 +134,45 @@ pid_t OwnerOf(const std::string& Name, const std::string& Prefix) {
 
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
+// Job folders are flat; the limit only bounds the recursion.
+constexpr int kMaxDepth = 16;
+
+// Removes the entry Name of the open folder Dir when this user owns it: a folder
+// only with what in it is ours (anything of another user stays, and so does the
+// folder holding it). A symbolic link is removed as a link, never followed.
+void RemoveOwnEntry(int Dir, const std::string& Name, int Depth) {
+  struct stat st {};
+  if (::fstatat(Dir, Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
+    return;
+  if (!S_ISDIR(st.st_mode)) {
+    ::unlinkat(Dir, Name.c_str(), 0);
+    return;
+  }
+  if (Depth >= kMaxDepth) return;
+  const int fd = ::openat(Dir, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  // The folder opened must be the one checked, not one put in its place since.
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
+      opened.st_uid != ::geteuid()) {
+    ::close(fd);
+    return;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  for (const std::string& n : names) RemoveOwnEntry(::dirfd(dir), n, Depth + 1);
+  ::closedir(dir);
+  ::unlinkat(Dir, Name.c_str(), AT_REMOVEDIR);
+}
+
 }  // namespace
 
 std::string NewOwnedFolder(const std::string& Parent, const std::string& Prefix) {
@@ -153,24 +192,29 @@ std::string NewOwnedFile(const std::string& Folder, const std::string& Prefix) {
 }
 
 void RemoveOrphans(const std::string& Folder, const std::string& Prefix) {
-  DIR* dir = ::opendir(Folder.c_str());
-  if (!dir) return;
+  const int folder = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  DIR* dir = ::fdopendir(folder);
+  if (!dir) {
+    ::close(folder);
+    return;
+  }
   std::vector<std::string> orphans;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     const pid_t owner = OwnerOf(name, Prefix);
     if (owner > 0 && owner != ::getpid() && !ProcessRuns(owner)) orphans.push_back(name);
   }
-  ::closedir(dir);
+  // Only what this user made: its own job folders and partial files (a shared
+  // folder such as /tmp holds other users' ones under the same names), never a
+  // link or anything else that merely carries such a name.
   for (const std::string& name : orphans) {
-    const std::string path = Folder + "/" + name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode))
-      RemoveFolder(path);
-    else
-      ::unlink(path.c_str());
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)))
+      RemoveOwnEntry(::dirfd(dir), name, 0);
   }
+  ::closedir(dir);
 }
 
 void RemoveFolder(const std::string& Folder) {

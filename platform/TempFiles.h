@@ -29,7 +29,9 @@ std::string NewOwnedFolder(const std::string& Parent, const std::string& Prefix)
 std::string NewOwnedFile(const std::string& Folder, const std::string& Prefix);
 
 // Removes the entries of Folder that NewOwnedFolder or NewOwnedFile made with
-// Prefix for a process that no longer runs. Errors are ignored.
+// Prefix for a process that no longer runs: only folders and files this user
+// (the effective one) owns, and in them only what this user owns. Symbolic
+// links are never followed. Errors are ignored.
 void RemoveOrphans(const std::string& Folder, const std::string& Prefix);
 
 // Removes a folder with the files in it; nothing when it does not exist.

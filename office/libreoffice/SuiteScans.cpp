@@ -10,10 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/DataRoot.h"
+#include "platform/FileRecord.h"
 
 namespace pq::lo {
 
@@ -57,8 +56,9 @@ Reference<css::task::XJob> LoadJob(const Reference<css::uno::XComponentContext>&
                                    std::string folder) {
   if (folder.empty()) folder = platform::SystemFolders().ExecutableFolder();
   const std::string library = folder + "/" + kSuiteScansLibrary;
-  std::error_code ec;
-  if (folder.empty() || !std::filesystem::is_regular_file(library, ec)) return {};
+  // A damaged library would crash the suite with the user's unsaved work in
+  // it: load only the one whose size and checksum are those of its build.
+  if (folder.empty() || !platform::MatchesBuildRecord(library)) return {};
   Reference<css::loader::XImplementationLoader> loader(
       Context->getServiceManager()->createInstanceWithContext("com.sun.star.loader.SharedLibrary",
                                                               Context),

@@ -70,8 +70,9 @@ class TSuiteScans {
  public:
   // Folder holding the component; empty: beside this program.
   explicit TSuiteScans(std::string Folder) : folder_(std::move(Folder)) {}
-  // The scan's mark lines; nothing when the component cannot be loaded. The
-  // scan's own errors raise OfficeError with the scanner's text.
+  // The scan's mark lines; nothing when the component cannot be loaded or
+  // does not match its build record. The scan's own errors raise OfficeError
+  // with the scanner's text.
   std::optional<std::vector<std::string>> Run(const Reference<css::uno::XComponentContext>& Context,
                                               const Reference<css::lang::XComponent>& Document,
                                               const TScanRequest& Request,

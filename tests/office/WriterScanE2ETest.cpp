@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -370,23 +372,55 @@ TEST_F(WriterScan, ScansInsideTheSuiteGiveTheMarksReadAcrossThePipe) {
   }
 }
 
-// Without the component the suite cannot run a scan; the scans then read the
-// document across the pipe and write the same marks.
+// Without the component, or with a damaged copy of it beside the genuine
+// record, the suite is never asked to load it: the scans then read the
+// document across the pipe and write the same marks, and the suite, which a
+// damaged library could have crashed, goes on answering.
 TEST_F(WriterScan, WithoutTheComponentTheScansRunAcrossThePipe) {
   OpenReport();
-  TTempFolder empty("pqnocomponent");
-  lo::TOfficeStartOptions options = TSharedSuite::Instance()->Options();
-  options.ScanComponentFolder = empty.Path().string();
-  lo::TLibreOfficeAutomation attached(options);
-  attached.Connect(TDocumentMode::dmWord);
   TScanRequest headings;
   headings.Styles = {{"Heading 1", 1, true}, {"Heading 2", 2, true}};
-  EXPECT_FALSE(attached.ScanInSuite(headings, {}));
-  const TMarkBlock block = RunScan(attached, headings, {});
   const auto inside = Office().ScanInSuite(headings, {});
-  ASSERT_TRUE(inside);
-  EXPECT_FALSE(block.Empty());
-  EXPECT_EQ(block.Lines(), *inside);
+  ASSERT_TRUE(inside) << "the scans' component was not loaded into the suite";
+  const char* build = std::getenv("PQ_BUILD_DIR");
+  ASSERT_NE(nullptr, build);
+  const std::string name = "libpq_suite_scans.so";
+  const std::filesystem::path genuine = std::filesystem::path(build) / "bin" / name;
+  const std::string library = test::ReadAll(genuine);
+  const std::string record = test::ReadAll(genuine.string() + ".record");
+  ASSERT_FALSE(library.empty());
+  ASSERT_FALSE(record.empty());
+  // The last byte lies in the section headers, which the loader never reads:
+  // this copy would load and run.
+  std::string flipped = library;
+  flipped.back() = static_cast<char>(flipped.back() ^ 0x10);
+  struct TCase {
+    const char* What;
+    std::optional<std::string> Library;  // nullopt: none
+    bool WithRecord;
+  };
+  const TCase cases[] = {{"no component", std::nullopt, false},
+                         {"no record", library, false},
+                         {"truncated", library.substr(0, library.size() / 2), true},
+                         {"one byte flipped", flipped, true}};
+  const int suite = Office().StartedProcess();
+  ASSERT_GT(suite, 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTempFolder folder("pqcomponent");
+    if (c.Library) test::WriteAll(folder.Path() / name, *c.Library);
+    if (c.WithRecord) test::WriteAll(folder.Path() / (name + ".record"), record);
+    lo::TOfficeStartOptions options = TSharedSuite::Instance()->Options();
+    options.ScanComponentFolder = folder.Path().string();
+    lo::TLibreOfficeAutomation attached(options);
+    attached.Connect(TDocumentMode::dmWord);
+    EXPECT_FALSE(attached.ScanInSuite(headings, {}));
+    const std::string maps = test::ReadAll("/proc/" + std::to_string(suite) + "/maps");
+    EXPECT_EQ(std::string::npos, maps.find(folder.Path().string())) << "loaded into the suite";
+    const TMarkBlock block = RunScan(attached, headings, {});
+    EXPECT_EQ(block.Lines(), *inside);
+    EXPECT_EQ(Office().ScanInSuite(headings, {}), inside);
+  }
 }
 
 TEST(ImpressSlides, TitlePlaceholderIsTheTitleAndAnUntitledSlideHasNone) {
