@@ -43,10 +43,27 @@ void DeleteLibrary(TOfficeComponents& C, const std::string& Folder) {
   C.Files.RemoveFolder(Folder);
 }
 
+// The button the first start puts on a program's toolbar: what tells ours
+// from the buttons the user adds there.
+struct TOurButton {
+  const char* Caption;
+  std::string OnAction;
+};
+
+TOurButton OurButton(TDocumentMode Mode) {
+  switch (Mode) {
+    case kWord:
+      return {"Convert Word to PDF", MacroCommand(kWordLibrary, "Word2PDF")};
+    case kExcel:
+      return {"Convert Excel to PDF", MacroCommand(kExcelLibrary, "Excel2PDF")};
+    default:
+      return {"Convert PowerPoint to PDF", MacroCommand(kPowerPointLibrary, "PowerPoint2PDF")};
+  }
+}
+
 struct TToolbarPlan {
   TCommandBarAdd Bar;
-  const char* Caption = "";
-  std::string OnAction;
+  TOurButton Button;
 };
 
 // The toolbar with its one button, in place of an older one of the same name.
@@ -60,23 +77,21 @@ void ReplaceToolbar(TOfficeComponents& C, TDocumentMode Mode, const TToolbarPlan
   std::unique_ptr<ICommandBar> bar = bars->Add(Plan.Bar);
   bar->SetVisible(true);
   std::unique_ptr<ICommandBarButton> button = bar->Controls()->Add(msoControlButton, 1);
-  button->SetCaption(Plan.Caption);
+  button->SetCaption(Plan.Button.Caption);
   button->SetFaceId(0);
-  button->SetOnAction(Plan.OnAction);
+  button->SetOnAction(Plan.Button.OnAction);
   button->PasteFace(C.ButtonFace);
 }
 
 // Position, MenuBar and Temporary given (Excel's form), or Position only.
-TToolbarPlan Toolbar(bool Full, const char* Caption, std::string OnAction) {
-  TToolbarPlan plan;
+TToolbarPlan Toolbar(bool Full, TDocumentMode Mode) {
+  TToolbarPlan plan{{}, OurButton(Mode)};
   plan.Bar.Name = kToolbarName;
   plan.Bar.Position = msoBarTop;
   if (Full) {
     plan.Bar.MenuBar = false;
     plan.Bar.Temporary = false;
   }
-  plan.Caption = Caption;
-  plan.OnAction = std::move(OnAction);
   return plan;
 }
 
@@ -118,8 +133,7 @@ void InstallWord(TOfficeComponents& C) {
   // Word's toolbar is ours: it gets the Excel toolbar's form, and its failure
   // stops nothing.
   try {
-    ReplaceToolbar(C, kWord,
-                   Toolbar(true, "Convert Word to PDF", MacroCommand(kWordLibrary, "Word2PDF")));
+    ReplaceToolbar(C, kWord, Toolbar(true, kWord));
   } catch (const std::exception&) {
     Idle(C);
   }
@@ -140,8 +154,7 @@ void InstallExcel(TOfficeComponents& C) {
   try {
     C.Office.Connect(kExcel);
     if (!copy.empty()) C.Office.AddIns(kExcel)->Add(copy);
-    ReplaceToolbar(C, kExcel,
-                   Toolbar(true, "Convert Excel to PDF", MacroCommand(kExcelLibrary, "Excel2PDF")));
+    ReplaceToolbar(C, kExcel, Toolbar(true, kExcel));
     C.Office.Disconnect(kExcel, true);
   } catch (const std::exception&) {
     Idle(C);
@@ -154,16 +167,24 @@ void InstallPowerPoint(TOfficeComponents& C) {
   try {
     // Registered where it lies, as PowerPoint's add-in is.
     C.Office.AddIns(kPowerPoint)->Add(ShippedLibrary(C, kPowerPointLibrary));
-    ReplaceToolbar(C, kPowerPoint,
-                   Toolbar(false, "Convert PowerPoint to PDF",
-                           MacroCommand(kPowerPointLibrary, "PowerPoint2PDF")));
+    ReplaceToolbar(C, kPowerPoint, Toolbar(false, kPowerPoint));
   } catch (const std::exception&) {
   }
   C.Office.Disconnect(kPowerPoint, true);
 }
 
+// Our button goes with its face; what the user added to the toolbar stays,
+// and the toolbar goes only when nothing is left on it.
 void DeleteToolbar(TOfficeComponents& C, TDocumentMode Mode) {
-  C.Office.CommandBars(Mode)->Item(kToolbarName)->Delete();
+  const TOurButton ours = OurButton(Mode);
+  std::unique_ptr<ICommandBar> bar = C.Office.CommandBars(Mode)->Item(kToolbarName);
+  std::unique_ptr<ICommandBarControls> controls = bar->Controls();
+  // From the end: a deletion moves only the buttons already looked at.
+  for (std::int32_t i = controls->Count(); i >= 1; --i) {
+    std::unique_ptr<ICommandBarButton> button = controls->Item(i);
+    if (button->OnAction() == ours.OnAction && button->Caption() == ours.Caption) button->Delete();
+  }
+  if (controls->Count() == 0) bar->Delete();
 }
 
 }  // namespace

@@ -289,6 +289,9 @@ class ICommandBarButton {
   virtual bool HasFace() = 0;
   // Runs the button's action as a click would, on the program's active document.
   virtual void Execute() = 0;
+  // Removes the button from its toolbar, with its face; the buttons after it
+  // move up one place.
+  virtual void Delete() = 0;
 };
 
 class ICommandBarControls {

@@ -64,6 +64,11 @@ class TButtonObject : public ICommandBarButton {
   }
   bool HasFace() override { return !Button().Face.empty(); }
   void Execute() override { s_.Call("Execute", Button().OnAction); }
+  void Delete() override {
+    s_.Call("Control.Delete", Button().Caption);
+    auto& controls = FindBar(s_.Program().CommandBars, bar_)->Controls;
+    controls.erase(controls.begin() + static_cast<std::ptrdiff_t>(index_));
+  }
 
  private:
   TOfficeStandIn::TButton& Button() {

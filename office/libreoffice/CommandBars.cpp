@@ -24,7 +24,9 @@
 #include <com/sun/star/ui/theModuleUIConfigurationManagerSupplier.hpp>
 #include <com/sun/star/ui/theWindowStateConfiguration.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "office/libreoffice/UnoSession.h"
 
@@ -112,6 +114,37 @@ class TModuleUi {
     Config()->replaceSettings(Url, Reference<css::container::XIndexAccess>(Items, UNO_QUERY_THROW));
     Store();
   }
+  // A face belongs to a command, not to one button: it goes only when no
+  // toolbar of the program still has a button that runs the command.
+  void DropFacesOfUnused(const std::vector<OUString>& Commands) {
+    Reference<css::ui::XUIConfigurationManager> config = Config();
+    std::vector<OUString> unused;
+    for (const OUString& c : Commands)
+      if (!c.isEmpty() && std::find(unused.begin(), unused.end(), c) == unused.end())
+        unused.push_back(c);
+    for (const TProps& info : config->getUIElementsInfo(css::ui::UIElementType::TOOLBAR)) {
+      if (unused.empty()) return;
+      OUString url;
+      if (GetProp(info, "ResourceURL", url))
+        for (const OUString& c : CommandsOf(config->getSettings(url, false))) std::erase(unused, c);
+    }
+    if (unused.empty()) return;
+    Reference<css::ui::XImageManager> images = Images();
+    for (const OUString& c : unused)
+      for (sal_Int16 type : kImageTypes)
+        if (images->hasImage(type, c)) images->removeImages(type, Seq({c}));
+    Reference<css::ui::XUIConfigurationPersistence>(images, UNO_QUERY_THROW)->store();
+  }
+  static std::vector<OUString> CommandsOf(const Reference<css::container::XIndexAccess>& Items) {
+    std::vector<OUString> commands;
+    for (sal_Int32 i = 0; i < Items->getCount(); ++i) {
+      TProps item;
+      Items->getByIndex(i) >>= item;
+      OUString command;
+      if (GetProp(item, "CommandURL", command) && !command.isEmpty()) commands.push_back(command);
+    }
+    return commands;
+  }
   // The frame of the program's active document, for dispatching into it.
   Reference<css::frame::XFrame> Frame() {
     Reference<css::lang::XComponent> current(session_.Desktop()->getCurrentComponent(), UNO_QUERY);
@@ -186,6 +219,19 @@ class TLoButton : public ICommandBarButton {
       Reference<css::frame::XDispatchProvider> provider(ui_.Frame(), UNO_QUERY_THROW);
       css::frame::DispatchHelper::create(ui_.Session().Context())
           ->executeDispatch(provider, command, "", 0, {});
+    });
+  }
+
+  void Delete() override {
+    Guard("The button cannot be deleted", [&] {
+      Reference<css::container::XIndexContainer> items = ui_.Items(url_);
+      TProps item;
+      items->getByIndex(index_) >>= item;
+      OUString command;
+      GetProp(item, "CommandURL", command);
+      items->removeByIndex(index_);
+      ui_.SetItems(url_, items);
+      ui_.DropFacesOfUnused({command});
     });
   }
 
@@ -272,22 +318,14 @@ class TLoBar : public ICommandBar {
   }
   void Delete() override {
     Guard("The toolbar cannot be deleted", [&] {
-      Reference<css::container::XIndexContainer> items = ui_.Items(url_);
-      // The faces go with their buttons.
-      Reference<css::ui::XImageManager> images = ui_.Images();
-      for (sal_Int32 i = 0; i < items->getCount(); ++i) {
-        TProps item;
-        items->getByIndex(i) >>= item;
-        OUString command;
-        GetProp(item, "CommandURL", command);
-        if (command.isEmpty()) continue;
-        for (sal_Int16 type : kImageTypes)
-          if (images->hasImage(type, command)) images->removeImages(type, Seq({command}));
-      }
+      const std::vector<OUString> commands = TModuleUi::CommandsOf(
+          Reference<css::container::XIndexAccess>(ui_.Items(url_), UNO_QUERY_THROW));
       ui_.Config()->removeSettings(url_);
       ui_.Store();
       Reference<css::container::XNameContainer> states = ui_.WindowStates();
       if (states->hasByName(url_)) states->removeByName(url_);
+      // The faces go with their buttons.
+      ui_.DropFacesOfUnused(commands);
     });
   }
 

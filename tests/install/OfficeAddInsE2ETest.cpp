@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-
 #include "FileText.h"
 #include "RunProgram.h"
 #include "install/Components.h"
@@ -223,8 +222,33 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   EXPECT_NE(test::ReadAll(text).find("Chapter 2: efficient offices"), std::string::npos);
   EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
 
+  // The user's own button on Calc's toolbar, with a face of its own.
+  const std::string mine =
+      "vnd.sun.star.script:Standard.Module1.Mine?language=Basic&location=application";
+  {
+    auto button = Office()
+                      .CommandBars(TMode::dmExcel)
+                      ->Item("Pelquin")
+                      ->Controls()
+                      ->Add(msoControlButton, std::nullopt);
+    button->SetCaption("My macro");
+    button->SetOnAction(mine);
+    button->PasteFace(ButtonFacePng());
+  }
+
   ASSERT_EQ(Run({BuildBin() + "pqremove", "256"}, &err), 0) << err;
-  for (TMode m : kModes) EXPECT_EQ(BarsNamedPelquin(m), 0) << static_cast<int>(m);
+  // Toolbars holding only ours are gone; Calc's keeps the user's button alone.
+  EXPECT_EQ(BarsNamedPelquin(TMode::dmWord), 0);
+  EXPECT_EQ(BarsNamedPelquin(TMode::dmPowerPoint), 0);
+  ASSERT_EQ(BarsNamedPelquin(TMode::dmExcel), 1);
+  {
+    auto controls = Office().CommandBars(TMode::dmExcel)->Item("Pelquin")->Controls();
+    ASSERT_EQ(controls->Count(), 1);
+    auto left = controls->Item(1);
+    EXPECT_EQ(left->Caption(), "My macro");
+    EXPECT_EQ(left->OnAction(), mine);
+    EXPECT_TRUE(left->HasFace());
+  }
   for (const char* lib : {kWordLibrary, kExcelLibrary, kPowerPointLibrary})
     EXPECT_FALSE(Office().AddIns(TMode::dmWord)->Exists(lib)) << lib;
   EXPECT_FALSE(fs::exists(fs::path(StartupPath()) / kWordLibrary));
@@ -234,11 +258,25 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   EXPECT_TRUE(registry.OpenKey(
       platform::RegRoot::CurrentUser,
       "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn", false));
+  // In the profile: no button or face of ours in any program; Calc keeps the
+  // user's toolbar and face.
   const fs::path modules =
       fs::path(Suite()->Options().UserInstallation) / "user" / "config" / "soffice.cfg" / "modules";
+  int userBars = 0, userFaces = 0;
   for (const char* m : {"swriter", "scalc", "simpress"})
-    for (const auto& f : fs::directory_iterator(modules / m / "toolbar"))
-      EXPECT_NE(f.path().filename().string().rfind("custom_pelquin", 0), 0u) << f.path();
+    for (const auto& f : fs::recursive_directory_iterator(modules / m)) {
+      if (!f.is_regular_file()) continue;
+      const std::string text = test::ReadAll(f.path());
+      for (const char* macro : {"Word2PDF", "Excel2PDF", "PowerPoint2PDF"})
+        EXPECT_EQ(text.find(macro), std::string::npos) << f.path();
+      if (text.find("Module1.Mine") == std::string::npos) continue;
+      const bool bar = f.path().filename().string().rfind("custom_pelquin", 0) == 0;
+      EXPECT_EQ(std::string(m), "scalc") << f.path();
+      (bar ? userBars : userFaces)++;
+    }
+  EXPECT_EQ(userBars, 1);
+  // One image list for the small faces, one for the large.
+  EXPECT_EQ(userFaces, 2);
   EXPECT_FALSE(registry.OpenKey(platform::RegRoot::LocalMachine, kAppPathsKey, false));
   EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
 }

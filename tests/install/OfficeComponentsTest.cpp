@@ -266,6 +266,39 @@ TEST_F(OfficeComponents, RemovalTakesToolbarsLibrariesAndTheOwnVersionsRegistrat
   EXPECT_EQ(office.Trace.back(), "PowerPoint: Disconnect");
 }
 
+TEST_F(OfficeComponents, RemovalTakesOnlyOurButtonsAndABarLeftEmpty) {
+  Install();
+  using TButton = TOfficeStandIn::TButton;
+  const TButton ours = Bars(TMode::dmExcel)[0].Controls[0];
+  TButton mine;
+  mine.Caption = "My macro";
+  mine.OnAction = "Mine";
+  mine.Face = "MY PNG";
+  // Ours side by side and after the user's button; on PowerPoint's bar look-alikes.
+  office.Programs[TMode::dmExcel].CommandBars[0].Controls = {ours, ours, mine, ours};
+  auto& powerPoint = office.Programs[TMode::dmPowerPoint].CommandBars[0].Controls;
+  TButton sameCaption = powerPoint[0], sameAction = powerPoint[0];
+  sameCaption.OnAction = "Mine";
+  sameAction.Caption = "Mine";
+  powerPoint = {sameCaption, powerPoint[0], sameAction};
+  office.Trace.clear();
+  Remove();
+
+  EXPECT_TRUE(Bars(TMode::dmWord).empty());
+  EXPECT_TRUE(Has("Word: Delete Pelquin"));
+  ASSERT_EQ(Bars(TMode::dmExcel).size(), 1u);
+  ASSERT_EQ(Bars(TMode::dmExcel)[0].Controls.size(), 1u);
+  EXPECT_EQ(Bars(TMode::dmExcel)[0].Controls[0].Face, "MY PNG");
+  EXPECT_FALSE(Has("Excel: Delete Pelquin"));
+  // The Excel block ran to its end.
+  EXPECT_TRUE(office.Programs[TMode::dmExcel].Quit);
+  ASSERT_EQ(Bars(TMode::dmPowerPoint).size(), 1u);
+  const auto& left = Bars(TMode::dmPowerPoint)[0].Controls;
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].OnAction, "Mine");
+  EXPECT_EQ(left[1].Caption, "Mine");
+}
+
 TEST_F(OfficeComponents, RemovalWithoutToolbarsSkipsOnlyTheExcelQuit) {
   Remove();
   EXPECT_FALSE(office.Programs[TMode::dmExcel].Quit);
