@@ -94,10 +94,10 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
   std::optional<TOfficeJobFolder> Job;
   if (Mode != TDocumentMode::dmPostScript) {
     try {
-      Job.emplace(FileName);
+      Job.emplace();
     } catch (const std::system_error& E) {
-      Feedback.ShowError("Could not make a folder for the job in " + platform::TempFolder() +
-                         ": " + E.code().message());
+      Feedback.ShowError("Could not make a folder for the job in " + platform::TempFolder() + ": " +
+                         E.code().message());
       return false;
     }
     std::optional<std::string> Printed;
@@ -130,7 +130,8 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
     }
   }
   // The PostScript file is kept beside the document only for a PDF made.
-  if (Ok && Job && !Settings.DeletePS) KeepPostScript(PostScriptFile, FileName, Interactive, Feedback);
+  if (Ok && Job && !Settings.DeletePS)
+    KeepPostScript(PostScriptFile, FileName, Interactive, Feedback);
   return Ok;
 }
 

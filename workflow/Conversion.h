@@ -27,8 +27,7 @@ struct TConversionServices {
   // Prints the Office document to the PostScript file named (in the job's own
   // folder): the file to convert, or none when the paper check refused. The
   // Office modes need it.
-  std::function<std::optional<std::string>(const std::string& PostScriptFile)>
-      PrintOfficeDocument;
+  std::function<std::optional<std::string>(const std::string& PostScriptFile)> PrintOfficeDocument;
 };
 
 // True when a new PDF is left under PDFFile. Interactive runs ask before an

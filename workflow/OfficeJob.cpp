@@ -53,17 +53,17 @@ bool CopyInto(const std::string& From, const std::string& To) {
 
 std::string NumberedName(const std::string& File, int Number) {
   const fs::path p(File);
-  return (p.parent_path() / (p.stem().string() + " (" + std::to_string(Number) + ")" +
-                             p.extension().string()))
+  return (p.parent_path() /
+          (p.stem().string() + " (" + std::to_string(Number) + ")" + p.extension().string()))
       .string();
 }
 
 }  // namespace
 
-TOfficeJobFolder::TOfficeJobFolder(const std::string& DocumentFile)
+TOfficeJobFolder::TOfficeJobFolder()
     : FFolder(platform::NewOwnedFolder(platform::TempFolder(), "pqjob")),
-      FPostScriptFile(FFolder + "/" +
-                      fs::path(PostScriptFileName(DocumentFile)).filename().string()),
+      // A fixed name: the document's own may be no text LibreOffice can write.
+      FPostScriptFile(FFolder + "/document.ps"),
       FCleanup(FFolder) {}
 
 TOfficeJobFolder::~TOfficeJobFolder() { platform::RemoveFolder(FFolder); }
@@ -78,8 +78,7 @@ bool IsPrintedPostScript(const std::string& File) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
     window.append(buf.data(), static_cast<std::size_t>(in.gcount()));
     if (window.find(procedures) != std::string::npos) return true;
-    if (window.size() > procedures.size())
-      window.erase(0, window.size() - procedures.size());
+    if (window.size() > procedures.size()) window.erase(0, window.size() - procedures.size());
   }
   return false;
 }
@@ -90,14 +89,13 @@ std::string KeepPostScript(const std::string& Printed, const std::string& Docume
   fs::path Folder = fs::path(Target).parent_path();
   if (Folder.empty()) Folder = ".";
   struct stat st {};
-  const int Mode = ::stat(DocumentFile.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0666)
-                                                          : 0600;
+  const int Mode =
+      ::stat(DocumentFile.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0666) : 0600;
   std::string Partial;
   try {
     Partial = platform::NewOwnedFile(Folder.string(), kPartPrefix);
   } catch (const std::system_error& E) {
-    Feedback.ShowError("Could not write the PostScript file " + Target + ": " +
-                       E.code().message());
+    Feedback.ShowError("Could not write the PostScript file " + Target + ": " + E.code().message());
     return {};
   }
   if (!CopyInto(Printed, Partial)) {
@@ -109,9 +107,9 @@ std::string KeepPostScript(const std::string& Printed, const std::string& Docume
   std::error_code Error;
   const bool Exists = fs::exists(fs::symlink_status(Target, Error));
   if (Exists && (IsPrintedPostScript(Target) ||
-                 (Interactive && Feedback.AskYesNo("The PostScript file:\n\r" + Target +
-                                                   "\n\ralready exists.\n\r" +
-                                                   "Do you want to overwrite it?")))) {
+                 (Interactive &&
+                  Feedback.AskYesNo("The PostScript file:\n\r" + Target +
+                                    "\n\ralready exists.\n\r" + "Do you want to overwrite it?")))) {
     // Only a regular file is replaced: a link would be replaced, not followed.
     if (const int Err = platform::CommitFile(Partial, Target, true, Mode); Err == 0) return Target;
   }
@@ -122,7 +120,8 @@ std::string KeepPostScript(const std::string& Printed, const std::string& Docume
       if (Name != Target)
         Feedback.ShowError("The file " + Target +
                            " is not a PostScript file of this program and was left as it is; "
-                           "the PostScript file was kept as " + Name);
+                           "the PostScript file was kept as " +
+                           Name);
       return Name;
     }
     if (Err != EEXIST) {

@@ -13,12 +13,12 @@ namespace pq {
 class TOfficeJobFolder {
  public:
   // Throws std::system_error with the system's reason.
-  explicit TOfficeJobFolder(const std::string& DocumentFile);
+  TOfficeJobFolder();
   ~TOfficeJobFolder();
   TOfficeJobFolder(const TOfficeJobFolder&) = delete;
   TOfficeJobFolder& operator=(const TOfficeJobFolder&) = delete;
 
-  // The document's name with ".ps", inside the folder.
+  // The file the document is printed to, inside the folder.
   const std::string& PostScriptFile() const { return FPostScriptFile; }
 
  private:

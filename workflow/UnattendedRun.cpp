@@ -142,9 +142,10 @@ bool TUnattendedRun::InstallComponents() {
                        : GetWindowsVersionCode();
   TNoInstallProgress Progress;
   try {
-    InstallForThisUser(Spooler, Registry, Code, Progress,
-                       [this](const std::string& Line) { Report("pelquin: " + Line); },
-                       OfficeInstallSteps(FServices.Office, Registry));
+    InstallForThisUser(
+        Spooler, Registry, Code, Progress,
+        [this](const std::string& Line) { Report("pelquin: " + Line); },
+        OfficeInstallSteps(FServices.Office, Registry));
     return true;
   } catch (const std::exception& E) {
     Report(std::string("pelquin: ") + E.what());

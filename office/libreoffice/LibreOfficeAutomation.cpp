@@ -1006,7 +1006,8 @@ class TSuiteApplication : public IOfficeApplication {
         Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
         Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
         if (!doc.is()) {
-          if (AsksForPassword(loader, url)) throw OfficeError("the file is protected by a password");
+          if (AsksForPassword(loader, url))
+            throw OfficeError("the file is protected by a password");
           throw OfficeError("the file is not a document LibreOffice can read");
         }
         if (ReadAsPlainTextOnly(doc, path)) {

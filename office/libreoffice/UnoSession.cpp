@@ -310,7 +310,8 @@ std::string PathFromUrl(const OUString& Url) {
   if (url.rfind("file:///", 0) != 0) return url;
   std::string bytes;
   for (std::size_t i = 7; i < url.size(); ++i) {
-    if (url[i] == '%' && i + 2 < url.size() && std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
+    if (url[i] == '%' && i + 2 < url.size() &&
+        std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(url[i + 2]))) {
       bytes += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
       i += 2;
@@ -560,7 +561,8 @@ void TUnoSession::Abandon() {
     if (desktop.is()) desktop->terminate();
   } catch (...) {
   }
-  for (int i = 0; i < 20; ++i) {
+  // A suite that ends by itself also removes its own temporary files.
+  for (int i = 0; i < 50; ++i) {
     if (ChildEnded(started_) >= 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -111,8 +111,8 @@ class PelquinOffice : public ::testing::Test {
                      std::vector<std::string> Env = {}) const {
     Args.insert(Args.begin(), test::PelquinProgram());
     if (Env.empty()) Env = test::PelquinOnSuiteEnvironment(dir_.Path(), NoCups());
-    return test::StartProgram(Args, Env, dir_.Path() / (Tag + ".out"),
-                              dir_.Path() / (Tag + ".err"), dir_.Path() / "work");
+    return test::StartProgram(Args, Env, dir_.Path() / (Tag + ".out"), dir_.Path() / (Tag + ".err"),
+                              dir_.Path() / "work");
   }
   TResult Wait(pid_t Pid, const std::string& Tag) const {
     TResult r;
@@ -414,8 +414,8 @@ TEST_F(PelquinOffice, ConcurrentRunsEachPrintTheirOwnDocument) {
   for (int i = 1; i <= 2; ++i) {
     const std::string calc = "calc" + std::to_string(i) + "x";
     const std::string impress = "impress" + std::to_string(i) + "x";
-    docs.push_back({"c" + std::to_string(i) + ".fods", Tagged(test::CalcSample(2), "Sheet 1", calc),
-                    calc});
+    docs.push_back(
+        {"c" + std::to_string(i) + ".fods", Tagged(test::CalcSample(2), "Sheet 1", calc), calc});
     docs.push_back({"p" + std::to_string(i) + ".fodp",
                     Tagged(test::ImpressSample(2), "Slide 1 title", impress), impress});
   }
@@ -484,6 +484,18 @@ TEST_F(PelquinOffice, FilesBesideTheDocumentSurvive) {
   EXPECT_FALSE(fs::exists(Work(".~lock.report.fodt#")));
 }
 
+// A name that is not UTF-8 opens that file, not the one whose name has U+FFFD.
+TEST_F(PelquinOffice, ANameThatIsNotUtf8OpensThatFile) {
+  const std::string latin1 =
+      Write("caf\xE9.fodt", Tagged(test::WriterSample(1), "efficient", "bytes"));
+  Write("caf\xEF\xBF\xBD.fodt", Tagged(test::WriterSample(1), "efficient", "replaced"));
+  const TResult r = Pelquin({latin1});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string text = Text(Work("caf\xE9.pdf"));
+  EXPECT_NE(text.find("bytes offices"), std::string::npos) << text;
+  EXPECT_EQ(text.find("replaced"), std::string::npos) << text;
+}
+
 // A document open in the suite (the user's) is printed as it stands and left
 // as it was: its table of contents keeps its code, it stays unmodified.
 TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
@@ -502,6 +514,7 @@ TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
     return codes;
   };
   const std::vector<std::string> before = Codes();
+  const int open = user.Application(TDocumentMode::dmWord).DocumentsCount();
   ASSERT_FALSE(before.empty());
   ASSERT_EQ(before[0].find("\\h"), std::string::npos) << "the sample's first table has no links";
 
@@ -509,7 +522,7 @@ TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(Codes(), before);
   EXPECT_TRUE(document->Saved());
-  EXPECT_EQ(user.Application(TDocumentMode::dmWord).DocumentsCount(), 2) << "still open";
+  EXPECT_EQ(user.Application(TDocumentMode::dmWord).DocumentsCount(), open) << "still open";
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
@@ -552,7 +565,8 @@ TEST_F(PelquinOffice, SigtermEndsTheRunsOwnSuiteAndLeavesNothing) {
     ADD_FAILURE() << "the run's suite is still running: " << left;
     kill(left, SIGKILL);
   }
-  EXPECT_TRUE(fs::is_empty(dir_.Path() / "tmp"));
+  for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp"))
+    ADD_FAILURE() << "left in TMPDIR: " << e.path();
   EXPECT_FALSE(fs::exists(Work("term.ps")));
   EXPECT_FALSE(fs::exists(Work("term.pdf")));
   EXPECT_FALSE(fs::exists(Work(".~lock.term.fodt#")));

@@ -120,10 +120,12 @@ TEST_F(SignalCleanup, HookRunsOnItsOwnThreadThenTheProcessEnds) {
     if (pid == 0) {
       InstallSignalCleanup();
       TSignalCleanupPath a(file.string());
-      SetSignalHook([&] {
-        std::ofstream(said) << (fs::exists(file) ? "part there" : "part gone");
-        if (c.Hangs) ::pause();
-      }, 1);
+      SetSignalHook(
+          [&] {
+            std::ofstream(said) << (fs::exists(file) ? "part there" : "part gone");
+            if (c.Hangs) ::pause();
+          },
+          1);
       ::raise(SIGTERM);
       for (;;) ::pause();
     }

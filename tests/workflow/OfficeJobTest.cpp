@@ -78,8 +78,8 @@ TEST_F(KeptPostScript, NewNameOursReplacedOthersKept) {
   EXPECT_NE(std::string::npos, feedback_.Errors[0].find("report (3).ps"));
   EXPECT_TRUE(feedback_.Questions.empty()) << "nobody to ask";
   // No partial file is left beside them.
-  EXPECT_EQ((std::vector<std::string>{"printed.ps", "report (2).ps", "report (3).ps",
-                                      "report.docx", "report.ps"}),
+  EXPECT_EQ((std::vector<std::string>{"printed.ps", "report (2).ps", "report (3).ps", "report.docx",
+                                      "report.ps"}),
             Names());
 }
 
@@ -103,9 +103,8 @@ TEST_F(KeptPostScript, APlantedLinkIsNotFollowed) {
 TEST_F(KeptPostScript, JobFolderIsPrivateAndGoes) {
   std::string folder;
   {
-    TOfficeJobFolder job(doc_);
+    TOfficeJobFolder job;
     folder = fs::path(job.PostScriptFile()).parent_path();
-    EXPECT_EQ("report.ps", fs::path(job.PostScriptFile()).filename());
     EXPECT_EQ(static_cast<fs::perms>(0700), fs::status(folder).permissions());
     std::ofstream(job.PostScriptFile()) << "x";
   }
