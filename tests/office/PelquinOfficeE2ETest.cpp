@@ -457,6 +457,26 @@ TEST_F(PelquinOffice, TheNamedDocumentIsPrintedNotTheOneInFront) {
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
+// What another program brings to the front later does not change which
+// document a run works on.
+TEST_F(PelquinOffice, ARunKeepsToItsDocumentWhateverComesToTheFront) {
+  const std::string mine = Write("keep.fodt", test::WriterSample(1));
+  const std::string later = Write("later.fodt", test::WriterSample(1));
+  lo::TOfficeStartOptions own = TSharedSuite::Instance()->Options();
+  own.OwnDocumentsOnly = true;
+  lo::TLibreOfficeAutomation run(own);
+  run.Connect(TDocumentMode::dmWord);
+  run.Application(TDocumentMode::dmWord).Open(mine);
+  lo::TLibreOfficeAutomation user(TSharedSuite::Instance()->Options());
+  user.Connect(TDocumentMode::dmWord);
+  user.Application(TDocumentMode::dmWord).Open(later);
+  ASSERT_EQ(user.ActiveWordDocument()->FullName(), later) << "the later one is in front";
+  EXPECT_EQ(run.ActiveWordDocument()->FullName(), mine);
+  EXPECT_EQ(run.ActiveDocument(TDocumentMode::dmWord)->FullName(), mine);
+  user.Disconnect(TDocumentMode::dmWord, true);
+  run.Disconnect(TDocumentMode::dmWord, true);
+}
+
 // Files beside the document that are not the run's own are never written
 // through, replaced or removed; a kept PostScript file takes a free name and
 // the document's rights.
