@@ -13,7 +13,9 @@
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -923,6 +925,34 @@ bool ReadAsPlainTextOnly(const Reference<css::lang::XComponent>& Document,
   return false;
 }
 
+// An open document without changes of its own whose file was written after
+// it was loaded (LibreOffice's lock file beside it tells when).
+bool Stale(const Reference<css::lang::XComponent>& Document, const std::string& Path) {
+  Reference<css::util::XModifiable> modifiable(Document, UNO_QUERY);
+  if (!modifiable.is() || modifiable->isModified()) return false;
+  const std::filesystem::path file(Path);
+  const std::filesystem::path lock =
+      file.parent_path() / (".~lock." + file.filename().string() + "#");
+  std::error_code ec, lockEc;
+  const auto written = std::filesystem::last_write_time(file, ec);
+  const auto loaded = std::filesystem::last_write_time(lock, lockEc);
+  return !ec && !lockEc && written > loaded;
+}
+
+// Reads the document's file again in its own window, as File > Reload does;
+// the new model takes the old one's place.
+Reference<css::lang::XComponent> Reload(const Reference<css::uno::XComponentContext>& Context,
+                                        const Reference<css::lang::XComponent>& Document) {
+  Reference<css::frame::XFrame> frame = FrameOf(Document);
+  if (!frame.is()) return Document;
+  Reference<css::frame::XDispatchProvider> provider(frame, UNO_QUERY_THROW);
+  css::frame::DispatchHelper::create(Context)->executeDispatch(provider, ".uno:Reload", "", 0, {});
+  Reference<css::frame::XController> controller = frame->getController();
+  Reference<css::lang::XComponent> fresh(
+      controller.is() ? controller->getModel() : Reference<css::frame::XModel>(), UNO_QUERY);
+  return fresh.is() ? fresh : Document;
+}
+
 // Answers every question of a load with "cancel", noting whether a password
 // was asked for.
 class TPasswordProbe : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
@@ -993,8 +1023,9 @@ class TSuiteApplication : public IOfficeApplication {
             Close(d);
             continue;
           }
-          // Already open (perhaps by the user): use it, and never close it.
-          impl_.Opened[mode_] = d;
+          // Already open (perhaps by the user): use it, and never close it. A
+          // copy without changes that the file has overtaken is read anew.
+          impl_.Opened[mode_] = Stale(d, path) ? Reload(impl_.Session.Context(), d) : d;
           return;
         }
         if (::access(path.c_str(), R_OK) != 0) throw OfficeError("the file cannot be read");

@@ -546,6 +546,24 @@ TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
+// An open document without changes that its file has overtaken is read anew.
+TEST_F(PelquinOffice, AnOpenDocumentOlderThanItsFileIsReadAnew) {
+  const std::string doc = Write("moved.fodt", Tagged(test::WriterSample(1), "efficient", "before"));
+  lo::TOfficeStartOptions own = TSharedSuite::Instance()->Options();
+  own.OwnDocumentsOnly = true;
+  lo::TLibreOfficeAutomation user(own);
+  user.Connect(TDocumentMode::dmWord);
+  user.Application(TDocumentMode::dmWord).Open(doc);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  Write("moved.fodt", Tagged(test::WriterSample(1), "efficient", "after"));
+  const TResult r = Pelquin({doc});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string text = Text(Work("moved.pdf"));
+  EXPECT_NE(text.find("after offices"), std::string::npos) << text;
+  EXPECT_EQ(text.find("before offices"), std::string::npos) << text;
+  user.Disconnect(TDocumentMode::dmWord, true);
+}
+
 // Killed outright, a run leaves its document open in the suite; the next run
 // reads the file as it now is, and removes the folder the killed one left.
 TEST_F(PelquinOffice, AfterAKillTheNextRunReadsTheFileAnew) {
