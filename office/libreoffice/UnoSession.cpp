@@ -26,6 +26,8 @@
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -94,8 +96,22 @@ std::vector<int> ProcessTree(int Pid) {
   return tree;
 }
 
+// Ended, whether or not its parent has collected it yet.
+bool Gone(int Pid) {
+  if (::kill(Pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// Never this process, and never a tree without a proper root (0 would name
+// every process there is).
 void KillTree(int Pid) {
-  for (int pid : ProcessTree(Pid)) ::kill(pid, SIGKILL);
+  if (Pid <= 1 || Pid == ::getpid()) return;
+  for (int pid : ProcessTree(Pid))
+    if (pid != ::getpid()) ::kill(pid, SIGKILL);
 }
 
 Reference<css::uno::XComponentContext>& ProcessContext();
@@ -201,6 +217,7 @@ Reference<css::uno::XComponentContext> LocalContext() {
 
 // The exit status when the process has ended, -1 while it runs.
 int ChildEnded(int pid) {
+  if (pid <= 0) return 0;
   int status = 0;
   if (::waitpid(pid, &status, WNOHANG) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -546,6 +563,8 @@ void TUnoSession::StopStartedProcess() {
 
 void TUnoSession::Abandon() {
   TCallBound::Enable(3, 3);
+  // The caller's thread may still end the suite itself meanwhile: one reading.
+  const int started = started_;
   Reference<css::frame::XDesktop2> desktop = desktop_;
   bool others = false;
   try {
@@ -556,17 +575,33 @@ void TUnoSession::Abandon() {
     others = desktop.is() && desktop->getComponents()->createEnumeration()->hasMoreElements();
   } catch (...) {
   }
-  if (!started_ || others) return;
+  if (started <= 0 || others) return;
+  const std::vector<int> tree = ProcessTree(started);
   try {
     if (desktop.is()) desktop->terminate();
   } catch (...) {
   }
-  // A suite that ends by itself also removes its own temporary files.
-  for (int i = 0; i < 50; ++i) {
-    if (ChildEnded(started_) >= 0) return;
+  for (int i = 0; i < 50 && !Gone(started); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  KillTree(started);
+  // Ended in the middle of its work, the suite may leave its temporary folder
+  // ("lu" and its process id, in the TMPDIR it got from us).
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = tmp && *tmp ? tmp : "/tmp";
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    std::vector<std::string> left;
+    while (const dirent* e = ::readdir(dir))
+      for (int pid : tree)
+        if (std::string name = e->d_name; name.rfind("lu" + std::to_string(pid), 0) == 0)
+          left.push_back(folder + "/" + name);
+    ::closedir(dir);
+    for (const std::string& path : left) {
+      struct stat st {};
+      std::error_code ec;
+      if (::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid())
+        std::filesystem::remove_all(path, ec);
+    }
   }
-  KillTree(started_);
 }
 
 bool TUnoSession::Unattended() {
