@@ -338,6 +338,8 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
       if (!Turn) Turn = FOffice->TakeTurn(kCloseSeconds);
     }
     QuitOfficeApplication();
+    // Later waits (the next file, the end of the program) have only their own limit.
+    if (FOffice) FOffice->SetTimeLimit(0);
   } catch (const std::exception& E) {
     Report(std::string("pelquin: ") + E.what());
   }

@@ -351,6 +351,7 @@ class TEventListener : public cppu::WeakImplHelper1<css::document::XDocumentEven
 void StopListening(TLibreOfficeAutomation::TImpl& Impl) {
   if (!Impl.Listener.is()) return;
   static_cast<TEventListener*>(Impl.Listener.get())->Detach();
+  TCallBound bound;
   try {
     if (Impl.Session.Alive()) {
       Reference<css::document::XDocumentEventBroadcaster> b(

@@ -521,6 +521,7 @@ void TUnoSession::Drop() {
 }
 
 void TUnoSession::Terminate() {
+  TCallBound bound;
   try {
     if (desktop_.is()) desktop_->terminate();
   } catch (const css::uno::Exception&) {
@@ -542,6 +543,7 @@ void TUnoSession::Terminate() {
 
 void TUnoSession::StopStartedProcess() {
   if (!started_) return;
+  TCallBound bound;
   try {
     if (desktop_.is()) desktop_->terminate();
   } catch (const css::uno::Exception&) {
