@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   }
 
   if (!args.empty()) {
+    std::optional<int> done;
     try {
       pq::TUnattendedServices services;
       services.HasDisplay = pq::platform::DisplayPresent();
@@ -39,10 +41,17 @@ int main(int argc, char** argv) {
         return std::make_unique<pq::lo::TLibreOfficeAutomation>(std::move(office));
       };
       pq::TUnattendedRun run(services, std::cerr);
-      if (const auto status = run.Run(args)) return *status;
+      done = run.Run(args);
     } catch (const std::exception& e) {
       std::cerr << "pelquin: " << e.what() << "\n";
-      return 1;
+      done = 1;
+    }
+    // Everything is written and closed: the end skips the teardown of the UNO
+    // runtime, whose threads may still be reading from the suite.
+    if (done) {
+      std::cout.flush();
+      std::cerr.flush();
+      std::_Exit(*done);
     }
   }
   // The window gets the arguments without the options taken here.
