@@ -65,7 +65,8 @@ bool WriteAll(int fd, const char* data, ssize_t size) {
   return true;
 }
 
-// Copies From into a file To that must not exist yet; removes what it created on failure.
+}  // namespace
+
 bool CopyToNewFile(const std::string& From, const std::string& To) {
   int in = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -94,8 +95,6 @@ bool CopyToNewFile(const std::string& From, const std::string& To) {
   if (!ok) ::unlink(To.c_str());
   return ok;
 }
-
-}  // namespace
 
 bool MoveFileNoReplace(const std::string& From, const std::string& To) {
   // A hard link never replaces an existing name; rename() would.

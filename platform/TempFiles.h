@@ -12,6 +12,10 @@ std::string TempFolder();
 // Throws std::system_error when the file cannot be created.
 std::string NewTempFileName(const std::string& Prefix);
 
+// Copies From into a new file To (never through a link or over a file that
+// exists); removes what it created on failure.
+bool CopyToNewFile(const std::string& From, const std::string& To);
+
 // Moves From to To without ever replacing an existing To (also across file
 // systems). False when To exists or the move fails; From is then left in place
 // and no partial To remains.

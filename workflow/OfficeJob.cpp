@@ -1,11 +1,9 @@
 #include "workflow/OfficeJob.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -22,34 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kPartPrefix[] = ".pqpart";
-
-// Copies From into the existing, empty file To without following links.
-bool CopyInto(const std::string& From, const std::string& To) {
-  std::ifstream in(From, std::ios::binary);
-  const int fd = ::open(To.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (!in || fd < 0) {
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  std::vector<char> buf(1 << 16);
-  bool ok = true;
-  while (ok && in) {
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    const char* p = buf.data();
-    for (std::streamsize left = in.gcount(); left > 0;) {
-      const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
-      p += n;
-      left -= n;
-    }
-  }
-  ok = ok && !in.bad();
-  return ::close(fd) == 0 && ok;
-}
 
 std::string NumberedName(const std::string& File, int Number) {
   const fs::path p(File);
@@ -93,13 +63,14 @@ std::string KeepPostScript(const std::string& Printed, const std::string& Docume
       ::stat(DocumentFile.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0666) : 0600;
   std::string Partial;
   try {
+    // An owned name, free again for the copy, which is made exclusively.
     Partial = platform::NewOwnedFile(Folder.string(), kPartPrefix);
+    std::remove(Partial.c_str());
   } catch (const std::system_error& E) {
     Feedback.ShowError("Could not write the PostScript file " + Target + ": " + E.code().message());
     return {};
   }
-  if (!CopyInto(Printed, Partial)) {
-    std::remove(Partial.c_str());
+  if (!platform::CopyToNewFile(Printed, Partial)) {
     Feedback.ShowError("Could not write the PostScript file " + Target);
     return {};
   }
