@@ -86,7 +86,10 @@ std::string KeepPostScript(const std::string& Printed, const std::string& Docume
   }
   for (int Number = 1; Number < 1000; ++Number) {
     const std::string Name = Number == 1 ? Target : NumberedName(Target, Number);
-    const int Err = platform::CommitFile(Partial, Name, false, Mode);
+    int Err = platform::CommitFile(Partial, Name, false, Mode);
+    // An earlier run's copy under a numbered name is replaced, not piled on.
+    if (Err == EEXIST && Number > 1 && IsPrintedPostScript(Name))
+      Err = platform::CommitFile(Partial, Name, true, Mode);
     if (Err == 0) {
       if (Name != Target)
         Feedback.ShowError("The file " + Target +

@@ -33,7 +33,8 @@ bool IsPrintedPostScript(const std::string& File);
 // Copies Printed beside DocumentFile under its name with ".ps", with the
 // document's rights. An earlier run's file of that name is replaced; any other
 // file stays (unless the user, asked, says to overwrite it) and the copy takes
-// the next free name, "report (2).ps". Returns the name used; empty, with the
+// the next free name, "report (2).ps" (or an earlier run's file of such a
+// name, which it replaces). Returns the name used; empty, with the
 // reason shown, when nothing could be written.
 std::string KeepPostScript(const std::string& Printed, const std::string& DocumentFile,
                            bool Interactive, IRunFeedback& Feedback);

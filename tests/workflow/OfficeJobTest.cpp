@@ -77,6 +77,8 @@ TEST_F(KeptPostScript, NewNameOursReplacedOthersKept) {
   ASSERT_EQ(1u, feedback_.Errors.size());
   EXPECT_NE(std::string::npos, feedback_.Errors[0].find("report (3).ps"));
   EXPECT_TRUE(feedback_.Questions.empty()) << "nobody to ask";
+  // The next run replaces its own numbered copy rather than adding another.
+  EXPECT_EQ(dir_.File("report (3).ps"), KeepPostScript(printed_, doc_, false, feedback_));
   // No partial file is left beside them.
   EXPECT_EQ((std::vector<std::string>{"printed.ps", "report (2).ps", "report (3).ps", "report.docx",
                                       "report.ps"}),
