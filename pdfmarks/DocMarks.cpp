@@ -107,7 +107,7 @@ TMarkBlock DocInfoBlock(TDocumentMode Mode, IOfficeAutomation& Office,
     try {
       std::string value = p.IsDate ? FormatPdfDate(document->BuiltInDocumentPropertyDate(p.Index))
                                    : document->BuiltInDocumentPropertyText(p.Index);
-      block.Add(std::string("/") + p.Key + " " + PdfTextString(value));
+      block.Add(std::string("/") + p.Key + " " + PdfTextString(OneLineText(value)));
     } catch (const OfficeError&) {
       // A property that cannot be read is simply left out.
     }

@@ -215,6 +215,40 @@ std::string PdfTextString(std::string_view utf8) {
   return out;
 }
 
+std::string OneLineText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  bool blank = false;  // a blank is owed before the next kept character
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    char32_t code = b < 0x80 ? b : length == 1 ? 0xFFFD : b & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
+      if ((c & 0xC0) != 0x80) {
+        // Not UTF-8: the byte stays, the conversion of the string replaces it.
+        length = 1;
+        code = 0xFFFD;
+        break;
+      }
+      code = (code << 6) | (c & 0x3F);
+    }
+    const bool space =
+        code <= 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
+    const bool privateUse = (code >= 0xE000 && code <= 0xF8FF) || code >= 0xF0000;
+    if (space) {
+      blank = !out.empty();
+    } else if (!privateUse) {
+      if (blank) out += ' ';
+      blank = false;
+      out.append(utf8.substr(i, length));
+    }
+    i += length;
+  }
+  return out;
+}
+
 std::string EscapeUriString(std::string_view utf8) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string encoded;

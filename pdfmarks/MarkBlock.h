@@ -44,6 +44,12 @@ std::string EscapePSString(std::string_view text);
 // "<FEFF...>", because PDF strings otherwise read as PDFDocEncoding.
 std::string PdfTextString(std::string_view utf8);
 
+// Text as one line for a title or an information entry: each run of line
+// breaks, tabs, other control characters and blanks becomes one blank,
+// private-use characters (symbol fonts' glyphs) are dropped, and blanks at
+// both ends are trimmed. Bytes that are not UTF-8 are kept as they are.
+std::string OneLineText(std::string_view utf8);
+
 // A web address for a URI action, without delimiters: bytes outside ASCII are
 // percent-encoded (URIs are ASCII), then EscapePSString.
 std::string EscapeUriString(std::string_view utf8);

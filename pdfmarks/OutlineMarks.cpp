@@ -6,14 +6,14 @@ void WriteWordOutlineMark(TMarkBlock& Block, const std::string& Title, std::int3
                           std::int32_t ChildCount) {
   std::string line = "[ ";
   if (ChildCount > 0) line += "/Count -" + std::to_string(ChildCount) + " ";
-  line += "/Title " + PdfTextString(Title) + " /Page " + std::to_string(Page) +
+  line += "/Title " + PdfTextString(OneLineText(Title)) + " /Page " + std::to_string(Page) +
           " /View [ /Fit ] /OUT pdfmark";
   Block.Add(std::move(line));
 }
 
 void WriteSlideOutlineMark(TMarkBlock& Block, const std::string& Title, std::int32_t SlideNumber) {
-  Block.Add("[  /Title " + PdfTextString(Title) + " /Page " + std::to_string(SlideNumber) +
-            " /View [ /Fit ] /OUT pdfmark");
+  Block.Add("[  /Title " + PdfTextString(OneLineText(Title)) + " /Page " +
+            std::to_string(SlideNumber) + " /View [ /Fit ] /OUT pdfmark");
 }
 
 }  // namespace pq

@@ -121,9 +121,10 @@ TEST(DocInfo, WordDocumentAppendedAfterThePrintedPages) {
 TEST(DocInfo, UnreadablePropertyLeavesOutOnlyItsLine) {
   TOfficeStandIn office = WordWithDocument();
   auto& props = office.Programs[TDocumentMode::dmWord].ActiveDocument->Properties;
-  props.erase(11);                       // no such property
-  props[12] = std::string("yesterday");  // not a date
-  props[2] = std::monostate();           // no value
+  props.erase(11);                             // no such property
+  props[12] = std::string("yesterday");        // not a date
+  props[2] = std::monostate();                 // no value
+  props[3] = std::string("Ann\r\n\tAuthor ");  // one line in the entry
   ProgressLog log;
   TMarkBlock block = DocInfoBlock(TDocumentMode::dmWord, office, log.Events());
   EXPECT_EQ(block.Lines(),

@@ -183,6 +183,35 @@ TEST(OutlineMark, NonAsciiTitleBecomesUtf16HexString) {
   EXPECT_EQ(slide.Lines()[0], "[  /Title <FEFF00E9> /Page 4 /View [ /Fit ] /OUT pdfmark");
 }
 
+TEST(OneLineText, TitlesAreOneLineWithoutSymbolFontCharacters) {
+  struct Case {
+    const char* Name;
+    std::string In, Out;
+  } cases[] = {
+      {"a manual line break", "\xD0\x9F\xD1\x80.\nP1. Text", "\xD0\x9F\xD1\x80. P1. Text"},
+      {"a private-use glyph and a paragraph break in front", "\xEF\x81\x8A\n\nAvance  ao",
+       "Avance ao"},
+      {"tabs, vertical tab, a line separator and blanks run together",
+       " \tA\x0B\r\n B\xE2\x80\xA8"
+       "C\x7F ",
+       "A B C"},
+      {"a private-use character of a supplementary plane", "x\xF3\xB0\x80\x80y", "xy"},
+      {"only blanks and controls", "\r\n\t ", ""},
+      {"a stray byte is kept for the string's own replacement",
+       "a\x85"
+       "b",
+       "a\x85"
+       "b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OneLineText(c.In), c.Out) << c.Name;
+
+  TMarkBlock block;
+  WriteWordOutlineMark(block, " First\nline\r", 1, 0);
+  WriteSlideOutlineMark(block, "\tSlide\vtitle", 2);
+  EXPECT_EQ(block.Lines()[0], "[ /Title (First line) /Page 1 /View [ /Fit ] /OUT pdfmark");
+  EXPECT_EQ(block.Lines()[1], "[  /Title (Slide title) /Page 2 /View [ /Fit ] /OUT pdfmark");
+}
+
 TEST(PdfTextString, BrokenUtf8BecomesReplacementCharacters) {
   // A stray continuation byte and a truncated sequence at the end.
   EXPECT_EQ(PdfTextString("a\x80"
