@@ -65,12 +65,11 @@ std::string PrinterNameAt(platform::IPrintSpooler& Spooler, std::int32_t Printer
 
 TPaperQuestion UnattendedPaperQuestion(std::ostream& Err) {
   TPaperQuestion q;
-  q.Ask = [&Err](const std::string& Warning) {
-    Err << Warning << "\n";
+  q.Tell = [&Err](const std::string& PrinterPaper, const std::string& DocumentPaper) {
+    Err << "Note: the printer's default paper is " << PrinterPaper << ", the document's "
+        << DocumentPaper << "; the PDF keeps the document's page sizes.\n";
     Err.flush();
-    return TPaperAnswer::paIgnore;
   };
-  q.Show = [&Err](const std::string& Text) { Err << Text << "\n"; };
   return q;
 }
 
@@ -126,6 +125,10 @@ bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, boo
   std::int32_t width = 0, height = 0;
   DevicePaperPoints(dm, width, height);
   if (std::abs(DocumentHeight - height) <= 1 && std::abs(DocumentWidth - width) <= 1) return true;
+  if (Question.Tell) {
+    Question.Tell(GetPaperName(dm.dmPaperSize), GetDocumentPaperName(Office));
+    return true;
+  }
 
   const TPaperAnswer answer = Question.Ask
                                   ? Question.Ask(PaperWarningText(GetPaperName(dm.dmPaperSize),

@@ -21,9 +21,12 @@ struct TPaperQuestion {
   std::function<TPaperAnswer(const std::string& Warning)> Ask;
   // The instructions, in a plain box with OK.
   std::function<void(const std::string& Instructions)> Show;
+  // Without anybody to ask: told the two papers' names, and printing goes on.
+  std::function<void(const std::string& PrinterPaper, const std::string& DocumentPaper)> Tell;
 };
 
-// Writes the warning to Err and answers Ignore, so that the PDF is still made.
+// Writes one line about the two papers to Err, so that the PDF is still made:
+// the printed pages keep the document's own size and its links their place.
 TPaperQuestion UnattendedPaperQuestion(std::ostream& Err);
 
 // Word's name of the active document's paper; "Unknown" when Word raises or

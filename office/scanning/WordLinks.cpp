@@ -258,13 +258,21 @@ bool TWordLinkScan::LookupBookmarkPage(const std::string& Name) {
   return true;
 }
 
-void TWordLinkScan::Write(bool Landscape, std::int32_t Page, double x, double y, double w, double h,
-                          double A, double B) {
-  // Where the route keeps a landscape page upright, it stands on paper as high
-  // as the printer's paper is wide, and Word's top-left measures hold as they are.
-  const bool turned = Landscape && landscape_ == TLandscapePages::lpTurned;
-  const double height = Landscape && !turned ? paperWidth_ : paperHeight_;
-  const TLinkRect r = LinkRectangle(turned, height, x, y, w, h, A, B);
+void TWordLinkScan::Write(const TWordPageSetup& Setup, std::int32_t Page, double x, double y,
+                          double w, double h, double A, double B) {
+  const bool landscape = Setup.Orientation != 0;
+  if (landscape_ == TLandscapePages::lpTurned) {
+    // The page is turned onto the printer's paper: its measures are the paper's.
+    const TLinkRect r = LinkRectangle(landscape, paperHeight_, x, y, w, h, A, B);
+    WriteLinkMark(block_, r.llx, r.lly, r.urx, r.ury, Page, border_, color_, kind_, target_);
+    return;
+  }
+  // Where the page keeps its own size and stands upright, the rectangle is
+  // measured on that page, whatever paper the printer has (or none at all).
+  const double height = Setup.PageHeight > 0 ? Setup.PageHeight
+                        : landscape          ? paperWidth_
+                                             : paperHeight_;
+  const TLinkRect r = LinkRectangle(false, height, x, y, w, h, A, B);
   WriteLinkMark(block_, r.llx, r.lly, r.urx, r.ury, Page, border_, color_, kind_, target_);
 }
 
@@ -293,8 +301,7 @@ void TWordLinkScan::AddRangeLinks(IWordRange& Range, double A, double B) {
       const double w =
           std::max(0.0, selection->Information(wdHorizontalPositionRelativeToPage) + d.Right - x);
       const std::int32_t page = Round(selection->Information(wdActiveEndPageNumber));
-      const bool landscape = selection->SectionPageSetup().Orientation != 0;
-      Write(landscape, page, x, y, w, h, A, B);
+      Write(selection->SectionPageSetup(), page, x, y, w, h, A, B);
       selection->MoveRight(1);
     }
   } catch (const OfficeError&) {
@@ -311,7 +318,7 @@ void TWordLinkScan::AddShapeLink(IWordShape& Shape) {
     const double x = left >= 0 ? Shape.Left() + left : Shape.Left() + setup.LeftMargin;
     const double y = Shape.Top() + anchor->Information(wdVerticalPositionRelativeToPage);
     const std::int32_t page = Round(anchor->Information(wdActiveEndPageNumber));
-    Write(setup.Orientation != 0, page, x, y, Shape.Width(), Shape.Height(), 0, 0);
+    Write(setup, page, x, y, Shape.Width(), Shape.Height(), 0, 0);
   } catch (const OfficeError&) {
   }
 }

@@ -74,8 +74,9 @@ class TWordLinkScan {
   void RestoreTables();
   void Hyperlinks();
   void TextBoxes();
-  void Write(bool Landscape, std::int32_t Page, double x, double y, double w, double h, double A,
-             double B);
+  // One line's annotation on the page whose setup is given.
+  void Write(const TWordPageSetup& Setup, std::int32_t Page, double x, double y, double w, double h,
+             double A, double B);
 
   IOfficeAutomation& word_;
   const TProgressEvents& progress_;

@@ -379,7 +379,10 @@ TEST_F(PaperCheck, SkippedWithoutLinksOrPrinterSettingsAndUnattendedIgnores) {
   std::ostringstream err;
   question_ = UnattendedPaperQuestion(err);
   EXPECT_TRUE(Print(TDocumentMode::dmWord).Printed);
-  EXPECT_NE(err.str().find("    Unknown\n\r"), std::string::npos) << err.str();  // paper value 99
+  // One line, not the window's warning and instructions (paper value 99).
+  EXPECT_EQ(err.str(),
+            "Note: the printer's default paper is A4 210 x 297 mm, the document's Unknown; the PDF "
+            "keeps the document's page sizes.\n");
 }
 
 }  // namespace
