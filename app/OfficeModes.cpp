@@ -267,7 +267,9 @@ std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileNa
         F.SyncStyleList();
         return F.StyleList;
       },
-      [] { QCoreApplication::processEvents(); });
+      [] { QCoreApplication::processEvents(); },
+      // Outline levels make headings as the built-in heading styles do.
+      [this] { return F.CBBuiltInHeadings->isChecked(); });
   platform::IPrintSpooler& Spooler =
       F.Services().PrintSpooler ? *F.Services().PrintSpooler : platform::SystemPrintSpooler();
   // With no printer chosen the list shows the one the document goes to; the

@@ -106,6 +106,15 @@ class IWordRange {
   // Find.Style = Style, then Find.Execute: moves the range onto the next text
   // of that style; false when there is none.
   virtual bool FindStyle(const std::string& Style) = 0;
+  // Find.ParagraphFormat.OutlineLevel = Level (1 to 9), then Find.Execute:
+  // moves the range onto the next paragraph of the main text at that outline
+  // level, one paragraph at a time; false when there is none. An adapter
+  // without outline levels finds none.
+  virtual bool FindOutlineLevel(std::int32_t) { return false; }
+  // Of the range's first paragraph: its style's NameLocal, and the outline
+  // level that style gives its paragraphs (0 for body text).
+  virtual std::string ParagraphStyleName() { return {}; }
+  virtual std::int32_t StyleOutlineLevel() { return 0; }
   // Paragraphs(1).Range
   virtual std::unique_ptr<IWordRange> FirstParagraph() = 0;
   // Information(Type): the page (3), the position from the page's top-left

@@ -158,6 +158,24 @@ class TStandInRange : public IWordRange {
     }
     return false;
   }
+  bool FindOutlineLevel(std::int32_t Level) override {
+    Touch(d_, "Find");
+    const auto& paras = Paras();
+    const std::int32_t limit = S() == E() ? Length() : E();
+    std::int32_t start = 0;
+    for (std::size_t i = 0; i < paras.size(); start += Size(paras[i]), ++i) {
+      if (start < S() || start >= limit || paras[i].OutlineLevel != Level) continue;
+      S() = start;
+      E() = start + Size(paras[i]);
+      return true;
+    }
+    return false;
+  }
+  std::string ParagraphStyleName() override { return Paras()[PlaceOf(Paras(), S()).Index].Style; }
+  std::int32_t StyleOutlineLevel() override {
+    auto it = d_.StyleOutlineLevels.find(ParagraphStyleName());
+    return it == d_.StyleOutlineLevels.end() ? 0 : it->second;
+  }
   std::unique_ptr<IWordRange> FirstParagraph() override {
     const TPlace at = PlaceOf(Paras(), S());
     return std::make_unique<TStandInRange>(o_, d_, Story(), at.ParagraphStart,

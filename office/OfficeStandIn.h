@@ -34,7 +34,8 @@ class TOfficeStandIn : public IOfficeAutomation {
     std::int32_t CharsPerLine = 0;
     double LineHeight = 12;
     TBorderDistances Borders = {};
-    bool Landscape = false;  // in a landscape section
+    bool Landscape = false;         // in a landscape section
+    std::int32_t OutlineLevel = 0;  // 0 body text; else its style's or its own
   };
   struct TField {
     std::int32_t Type = 0;
@@ -83,6 +84,8 @@ class TOfficeStandIn : public IOfficeAutomation {
     std::string FullName;
     TWordPageSetup PageSetup{0, 595.3, 841.9, 72, 7};
     std::vector<std::string> Styles = {"Normal", "Heading 1", "Heading 2", "Heading 3"};
+    // The outline level a style gives its paragraphs; a style not named has none.
+    std::map<std::string, std::int32_t> StyleOutlineLevels;
     std::vector<TParagraph> Paragraphs;
     std::vector<TField> Fields;
     std::vector<THyperlink> Hyperlinks;

@@ -32,6 +32,7 @@ inline TDocumentMode ScanMode(TScanKind Kind) {
 struct TScanRequest {
   TScanKind Kind = TScanKind::skWordHeadings;
   std::vector<THeadingStyle> Styles;  // headings
+  bool OutlineLevels = false;         // headings: paragraphs' outline levels count too
   std::int32_t PaperHeight = 0;       // links: the printer paper in points
   std::int32_t PaperWidth = 0;
   std::string Color, Border;

@@ -11,13 +11,15 @@ namespace pq {
 
 TPrintScans MakePrintScans(IOfficeAutomation& Office, const TProgressEvents& Progress,
                            std::function<TStyleList()> StyleList,
-                           std::function<void()> ProcessMessages) {
+                           std::function<void()> ProcessMessages,
+                           std::function<bool()> OutlineLevels) {
   TPrintScans scans;
-  scans.WordHeadings = [&Office, Progress,
-                        StyleList = std::move(StyleList)](const std::string& PostScriptFile) {
+  scans.WordHeadings = [&Office, Progress, StyleList = std::move(StyleList),
+                        OutlineLevels =
+                            std::move(OutlineLevels)](const std::string& PostScriptFile) {
     std::vector<THeadingStyle> styles;
     for (const auto& [name, info] : StyleList()) styles.push_back({name, info.Level, info.Checked});
-    ScanWordHeadings(Office, Progress, styles, PostScriptFile);
+    ScanWordHeadings(Office, Progress, styles, PostScriptFile, OutlineLevels && OutlineLevels());
   };
   scans.WordLinks = [&Office, Progress](const std::string& PostScriptFile, std::int32_t PaperHeight,
                                         std::int32_t PaperWidth,

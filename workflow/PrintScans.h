@@ -13,10 +13,12 @@
 namespace pq {
 
 // StyleList is asked when the heading scan starts: the window first takes its
-// rows' choices into its list. ProcessMessages may be empty.
+// rows' choices into its list. ProcessMessages may be empty. With
+// OutlineLevels, paragraphs with an outline level count as headings too.
 TPrintScans MakePrintScans(IOfficeAutomation& Office, const TProgressEvents& Progress,
                            std::function<TStyleList()> StyleList,
-                           std::function<void()> ProcessMessages = {});
+                           std::function<void()> ProcessMessages = {},
+                           std::function<bool()> OutlineLevels = {});
 
 // The style list as the Bookmarks page would show it for Document: the
 // settings' entries, and Word's built-in headings 1 to 9 ticked at their own

@@ -301,10 +301,12 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
                                                 : GetWindowsVersionCode();
         platform::IPrintSpooler& Spooler =
             FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
-        // No Bookmarks page here: the document's headings join the settings' styles.
-        const TPrintScans Scans = MakePrintScans(*FOffice, {}, [this] {
-          return DocumentStyleList(FSettings, *FOffice->ActiveWordDocument());
-        });
+        // No Bookmarks page here: the document's headings join the settings' styles,
+        // and with them paragraphs that have an outline level.
+        const TPrintScans Scans = MakePrintScans(
+            *FOffice, {},
+            [this] { return DocumentStyleList(FSettings, *FOffice->ActiveWordDocument()); }, {},
+            [this] { return FSettings.BuiltInHeadings; });
         TPrintOptions Options = PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code);
         Options.PostScriptFile = PostScriptFile;
         const TPrintResult Result = PrintToPostScript(Options, *FOffice, Spooler, {},

@@ -64,8 +64,8 @@ Reference<css::task::XJob> LoadJob(const Reference<css::uno::XComponentContext>&
                                                               Context),
       UNO_QUERY_THROW);
   Reference<css::lang::XSingleComponentFactory> factory(
-      loader->activate(OUString::createFromAscii(kSuiteScansName), OUString(),
-                       U(FileUrl(library)), Reference<css::registry::XRegistryKey>()),
+      loader->activate(OUString::createFromAscii(kSuiteScansName), OUString(), U(FileUrl(library)),
+                       Reference<css::registry::XRegistryKey>()),
       UNO_QUERY_THROW);
   return Reference<css::task::XJob>(factory->createInstanceWithContext(Context), UNO_QUERY);
 }
@@ -87,6 +87,7 @@ Sequence<css::beans::NamedValue> ScanArguments(
       {Named("Kind", Any(static_cast<sal_Int32>(Request.Kind))), Named("Document", Any(Document)),
        Named("Progress", Any(Progress)), Named("StyleNames", Any(SeqOf(names))),
        Named("StyleLevels", Any(SeqOf(levels))), Named("StyleChecked", Any(SeqOf(checked))),
+       Named("OutlineLevels", Any(Request.OutlineLevels)),
        Named("PaperHeight", Any(static_cast<sal_Int32>(Request.PaperHeight))),
        Named("PaperWidth", Any(static_cast<sal_Int32>(Request.PaperWidth))),
        Named("Color", Any(U(Request.Color))), Named("Border", Any(U(Request.Border))),
@@ -106,6 +107,7 @@ TScanCall ScanCallOf(const Sequence<css::beans::NamedValue>& Arguments) {
     if (a.Name == "StyleNames") a.Value >>= names;
     if (a.Name == "StyleLevels") a.Value >>= levels;
     if (a.Name == "StyleChecked") a.Value >>= checked;
+    if (a.Name == "OutlineLevels") a.Value >>= call.Request.OutlineLevels;
     if (a.Name == "PaperHeight") a.Value >>= call.Request.PaperHeight;
     if (a.Name == "PaperWidth") a.Value >>= call.Request.PaperWidth;
     if (a.Name == "Color") call.Request.Color = S(a.Value.get<OUString>());
@@ -113,9 +115,8 @@ TScanCall ScanCallOf(const Sequence<css::beans::NamedValue>& Arguments) {
     if (a.Name == "Turned" && a.Value.get<bool>())
       call.Request.Landscape = TLandscapePages::lpTurned;
   }
-  if (kind < 0 || kind > static_cast<sal_Int32>(TScanKind::skSlideTitles) ||
-      !call.Document.is() || names.getLength() != levels.getLength() ||
-      names.getLength() != checked.getLength())
+  if (kind < 0 || kind > static_cast<sal_Int32>(TScanKind::skSlideTitles) || !call.Document.is() ||
+      names.getLength() != levels.getLength() || names.getLength() != checked.getLength())
     throw css::lang::IllegalArgumentException("The scan's arguments are incomplete", {}, 0);
   call.Request.Kind = static_cast<TScanKind>(kind);
   for (sal_Int32 i = 0; i < names.getLength(); ++i)
@@ -191,8 +192,8 @@ std::optional<std::vector<std::string>> TSuiteScans::Run(
     }
   } detach{indicator.get()};
   try {
-    return LinesOf(job_->execute(ScanArguments(
-        Request, Document, Reference<css::task::XStatusIndicator>(indicator.get()))));
+    return LinesOf(job_->execute(
+        ScanArguments(Request, Document, Reference<css::task::XStatusIndicator>(indicator.get()))));
   } catch (const css::uno::Exception& e) {
     throw OfficeError(S(e.Message));
   }

@@ -112,6 +112,7 @@ struct TPara {
   std::int64_t StepStart = 0;  // the view cursor's steps before it in its story
   OUString Text;
   OUString Style;
+  sal_Int16 OutlineLevel = 0;  // 0 body text
   std::vector<TSpecial> Special;
   TBorderDistances Borders;
   bool InTable = false;
@@ -211,7 +212,6 @@ class TWriterModel {
     if (!window.is() || (shown.is() && !shown->isVisible())) return;
     window->setVisible(false);
     hidden_ = window;
-
   }
 
   const Reference<css::lang::XComponent>& Doc() const { return doc_; }
@@ -503,8 +503,8 @@ class TWriterModel {
     End = std::max(End, Start);
     selection_ = {true, &S, Start, End};
     if (quiet_) {
-      viewAtSelection_ = shown_.Valid && shown_.Story == &S && shown_.Start == Start &&
-                         shown_.End == End;
+      viewAtSelection_ =
+          shown_.Valid && shown_.Story == &S && shown_.Start == Start && shown_.End == End;
       return;
     }
     Show(S, Start, End);
@@ -689,6 +689,29 @@ class TWriterModel {
       }
     }
     return *folder_;
+  }
+
+  struct TParaStyle {
+    std::string DisplayName;
+    sal_Int16 OutlineLevel = 0;
+  };
+  // A paragraph style by its programmatic name: the name users see and the
+  // outline level it gives its paragraphs.
+  const TParaStyle& ParaStyle(const OUString& Name) {
+    auto it = paraStyles_.find(Name);
+    if (it != paraStyles_.end()) return it->second;
+    Reference<css::style::XStyleFamiliesSupplier> families(doc_, UNO_QUERY_THROW);
+    Reference<css::container::XNameAccess> styles(
+        families->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
+    TParaStyle style;
+    if (styles->hasByName(Name)) {
+      Reference<css::beans::XPropertySet> props(styles->getByName(Name), UNO_QUERY_THROW);
+      OUString shown;
+      props->getPropertyValue("DisplayName") >>= shown;
+      props->getPropertyValue("OutlineLevel") >>= style.OutlineLevel;
+      style.DisplayName = S(shown);
+    }
+    return paraStyles_.emplace(Name, style).first->second;
   }
 
   // The programmatic name of a paragraph style named as Word names it.
@@ -886,14 +909,15 @@ class TWriterModel {
     p.InTable = !Same(Owner, S.Text);
     Sequence<Any> v = Reference<css::beans::XMultiPropertySet>(para, UNO_QUERY_THROW)
                           ->getPropertyValues(Seq<OUString>(
-                              {"BottomBorderDistance", "LeftBorderDistance", "ParaStyleName",
-                               "RightBorderDistance", "TopBorderDistance"}));
+                              {"BottomBorderDistance", "LeftBorderDistance", "OutlineLevel",
+                               "ParaStyleName", "RightBorderDistance", "TopBorderDistance"}));
     sal_Int32 d[4] = {0, 0, 0, 0};
     v[0] >>= d[0];
     v[1] >>= d[1];
-    v[2] >>= p.Style;
-    v[3] >>= d[2];
-    v[4] >>= d[3];
+    v[2] >>= p.OutlineLevel;
+    v[3] >>= p.Style;
+    v[4] >>= d[2];
+    v[5] >>= d[3];
     p.Borders = {HmmToPt(d[3]), HmmToPt(d[1]), HmmToPt(d[0]), HmmToPt(d[2])};
     Portions(S, p, para);
     Pos += p.Text.getLength() + 1;
@@ -1058,7 +1082,7 @@ class TWriterModel {
 
   Reference<css::lang::XComponent> doc_;
   Reference<css::awt::XWindow> hidden_;  // the window hidden while screen updating is off
-  bool quiet_ = false;                    // screen updating off
+  bool quiet_ = false;                   // screen updating off
   std::shared_ptr<std::atomic<bool>> dirty_;
   Reference<css::util::XModifyListener> listener_;
   std::vector<std::unique_ptr<TStory>> stories_;
@@ -1070,6 +1094,7 @@ class TWriterModel {
   std::optional<std::string> folder_;
   std::map<OUString, TPageStyle> pageStyles_;
   std::map<std::string, OUString> styleNames_;
+  std::map<OUString, TParaStyle> paraStyles_;
   TSelection selection_;
   TSelection shown_;  // where the view cursor is, when known
   bool viewAtSelection_ = true;
@@ -1240,6 +1265,41 @@ class TRange : public IWordRange {
       if (within) to = std::min(to, p.End);
       Move(s, from, to);
       return true;
+    });
+  }
+
+  bool FindOutlineLevel(std::int32_t Level) override {
+    return Call<bool>(remote_, "The outline level cannot be searched", [&] {
+      TPlace p = Place();
+      TStory& s = *p.Story;
+      const bool within = p.End > p.Start;
+      std::size_t i = m_->ParaAt(s, std::min(p.Start, s.Length - 1));
+      // Found from the range on: a paragraph that starts before it does not count.
+      if (s.Paras[i].Start < p.Start) ++i;
+      while (i < s.Paras.size() && s.Paras[i].OutlineLevel != Level) ++i;
+      if (i >= s.Paras.size()) return false;
+      const std::int32_t from = s.Paras[i].Start;
+      if (within && from >= p.End) return false;
+      std::int32_t to = s.Paras[i].End() + 1;
+      if (within) to = std::min(to, p.End);
+      Move(s, from, to);
+      return true;
+    });
+  }
+
+  std::string ParagraphStyleName() override {
+    return Call<std::string>(remote_, "The style cannot be read", [&] {
+      TPlace p = Place();
+      return m_->ParaStyle(p.Story->Paras[m_->ParaAt(*p.Story, p.Start)].Style).DisplayName;
+    });
+  }
+
+  std::int32_t StyleOutlineLevel() override {
+    return Call<std::int32_t>(remote_, "The style cannot be read", [&] {
+      TPlace p = Place();
+      const sal_Int16 level =
+          m_->ParaStyle(p.Story->Paras[m_->ParaAt(*p.Story, p.Start)].Style).OutlineLevel;
+      return static_cast<std::int32_t>(level);
     });
   }
 

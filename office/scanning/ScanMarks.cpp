@@ -8,7 +8,7 @@ TMarkBlock ScanMarks(IOfficeAutomation& Office, const TScanRequest& Request,
                      const TProgressEvents& Progress) {
   switch (Request.Kind) {
     case TScanKind::skWordHeadings:
-      return WordHeadingMarks(Office, Progress, Request.Styles);
+      return WordHeadingMarks(Office, Progress, Request.Styles, Request.OutlineLevels);
     case TScanKind::skWordLinks: {
       TWordLinkScan scan(Office, Progress, Request.PaperHeight, Request.PaperWidth, Request.Color,
                          Request.Border, Request.Landscape);

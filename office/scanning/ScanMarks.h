@@ -9,7 +9,8 @@
 namespace pq {
 
 TMarkBlock WordHeadingMarks(IOfficeAutomation& Word, const TProgressEvents& Progress,
-                            const std::vector<THeadingStyle>& StyleList);
+                            const std::vector<THeadingStyle>& StyleList,
+                            bool OutlineLevels = false);
 TMarkBlock SlideTitleMarks(IOfficeAutomation& PowerPoint);
 
 // The request's scan through Office, in this process.

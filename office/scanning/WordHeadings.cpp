@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "office/scanning/ScanMarks.h"
 #include "office/scanning/ScreenUpdating.h"
@@ -18,6 +19,13 @@ std::string TrimControls(const std::string& Text) {
   const auto first = std::find_if(Text.begin(), Text.end(), keep);
   const auto last = std::find_if(Text.rbegin(), Text.rend(), keep).base();
   return first < last ? std::string(first, last) : std::string();
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 }  // namespace
@@ -40,6 +48,43 @@ bool FindStyleHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
       entry.Level = Level;
       entry.Position = selection->Start();
       Headings.push_back(std::move(entry));
+      selection->SetStart(selection->End());
+      Progress.DoStep();
+    }
+    return true;
+  } catch (const OfficeError&) {
+    return false;
+  }
+}
+
+bool FindOutlineHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
+                         std::int32_t Level, const std::vector<THeadingStyle>& StyleList,
+                         THeadingList& Headings) {
+  std::vector<std::int32_t> found;
+  found.reserve(Headings.size());
+  for (const THeadingInfo& h : Headings) found.push_back(h.Position);
+  std::sort(found.begin(), found.end());
+  try {
+    auto document = Word.ActiveWordDocument();
+    document->Range(0, 0)->Select();
+    document->Content()->Select();
+    auto selection = Word.WordSelection();
+    while (selection->FindOutlineLevel(Level)) {
+      const std::int32_t position = selection->Start();
+      // A listed style that makes outline levels itself decides for its
+      // paragraphs, ticked or not; a paragraph found by its style stays once.
+      const bool listed = selection->StyleOutlineLevel() > 0 &&
+                          std::any_of(StyleList.begin(), StyleList.end(), [&](const auto& s) {
+                            return EqualNoCase(s.Name, selection->ParagraphStyleName());
+                          });
+      if (!listed && !std::binary_search(found.begin(), found.end(), position)) {
+        THeadingInfo entry;
+        entry.Page = static_cast<std::int32_t>(selection->Information(wdActiveEndPageNumber));
+        entry.Title = TrimControls(selection->FirstParagraph()->Text());
+        entry.Level = Level;
+        entry.Position = position;
+        Headings.push_back(std::move(entry));
+      }
       selection->SetStart(selection->End());
       Progress.DoStep();
     }
@@ -76,7 +121,7 @@ THeadingList BuildOutline(THeadingList Headings, const TProgressEvents& Progress
 }
 
 TMarkBlock WordHeadingMarks(IOfficeAutomation& Word, const TProgressEvents& Progress,
-                            const std::vector<THeadingStyle>& StyleList) {
+                            const std::vector<THeadingStyle>& StyleList, bool OutlineLevels) {
   Progress.DoStart("Scanning headings...", 20);
   THeadingList headings;
   {
@@ -87,6 +132,9 @@ TMarkBlock WordHeadingMarks(IOfficeAutomation& Word, const TProgressEvents& Prog
         FindStyleHeadings(Word, Progress, style.Name, std::clamp(style.Level, 1, 9), headings);
       Progress.DoStep();
     }
+    if (OutlineLevels)
+      for (std::int32_t level = 1; level <= 9; ++level)
+        FindOutlineHeadings(Word, Progress, level, StyleList, headings);
   }
 
   const THeadingList outline = BuildOutline(std::move(headings), Progress);
@@ -100,10 +148,11 @@ TMarkBlock WordHeadingMarks(IOfficeAutomation& Word, const TProgressEvents& Prog
 
 void ScanWordHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
                       const std::vector<THeadingStyle>& StyleList,
-                      const std::string& PostScriptFile) {
+                      const std::string& PostScriptFile, bool OutlineLevels) {
   TScanRequest request;
   request.Kind = TScanKind::skWordHeadings;
   request.Styles = StyleList;
+  request.OutlineLevels = OutlineLevels;
   PrependMarks(PostScriptFile, RunScan(Word, request, Progress));
 }
 

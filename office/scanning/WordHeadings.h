@@ -24,16 +24,24 @@ struct THeadingInfo {
 using THeadingList = std::vector<THeadingInfo>;
 
 // Searches the ticked styles, builds the outline and puts it in front of the
-// PostScript file. A style whose search fails is skipped; a file that cannot
-// be written raises PdfMarkError and nothing is written.
+// PostScript file. With OutlineLevels, paragraphs that have an outline level
+// are headings at that level too, unless a listed style gives them that level
+// (its row decides). A search that fails is skipped; a file that cannot be
+// written raises PdfMarkError and nothing is written.
 void ScanWordHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
                       const std::vector<THeadingStyle>& StyleList,
-                      const std::string& PostScriptFile);
+                      const std::string& PostScriptFile, bool OutlineLevels = false);
 
 // Appends every heading of one style; false when Word raised an error (the
 // entries found before it stay).
 bool FindStyleHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
                        const std::string& Style, std::int32_t Level, THeadingList& Headings);
+
+// Appends the paragraphs at one outline level that no listed style accounts
+// for and that are not in Headings yet; false when Word raised an error.
+bool FindOutlineHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
+                         std::int32_t Level, const std::vector<THeadingStyle>& StyleList,
+                         THeadingList& Headings);
 
 // The order of the heading list: negative when a comes first.
 std::int32_t CompareHeadingPositions(const THeadingInfo& a, const THeadingInfo& b);

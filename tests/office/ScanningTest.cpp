@@ -67,6 +67,9 @@ class Scanning : public ::testing::Test {
     for (TDocumentMode m : {TDocumentMode::dmWord, TDocumentMode::dmPowerPoint}) {
       TDoc doc;
       doc.FullName = dir_.File("report.docx");
+      // Letter pages: link rectangles are measured on the page.
+      doc.PageSetup.PageWidth = 612;
+      doc.PageSetup.PageHeight = 792;
       office_.Programs[m] = {std::string("11.0"), doc};
       office_.Programs[m].Connected = true;
     }
@@ -192,6 +195,31 @@ TEST_F(Scanning, HeadingsComeInDocumentOrderAndAFailedStyleEndsOnlyItsOwnSearch)
   EXPECT_TRUE(Doc().ScreenUpdating);
 }
 
+TEST_F(Scanning, OutlineLevelsMakeHeadingsWhereNoListedStyleDecides) {
+  Doc().Styles = {"Normal", "Heading 1", "Heading 2", "Titre"};
+  Doc().StyleOutlineLevels = {{"Heading 1", 1}, {"Heading 2", 2}, {"Titre", 1}};
+  auto At = [](TPara p, std::int32_t Level) {
+    p.OutlineLevel = Level;
+    return p;
+  };
+  Doc().Paragraphs = {
+      At(Para("Direct one", 1), 1),             // a paragraph's own outline level
+      At(Para("Styled", 2, "Heading 1"), 1),    // found by its ticked style, once
+      At(Para("Direct\vtwo", 2), 2),            // a manual line break in it
+      At(Para("Unticked", 3, "Heading 2"), 2),  // its style's row says no
+      At(Para("Custom", 4, "Titre"), 1),        // a heading style nobody listed
+      Para("Body", 4),
+  };
+  const std::vector<THeadingStyle> styles = {{"Heading 1", 1, true}, {"heading 2", 2, false}};
+  ScanWordHeadings(office_, progress_, styles, ps_, true);
+  EXPECT_EQ(Marks(), (TLines{Out("Direct one", 1), Out("Styled", 2, 1), Out("Direct two", 2),
+                             Out("Custom", 4)}));
+
+  test::WriteAll(ps_, kPrinted);
+  ScanWordHeadings(office_, progress_, styles, ps_, false);
+  EXPECT_EQ(Marks(), (TLines{Out("Styled", 2)})) << "without outline levels, styles only";
+}
+
 TEST_F(Scanning, FindStyleHeadingsReadsPageTitleAndPlaceOfEachHeading) {
   Doc().Paragraphs = {Para("Intro", 1), Para("  Start  ", 2, "Heading 1"), Para("Text", 2),
                       Para("Next", 3, "Heading 1")};
@@ -280,12 +308,20 @@ TEST_F(Scanning, AWrappedLinkGivesOneAnnotationPerLineOnTheRoutesGeometry) {
   } cases[] = {
       {"portrait", false, 792, 612, TLandscapePages::lpUpright,
        Join({Link(120, 681, 169, 693, 3, web), Link(70, 669, 99, 681, 3, web)})},
-      {"paper height 0 drops every portrait link", false, 0, 0, TLandscapePages::lpUpright, {}},
-      {"landscape kept upright: as high as the paper is wide", true, 792, 612,
-       TLandscapePages::lpUpright,
+      {"an A4 printer: measured on the Letter page", false, 842, 595, TLandscapePages::lpUpright,
+       Join({Link(120, 681, 169, 693, 3, web), Link(70, 669, 99, 681, 3, web)})},
+      {"no printer: measured on the page", false, 0, 0, TLandscapePages::lpUpright,
+       Join({Link(120, 681, 169, 693, 3, web), Link(70, 669, 99, 681, 3, web)})},
+      {"landscape kept upright: as high as the page is", true, 0, 0, TLandscapePages::lpUpright,
        Join({Link(120, 501, 169, 513, 3, web), Link(70, 489, 99, 501, 3, web)})},
       {"landscape turned onto the paper", true, 792, 612, TLandscapePages::lpTurned,
        Join({Link(99, 120, 111, 169, 3, web), Link(111, 70, 123, 99, 3, web)})},
+      {"turned onto paper of height 0: every portrait link dropped",
+       false,
+       0,
+       0,
+       TLandscapePages::lpTurned,
+       {}},
   };
   for (const TCase& c : cases) {
     test::WriteAll(ps_, kPrinted);
