@@ -58,6 +58,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "office/PrintedPages.h"
 #include "office/PrintedPdf.h"
 #include "platform/UserLock.h"
 #include "office/libreoffice/CommandBars.h"
@@ -112,9 +113,11 @@ Reference<css::frame::XFrame> FrameOf(const Reference<css::lang::XComponent>& Do
 
 // Prints Document to a PDF file beside Target, then turns it into the
 // PostScript job Target.
+// PageSizes, when given, are the printed pages' own sizes.
 void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
                        std::vector<css::beans::PropertyValue> Options, const std::string& Target,
-                       std::int32_t Copies, bool Collate) {
+                       std::int32_t Copies, bool Collate,
+                       const std::vector<TPageSize>& PageSizes = {}) {
   Reference<css::view::XPrintable> printable(Document, UNO_QUERY_THROW);
   const std::string pdf = Target + ".print.pdf";
   Options.push_back(Prop("FileName", Any(U(FileUrl(pdf)))));
@@ -129,6 +132,7 @@ void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
   if (!std::filesystem::exists(pdf))
     throw OfficeError("LibreOffice printed nothing into " + Target);
   try {
+    KeepPrintedPageSizes(pdf, PageSizes);
     WritePdfAsPostScript(pdf, Target, Copies, Collate);
   } catch (const std::exception& e) {
     std::filesystem::remove(pdf, ec);
@@ -160,6 +164,50 @@ void ExportToPostScript(const Reference<css::lang::XComponent>& Document, const 
     throw;
   }
   std::filesystem::remove(pdf, ec);
+}
+
+// Each page's size as a text document lays it out, in points; empty when no
+// page can be printed turned (all page styles stand alike) or the document has
+// no view to walk its pages with. The view cursor goes back where it was.
+std::vector<TPageSize> WriterPageSizes(const Reference<css::lang::XComponent>& Document) {
+  Reference<css::style::XStyleFamiliesSupplier> families(Document, UNO_QUERY);
+  if (!families.is()) return {};
+  Reference<css::container::XNameAccess> styles(
+      families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+  std::map<OUString, TPageSize> sizes;
+  bool portrait = false, landscape = false;
+  for (const OUString& name : styles->getElementNames()) {
+    Reference<css::beans::XPropertySet> style(styles->getByName(name), UNO_QUERY_THROW);
+    sal_Int32 w = 0, h = 0;
+    style->getPropertyValue("Width") >>= w;
+    style->getPropertyValue("Height") >>= h;
+    sizes[name] = {w * 72.0 / 2540.0, h * 72.0 / 2540.0};
+    (w > h ? landscape : portrait) = true;
+  }
+  if (!portrait || !landscape) return {};
+  Reference<css::frame::XModel> model(Document, UNO_QUERY);
+  Reference<css::text::XTextViewCursorSupplier> supplier(
+      model.is() ? model->getCurrentController() : Reference<css::frame::XController>(), UNO_QUERY);
+  if (!supplier.is()) return {};
+  Reference<css::text::XTextViewCursor> view = supplier->getViewCursor();
+  Reference<css::text::XPageCursor> pages(view, UNO_QUERY_THROW);
+  Reference<css::beans::XPropertySet> props(view, UNO_QUERY_THROW);
+  Reference<css::text::XTextCursor> saved =
+      view->getText()->createTextCursorByRange(view->getStart());
+  Reference<css::text::XTextRange> savedEnd = view->getEnd();
+  const bool collapsed = view->getString().isEmpty();
+  std::vector<TPageSize> out;
+  pages->jumpToLastPage();
+  const sal_Int16 count = pages->getPage();
+  for (sal_Int16 page = 1; page > 0 && page <= count; ++page) {
+    pages->jumpToPage(page);
+    OUString name;
+    props->getPropertyValue("PageStyleName") >>= name;
+    out.push_back(sizes[name]);
+  }
+  view->gotoRange(Reference<css::text::XTextRange>(saved.get()), false);
+  if (!collapsed) view->gotoRange(savedEnd, true);
+  return out;
 }
 
 std::string PrinterName(const Reference<css::lang::XComponent>& Document) {
@@ -517,8 +565,11 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
       if (pageType == 1 || pageType == 2) pages = OddOrEven(pages, pageType == 1);
       if (!pages.empty()) o.push_back(Prop("Pages", Any(U(pages))));
       if (A.PrintToFile.value_or(false) && A.OutputFileName) {
+        // All pages printed: each gets its own size back where the suite
+        // printed it on turned paper.
         PrintToPostScript(doc_, o, *A.OutputFileName, A.Copies.value_or(1),
-                          A.Collate.value_or(true));
+                          A.Collate.value_or(true),
+                          pages.empty() ? WriterPageSizes(doc_) : std::vector<TPageSize>());
       } else {
         o.push_back(Prop("CopyCount", Any(sal_Int16(A.Copies.value_or(1)))));
         o.push_back(Prop("Collate", Any(A.Collate.value_or(true))));
