@@ -140,6 +140,38 @@ TEST_F(LibreOfficeSuite, WriterPrintedToPostScriptMatchesLibreOfficesOwnExport) 
   EXPECT_EQ(infoDict["/CreationDate"], "u:D:20240506070809");
 }
 
+// Characters without a glyph in any installed font (here Japanese and Chinese,
+// unless a CJK font is installed, and U+F0001, which no font has) are drawn
+// with one missing-glyph box whose text LibreOffice gives per character.
+TEST_F(LibreOfficeSuite, TextWithoutGlyphsKeepsItsCharactersAndLigaturesStay) {
+  const std::string lines[] = {
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9"
+      "\xE3\x83\x88 \xE4\xB8\x96\xE7\x95\x8C",  // 日本語のテキスト 世界
+      "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C \xF3\xB0\x80\x81 "
+      "\xF0\xA0\x80\x8B",  // 你好世界, U+F0001, U+2000B
+      "office fluffy finish"};
+  std::string body;
+  for (const std::string& line : lines) body += "<text:p>" + line + "</text:p>";
+  Open(TDocumentMode::dmWord, "cjk.fodt",
+       std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
+           test::kOfficeNamespaces +
+           "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+           "<office:body><office:text>" +
+           body + "</office:text></office:body></office:document>");
+  const std::string ps = dir_.File("cjk.ps");
+  TWordPrintOut print;
+  print.OutputFileName = ps;
+  print.PrintToFile = true;
+  Office().ActiveWordDocument()->PrintOut(print);
+  const std::string ours = Text(Convert(ps), dir_);
+  for (const std::string& line : lines)
+    EXPECT_NE(ours.find(line + "\n"), std::string::npos) << ours;
+
+  const std::string theirs = dir_.File("export.pdf");
+  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+  EXPECT_EQ(ours, Text(theirs, dir_));
+}
+
 TEST_F(LibreOfficeSuite, CopiesReachTheJobCollatedOrPageByPage) {
   Open(TDocumentMode::dmWord, "copies.fodt", test::WriterSample(2));
   auto doc = Office().ActiveWordDocument();
