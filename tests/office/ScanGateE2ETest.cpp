@@ -249,6 +249,147 @@ TEST_F(ScanGate, WordReportOutlineAndLinksAgreeWithLibreOfficesExport) {
   EXPECT_EQ(pages, 2 * outlineHeadings + 2);
 }
 
+// A Letter document whose first page is landscape and whose headings have
+// only an outline level (no heading style): a table of contents with
+// hyperlinks, a web link and a cross-reference.
+std::string LetterSample(const std::string& Url) {
+  std::string body;
+  auto h = [&](int Level, const std::string& Title, bool Break) {
+    body += "<text:h text:style-name=\"" + std::string(Break ? "PB" : "Standard") +
+            "\" text:outline-level=\"" + std::to_string(Level) + "\">" + Title + "</text:h>";
+  };
+  std::string levels;
+  for (int l = 1; l <= 2; ++l)
+    levels += "<text:table-of-content-entry-template text:outline-level=\"" + std::to_string(l) +
+              "\" text:style-name=\"Standard\"><text:index-entry-link-start/>"
+              "<text:index-entry-text/><text:index-entry-tab-stop style:type=\"right\"/>"
+              "<text:index-entry-page-number/><text:index-entry-link-end/>"
+              "</text:table-of-content-entry-template>";
+  body +=
+      "<text:p text:style-name=\"L\">Landscape cover with "
+      "<text:a xlink:type=\"simple\" xlink:href=\"" +
+      Url +
+      "\">the web link</text:a>, and see page <text:bookmark-ref "
+      "text:reference-format=\"page\" text:ref-name=\"there\">?</text:bookmark-ref>."
+      "</text:p>"
+      "<text:table-of-content text:name=\"Contents\"><text:table-of-content-source "
+      "text:outline-level=\"2\">" +
+      levels +
+      "</text:table-of-content-source><text:index-body>"
+      "<text:p text:style-name=\"Standard\">Introduction<text:tab/>0</text:p>"
+      "<text:p text:style-name=\"Standard\">Two lines<text:tab/>0</text:p>"
+      "<text:p text:style-name=\"Standard\">Method<text:tab/>0</text:p>"
+      "</text:index-body></text:table-of-content>";
+  h(1, "Introduction", true);
+  body += test::Filler(6);
+  h(2, "Two<text:line-break/>lines", false);
+  body += test::Filler(10);
+  h(1, "Method", true);
+  body +=
+      "<text:p>The <text:bookmark-start text:name=\"there\"/>target<text:bookmark-end "
+      "text:name=\"there\"/> is here.</text:p>" +
+      test::Filler(4);
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
+         test::kOfficeNamespaces +
+         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+         "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:automatic-styles>"
+         "<style:style style:name=\"L\" style:family=\"paragraph\" "
+         "style:master-page-name=\"Land\"/>"
+         "<style:style style:name=\"PB\" style:family=\"paragraph\" "
+         "style:master-page-name=\"Port\"><style:paragraph-properties fo:break-before=\"page\"/>"
+         "<style:text-properties fo:font-size=\"16pt\"/></style:style>"
+         "<style:page-layout style:name=\"LL\"><style:page-layout-properties "
+         "fo:page-width=\"11in\" fo:page-height=\"8.5in\" style:print-orientation=\"landscape\" "
+         "fo:margin=\"1in\"/></style:page-layout>"
+         "<style:page-layout style:name=\"PL\"><style:page-layout-properties "
+         "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin=\"1in\"/></style:page-layout>"
+         "</office:automatic-styles><office:master-styles>"
+         "<style:master-page style:name=\"Land\" style:page-layout-name=\"LL\"/>"
+         "<style:master-page style:name=\"Port\" style:page-layout-name=\"PL\"/>"
+         "</office:master-styles><office:body><office:text>" +
+         body + "</office:text></office:body></office:document>";
+}
+
+// Pages, outline and links agree with LibreOffice's export whether the
+// printer is missing or has other paper (A4): each page keeps its own size.
+TEST_F(ScanGate, ALetterDocumentWithoutOrWithAnA4PrinterAgreesWithTheExport) {
+  const std::string url = "https://example.com/letter";
+  const std::string doc = Work("letter.fodt");
+  std::ofstream(doc, std::ios::binary) << LetterSample(url);
+
+  // No printer, then an A4 printer.
+  std::vector<test::TPelquinRun> runs;
+  for (const bool printer : {false, true}) {
+    runs.push_back(test::RunPelquinOnSuite(
+        {"doc", doc, "/bookmarks", "/links"}, dir_.Path(),
+        printer ? gCups->ServerVariable()
+                : "CUPS_SERVER=" + (dir_.Path() / "no-cups.sock").string()));
+    fs::rename(Work("letter.pdf"), Work(printer ? "a4.pdf" : "none.pdf"));
+  }
+
+  // The export of the document with its table of contents updated, as the
+  // link scan updates it.
+  Office().Application(TDocumentMode::dmWord).Open(doc);
+  Office().ActiveWordDocument()->UpdateTableOfContents(1);
+  const std::string exported = dir_.File("export.pdf");
+  Office().ExportPdf(TDocumentMode::dmWord, exported);
+  const TPdfContent theirs = test::ReadPdfContent(exported, dir_.Path());
+  ASSERT_EQ(theirs.Pages.size(), 4u);
+  ASSERT_GT(theirs.Pages[0].Width, theirs.Pages[0].Height) << "the first page is landscape";
+
+  for (const bool printer : {false, true}) {
+    SCOPED_TRACE(printer ? "an A4 printer" : "no printer");
+    const test::TPelquinRun& r = runs[printer ? 1 : 0];
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const TPdfContent ours =
+        test::ReadPdfContent(Work(printer ? "a4.pdf" : "none.pdf"), dir_.Path());
+
+    ASSERT_EQ(ours.Pages.size(), theirs.Pages.size());
+    for (std::size_t i = 0; i < ours.Pages.size(); ++i) {
+      EXPECT_NEAR(ours.Pages[i].Width, theirs.Pages[i].Width, 0.5) << "page " << i + 1;
+      EXPECT_NEAR(ours.Pages[i].Height, theirs.Pages[i].Height, 0.5) << "page " << i + 1;
+    }
+
+    // Headings by outline level alone, on the export's pages, titles on one line.
+    const std::vector<TEntry> outline = Entries(ours), exportOutline = Entries(theirs);
+    ASSERT_EQ(outline.size(), 3u);
+    ASSERT_EQ(exportOutline.size(), 3u);
+    const char* titles[] = {"Introduction", "Two lines", "Method"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(outline[i].Title, titles[i]);
+      EXPECT_EQ(outline[i].Depth, exportOutline[i].Depth) << titles[i];
+      EXPECT_EQ(outline[i].Page, exportOutline[i].Page) << titles[i];
+    }
+
+    // Every link of ours lies within 2 points of the export's for the same text.
+    int uris = 0, pages = 0;
+    for (const TPdfLink& l : ours.Links) {
+      const TPdfLink* match = nullptr;
+      for (const TPdfLink& t : theirs.Links)
+        if (t.Page == l.Page && test::Overlap(t.Rect, l.Rect) > 0.5) match = &t;
+      ASSERT_NE(match, nullptr) << "page " << l.Page << " [" << l.Rect.Llx << " " << l.Rect.Lly
+                                << " " << l.Rect.Urx << " " << l.Rect.Ury << "]";
+      EXPECT_NEAR(l.Rect.Lly, match->Rect.Lly, 2) << "page " << l.Page;
+      EXPECT_NEAR(l.Rect.Ury, match->Rect.Ury, 2) << "page " << l.Page;
+      EXPECT_NEAR(l.Rect.Llx, match->Rect.Llx, 2) << "page " << l.Page;
+      if (l.Kind == TPdfLinkKind::URI) {
+        ++uris;
+        EXPECT_EQ(l.Target, url);
+      } else if (l.Kind == TPdfLinkKind::Page) {
+        ++pages;
+        EXPECT_EQ(l.TargetPage, match->TargetPage);
+      }
+    }
+    EXPECT_EQ(uris, 1);
+    EXPECT_EQ(pages, 4) << "three contents entries and the cross-reference";
+    // Without a printer nothing is said; with another paper one short line.
+    if (printer)
+      EXPECT_NE(r.Err.find("Note: the printer's default paper is"), std::string::npos) << r.Err;
+    else
+      EXPECT_EQ(r.Err, "");
+  }
+}
+
 TEST_F(ScanGate, PresentationGetsOneBookmarkPerSlide) {
   std::vector<std::string> titles;
   const std::string doc = Work("slides.fodp");
