@@ -240,8 +240,9 @@ void TFMain::RBPagesClick() { FRules->RBPagesClick(); }
 void TFMain::ApplyEnablingRules() { FRules->ApplyEnablingRules(); }
 
 void TFMain::ShowStyles(const std::vector<std::string>& HeadingNames,
-                        const std::vector<std::string>& AllStyleNames) {
-  FStyles->ShowStyles(HeadingNames, AllStyleNames);
+                        const std::vector<std::string>& AllStyleNames,
+                        const std::vector<std::pair<std::string, std::int32_t>>& OutlineStyles) {
+  FStyles->ShowStyles(HeadingNames, AllStyleNames, OutlineStyles);
 }
 void TFMain::SyncStyleList() { FStyles->SyncStyleList(); }
 

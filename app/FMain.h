@@ -361,9 +361,11 @@ class TFMain : public QMainWindow {
   void ApplyEnablingRules();
 
   // TStyleListEditor. ShowStyles fills LVStyles from the names of the built-in
-  // heading styles 1 to 9 and of every style of the document in collection order.
+  // heading styles 1 to 9, the other styles with an outline level, and every
+  // style of the document in collection order.
   void ShowStyles(const std::vector<std::string>& HeadingNames,
-                  const std::vector<std::string>& AllStyleNames);
+                  const std::vector<std::string>& AllStyleNames,
+                  const std::vector<std::pair<std::string, std::int32_t>>& OutlineStyles = {});
   void SyncStyleList();
 
   // TGhostscriptCheck.

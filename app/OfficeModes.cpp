@@ -1,6 +1,7 @@
 #include "app/OfficeModes.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -174,13 +175,19 @@ bool TOfficeModes::HasActiveDocument() {
 void TOfficeModes::RebuildStyleList() {
   auto Document = Office().ActiveWordDocument();
   std::vector<std::string> Headings, All;
-  if (F.CBBuiltInHeadings->isChecked())
+  std::vector<std::pair<std::string, std::int32_t>> Outline;
+  if (F.CBBuiltInHeadings->isChecked()) {
     for (std::int32_t K = 1; K <= 9; ++K) Headings.push_back(Document->StyleNameLocal(-1 - K));
+    // Other styles that make headings by their outline level come with them.
+    for (auto& [Name, Level] : Document->OutlineStyles())
+      if (std::find(Headings.begin(), Headings.end(), Name) == Headings.end())
+        Outline.emplace_back(std::move(Name), Level);
+  }
   if (F.CBOtherStyles->isChecked()) {
     const std::int32_t Count = Document->StylesCount();
     for (std::int32_t I = 1; I <= Count; ++I) All.push_back(Document->StyleNameLocal(I));
   }
-  F.ShowStyles(Headings, All);
+  F.ShowStyles(Headings, All, Outline);
 }
 
 void TOfficeModes::IncludeClick() {

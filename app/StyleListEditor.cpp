@@ -31,8 +31,9 @@ void TStyleListEditor::Connect() {
   connect(F.LVStyles->model(), &QAbstractItemModel::modelReset, Editor, HideEditor);
 }
 
-void TStyleListEditor::ShowStyles(const std::vector<std::string>& HeadingNames,
-                                  const std::vector<std::string>& AllStyleNames) {
+void TStyleListEditor::ShowStyles(
+    const std::vector<std::string>& HeadingNames, const std::vector<std::string>& AllStyleNames,
+    const std::vector<std::pair<std::string, std::int32_t>>& OutlineStyles) {
   HideLevelEditor();
   F.LVStyles->clear();
 
@@ -60,6 +61,11 @@ void TStyleListEditor::ShowStyles(const std::vector<std::string>& HeadingNames,
     for (std::size_t K = 0; K < Count; ++K) {
       AddRow(HeadingNames[K], true, static_cast<int>(K) + 1);
       Headings.push_back(HeadingNames[K]);
+    }
+    for (const auto& [Name, Level] : OutlineStyles) {
+      if (std::find(Headings.begin(), Headings.end(), Name) != Headings.end()) continue;
+      AddRow(Name, true, std::clamp(static_cast<int>(Level), 1, 9));
+      Headings.push_back(Name);
     }
   }
   if (F.CBOtherStyles->isChecked()) {

@@ -23,9 +23,12 @@ class TStyleListEditor final : public QObject {
   void Connect();
 
   // Fills LVStyles, as the rebuild does, from the names of the built-in
-  // heading styles 1 to 9 and of every style of the document in collection order.
+  // heading styles 1 to 9, then the other styles with an outline level (ticked
+  // at that level, with the headings), and of every style of the document in
+  // collection order.
   void ShowStyles(const std::vector<std::string>& HeadingNames,
-                  const std::vector<std::string>& AllStyleNames);
+                  const std::vector<std::string>& AllStyleNames,
+                  const std::vector<std::pair<std::string, std::int32_t>>& OutlineStyles = {});
   // The rows' choices back into StyleList.
   void SyncStyleList();
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "office/OfficeError.h"
 
@@ -192,6 +194,9 @@ class IWordDocument : public IOfficeDocument {
   // Styles(Index).NameLocal: an index 1 to StylesCount, or -2 to -10 for the
   // built-in headings 1 to 9.
   virtual std::string StyleNameLocal(std::int32_t Index) = 0;
+  // The paragraph styles that give their paragraphs an outline level 1 to 9
+  // (Styles(i).ParagraphFormat.OutlineLevel), with it, in collection order.
+  virtual std::vector<std::pair<std::string, std::int32_t>> OutlineStyles() { return {}; }
   // Bookmarks.ShowHidden. An adapter whose documents have no such setting
   // answers false and ignores the change.
   virtual bool BookmarksShowHidden() { return false; }

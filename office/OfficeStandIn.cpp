@@ -423,6 +423,13 @@ class TWordDoc : public IWordDocument, public TDocumentBase {
     if (Index <= -2 && Index >= -10) return "Heading " + std::to_string(-Index - 1);
     return d_.Styles[Member(d_.Styles, Index)];
   }
+  std::vector<std::pair<std::string, std::int32_t>> OutlineStyles() override {
+    std::vector<std::pair<std::string, std::int32_t>> out;
+    for (const std::string& name : d_.Styles)
+      if (auto it = d_.StyleOutlineLevels.find(name); it != d_.StyleOutlineLevels.end())
+        out.emplace_back(name, it->second);
+    return out;
+  }
   bool BookmarksShowHidden() override { return d_.ShowHiddenBookmarks; }
   void SetBookmarksShowHidden(bool Value) override { d_.ShowHiddenBookmarks = Value; }
   bool ScreenUpdating() override { return d_.ScreenUpdating; }

@@ -635,6 +635,23 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
     });
   }
 
+  std::vector<std::pair<std::string, std::int32_t>> OutlineStyles() override {
+    return Remote(impl_, "The styles cannot be read", [&] {
+      std::vector<std::pair<std::string, std::int32_t>> out;
+      Reference<css::container::XIndexAccess> styles = ParagraphStyles();
+      for (sal_Int32 i = 0; i < styles->getCount(); ++i) {
+        Reference<css::beans::XPropertySet> style(styles->getByIndex(i), UNO_QUERY_THROW);
+        sal_Int16 level = 0;
+        style->getPropertyValue("OutlineLevel") >>= level;
+        if (level < 1 || level > 9) continue;
+        OUString name;
+        style->getPropertyValue("DisplayName") >>= name;
+        out.emplace_back(S(name), level);
+      }
+      return out;
+    });
+  }
+
   bool BookmarksShowHidden() override { return WriterObjects(impl_, doc_).BookmarksShowHidden(); }
   void SetBookmarksShowHidden(bool Value) override {
     WriterObjects(impl_, doc_).SetBookmarksShowHidden(Value);

@@ -1,4 +1,5 @@
 // The Bookmarks page's style list and level editor, and the Printing page's rules.
+#include <algorithm>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -77,6 +78,25 @@ TEST(StyleList, BothBoxesListHeadingsFirstAndTheOthersOnce) {
   EXPECT_EQ(R[9], (TRow{"Normal", false, 1}));
   EXPECT_EQ(R[10], (TRow{"Title", false, 1}));
   EXPECT_EQ(R[11], (TRow{"Quote", false, 1}));
+}
+
+TEST(StyleList, StylesWithAnOutlineLevelComeTickedAtItWithTheHeadings) {
+  TWindow W;
+  ShowBookmarks(W);
+  Click(W->CBOtherStyles);
+  W->ShowStyles(kHeadings, kAllStyles, {{"Title", 2}, {"Heading 3", 3}});
+  const auto R = Rows(W.Main.get());
+  ASSERT_EQ(R.size(), 12u);
+  EXPECT_EQ(R[9], (TRow{"Title", true, 2}));
+  EXPECT_EQ(R[10], (TRow{"Normal", false, 1})) << "listed once, with the headings";
+  EXPECT_EQ(R[11], (TRow{"Quote", false, 1}));
+
+  // Without the headings box they are other styles like any.
+  Click(W->CBBuiltInHeadings);
+  W->StyleList.clear();
+  W->ShowStyles(kHeadings, kAllStyles, {});
+  const auto Others = Rows(W.Main.get());
+  EXPECT_NE(std::find(Others.begin(), Others.end(), TRow{"Title", false, 1}), Others.end());
 }
 
 TEST(StyleList, StoredChoicesSurviveARebuild) {
