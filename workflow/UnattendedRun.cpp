@@ -104,6 +104,7 @@ void TUnattendedRun::Start() {
     FDefaultSettingsFileName = Folder + "pelquin.ini";
     for (const std::string& Message : LoadSettings(FDefaultSettingsFileName, FSettings, false))
       Report("pelquin: " + FDefaultSettingsFileName + ": " + Message);
+    ReadUnattendedKeys(FDefaultSettingsFileName);
     FFirstRun = IsFirstRun(FSettings.Version);
   } else {
     Report("Write Access Deny!");
@@ -240,8 +241,9 @@ bool TUnattendedRun::AttachOffice(TDocumentMode Mode) {
     return false;
   }
   FMode = Mode;
-  // The Office modes start with the first "Print what" item and two slides per page.
-  FSettings.PrintWhat = 0;
+  // The Office modes start with the first "Print what" item and two slides per page;
+  // a settings file may ask for every sheet of a workbook.
+  FSettings.PrintWhat = Mode == TDocumentMode::dmExcel && FWholeWorkbook ? 1 : 0;
   if (Mode == TDocumentMode::dmPowerPoint) FSettings.SlidesPerPage = 0;
   return true;
 }
@@ -360,8 +362,18 @@ void TUnattendedRun::LoadSettingsFile(const std::string& FileName) {
   try {
     for (const std::string& Message : LoadSettings(FileName, FSettings, false))
       Report("pelquin: " + FileName + ": " + Message);
+    ReadUnattendedKeys(FileName);
   } catch (const std::exception& E) {
     Report(E.what());
+  }
+}
+
+void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
+  try {
+    FWholeWorkbook =
+        IniFile::Load(FileName).ReadBool("Unattended", "WholeWorkbook", FWholeWorkbook);
+  } catch (const std::exception&) {
+    // An unreadable file was reported by the settings' own reading.
   }
 }
 

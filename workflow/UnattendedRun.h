@@ -81,6 +81,9 @@ class TUnattendedRun final : private ICommandLineHost {
   bool SetPowerPointMode() override;
   void SetCommandLineMode(std::uint8_t Mode) override { FCommandLineMode = Mode; }
   void LoadSettingsFile(const std::string& FileName) override;
+  // Keys only this run reads ([Unattended] WholeWorkbook: every sheet of a
+  // workbook instead of the active one); the window has no control for them.
+  void ReadUnattendedKeys(const std::string& FileName);
   void ConvertFile(const std::string& FileName) override;
   void ApplySwitch(TCommandLineSwitch Option) override;
   void QuitOfficeApplication() override;
@@ -99,6 +102,7 @@ class TUnattendedRun final : private ICommandLineHost {
   TDocumentMode FMode = TDocumentMode::dmPostScript;
   std::uint8_t FCommandLineMode = 0;
   std::string FDefaultSettingsFileName;
+  bool FWholeWorkbook = false;
   std::string FStartSettingsVersion;
   bool FFirstRun = false;
   bool FSettingsWritable = true;

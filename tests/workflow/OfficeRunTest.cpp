@@ -118,6 +118,18 @@ TEST(OfficeRun, ModeWordsAndExtensionsPrintConvertAndQuit) {
   }
 }
 
+TEST(OfficeRun, ASettingsFileAsksForTheWholeWorkbook) {
+  TOfficeRun R;
+  const fs::path Doc = R.Doc("book.xlsx");
+  test::WriteAll(Doc, "document bytes");
+  const fs::path Cfg = Doc.parent_path() / "workbook.cfg";
+  test::WriteAll(Cfg, "[Unattended]\r\nWholeWorkbook=1\r\n");
+  ASSERT_EQ(R.Run({"/cfg", Cfg.string(), Doc.string()}, true, {Doc.string()}), 0) << R.Errors.str();
+  const auto& D = *R.Office->Programs[TDocumentMode::dmExcel].ActiveDocument;
+  ASSERT_EQ(D.ExcelPrints.size(), 1u);
+  EXPECT_FALSE(D.ExcelPrints.at(0).ActiveSheet) << "every sheet";
+}
+
 TEST(OfficeRun, NoSuiteOrAnUnopenableDocumentFailsAndLeavesNothing) {
   const struct {
     const char* Case;
