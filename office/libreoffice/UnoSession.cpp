@@ -114,6 +114,15 @@ void KillTree(int Pid) {
     if (pid != ::getpid()) ::kill(pid, SIGKILL);
 }
 
+// A suite that was killed leaves the socket of its pipe behind; ours goes
+// (the runtime keeps pipe sockets in /tmp, whatever TMPDIR says).
+void RemovePipeSocket(const std::string& Pipe) {
+  const std::string path = "/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_" + Pipe;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid())
+    ::unlink(path.c_str());
+}
+
 Reference<css::uno::XComponentContext>& ProcessContext();
 
 // Disposing a bridge wakes every call waiting on it with an exception.
@@ -559,6 +568,7 @@ void TUnoSession::StopStartedProcess() {
   }
   KillTree(started_);
   ::waitpid(started_, nullptr, 0);
+  RemovePipeSocket(options_.PipeName);
   started_ = 0;
   TCallBound::SetStartedProcess(0);
 }
@@ -586,6 +596,9 @@ void TUnoSession::Abandon() {
   for (int i = 0; i < 50 && !Gone(started); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   KillTree(started);
+  for (int i = 0; i < 20 && !Gone(started); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (Gone(started)) RemovePipeSocket(options_.PipeName);
   // Ended in the middle of its work, the suite may leave its temporary folder
   // ("lu" and its process id, in the TMPDIR it got from us).
   const char* tmp = std::getenv("TMPDIR");

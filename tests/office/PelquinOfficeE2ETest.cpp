@@ -609,6 +609,9 @@ TEST_F(PelquinOffice, SigtermEndsTheRunsOwnSuiteAndLeavesNothing) {
     EXPECT_NE(name.rfind(".pqpart", 0), 0u) << "left in TMPDIR: " << e.path();
     fs::remove_all(e.path());
   }
+  const fs::path socket = "/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipe;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << "the suite's pipe stayed behind";
+  fs::remove(socket);
   EXPECT_FALSE(fs::exists(Work("term.ps")));
   EXPECT_FALSE(fs::exists(Work("term.pdf")));
   EXPECT_FALSE(fs::exists(Work(".~lock.term.fodt#")));
