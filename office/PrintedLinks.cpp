@@ -95,8 +95,8 @@ std::optional<QPDFObjectHandle> Destination(QPDF& Pdf, const std::vector<QPDFObj
     if (Dest.isArray() && Dest.getArrayNItems() > 0) return Dest;
     return std::nullopt;
   };
-  // The document itself, without a place in it: its first page.
-  if (Fragment.empty()) return Pages.empty() ? std::nullopt : std::optional(pageLink(0));
+  // No place named (the suite drops some names it cannot resolve): no page.
+  if (Fragment.empty()) return std::nullopt;
   QPDFObjectHandle root = Pdf.getRoot();
   QPDFObjectHandle names = root.getKey("/Names");
   if (names.isDictionary() && names.getKey("/Dests").isDictionary()) {
@@ -115,17 +115,22 @@ std::optional<QPDFObjectHandle> Destination(QPDF& Pdf, const std::vector<QPDFObj
 
 }  // namespace
 
-TPrintedLink ClassifyPrintedLink(const std::string& Uri, const std::string& DocumentFile) {
+TPrintedLink ClassifyPrintedLink(const std::string& Uri, const std::string& DocumentFile,
+                                 const std::string& CopyFile) {
   using TKind = TPrintedLink::TKind;
   if (!Uri.empty() && Uri[0] == '#') return {TKind::lkInDocument, Decoded(Uri.substr(1))};
   const std::optional<std::string> local = LocalFilePath(Uri);
-  if (!local || DocumentFile.empty()) return {};
+  if (!local) return {};
   const std::size_t hash = local->find('#');
   const std::string fragment = hash == std::string::npos ? "" : local->substr(hash);
   const fs::path target = fs::path(Decoded(local->substr(0, hash))).lexically_normal();
-  const fs::path document = fs::path(DocumentFile).lexically_normal();
-  if (target == document)
+  const auto is = [&](const std::string& File) {
+    return !File.empty() && target == fs::path(File).lexically_normal();
+  };
+  if (is(DocumentFile) || is(CopyFile))
     return {TKind::lkInDocument, Decoded(fragment.substr(fragment.empty() ? 0 : 1))};
+  if (DocumentFile.empty()) return {};
+  const fs::path document = fs::path(DocumentFile).lexically_normal();
   const fs::path folder = document.parent_path();
   const fs::path relative = target.lexically_relative(folder);
   if (relative.empty() || *relative.begin() == "..") return {};
@@ -134,7 +139,8 @@ TPrintedLink ClassifyPrintedLink(const std::string& Uri, const std::string& Docu
 }
 
 void KeepPrintedLinksInDocument(const std::string& PdfFile, const std::string& DocumentFile,
-                                const std::vector<std::string>& PageNames) {
+                                const std::vector<std::string>& PageNames,
+                                const std::string& CopyFile) {
   const std::string partial = PdfFile + ".links";
   std::error_code ec;
   try {
@@ -156,7 +162,7 @@ void KeepPrintedLinksInDocument(const std::string& PdfFile, const std::string& D
             !action.getKey("/URI").isString())
           continue;
         const TPrintedLink link =
-            ClassifyPrintedLink(action.getKey("/URI").getStringValue(), DocumentFile);
+            ClassifyPrintedLink(action.getKey("/URI").getStringValue(), DocumentFile, CopyFile);
         if (link.Kind == TPrintedLink::TKind::lkKeep) continue;
         changed = true;
         if (link.Kind == TPrintedLink::TKind::lkRelative) {

@@ -20,17 +20,19 @@ struct TPrintedLink {
 };
 
 // What the link address Uri of the document DocumentFile (an absolute path,
-// empty for a document without a file) becomes.
-TPrintedLink ClassifyPrintedLink(const std::string& Uri, const std::string& DocumentFile);
+// empty for a document without a file) becomes; CopyFile is a copy of it
+// that the suite printed instead, whose own address means the document too.
+TPrintedLink ClassifyPrintedLink(const std::string& Uri, const std::string& DocumentFile,
+                                 const std::string& CopyFile = "");
 
 // Rewrites the link annotations of the printed PdfFile: a place in the
 // document becomes a link to its page when a named destination of the PDF or
 // PageNames (the name of each printed page in turn, "" for none) names one,
-// else the link goes; a link to the document alone goes to its first page; a
-// file beside the document gets its relative address. The file is replaced
-// through a new file beside it, and only when a link changed. Raises
-// std::runtime_error when the PDF cannot be read or written.
+// else the link goes; a file beside the document gets its relative address.
+// The file is replaced through a new file beside it, and only when a link
+// changed. Raises std::runtime_error when the PDF cannot be read or written.
 void KeepPrintedLinksInDocument(const std::string& PdfFile, const std::string& DocumentFile,
-                                const std::vector<std::string>& PageNames = {});
+                                const std::vector<std::string>& PageNames = {},
+                                const std::string& CopyFile = "");
 
 }  // namespace pq

@@ -146,8 +146,8 @@ void PrintHandoutsToPostScript(const Reference<css::frame::XDesktop2>& Desktop,
                                       Seq({Prop("Hidden", Any(true))}));
     if (!copy.is()) throw OfficeError("LibreOffice Impress could not open a copy of the slides");
     ExportHandouts(copy, HandoutLayout(SlidesPerPage), Slides, pdf);
-    // The copy's links still name the user's document and its folder.
-    KeepPrintedLinksInDocument(pdf, DocumentFile(Document));
+    // Places in the slides are addresses of the copy; files, of the document's folder.
+    KeepPrintedLinksInDocument(pdf, DocumentFile(Document), {}, copyFile);
     WritePdfAsPostScript(pdf, Target, Copies, Collate);
   } catch (const std::runtime_error& e) {
     cleanUp();

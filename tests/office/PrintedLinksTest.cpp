@@ -49,6 +49,13 @@ TEST(PrintedLinks, AddressesOfTheDocumentAndItsFolder) {
   // A document without a file knows only bare fragments.
   EXPECT_EQ(ClassifyPrintedLink("file:///home/ann/talks/deck.pptx#a", "").Kind, TKind::lkKeep);
   EXPECT_EQ(ClassifyPrintedLink("#a", "").Kind, TKind::lkInDocument);
+  // Printed from a copy elsewhere: the copy's address is the document's too.
+  for (const char* document : {kDocument, ""}) {
+    const TPrintedLink l = ClassifyPrintedLink("file:///tmp/pqjob1/x.handouts.odp#page2", document,
+                                               "/tmp/pqjob1/x.handouts.odp");
+    EXPECT_EQ(l.Kind, TKind::lkInDocument) << document;
+    EXPECT_EQ(l.Target, "page2") << document;
+  }
 }
 
 // A PDF of three pages made of the objects given (numbered from 1; 1 is the
@@ -104,7 +111,7 @@ TEST(PrintedLinks, RewritesTheLinksOfAPrintedPdf) {
 
   KeepPrintedLinksInDocument(pdf, kDocument, {"page1", "page2", "page3"});
   const test::TPdfContent c = test::ReadPdfContent(pdf, dir.Path());
-  ASSERT_EQ(c.Links.size(), 7u) << "the unresolvable link goes";
+  ASSERT_EQ(c.Links.size(), 6u) << "links to no page go";
   const struct {
     test::TPdfLinkKind Kind;
     const char* Target;
@@ -112,7 +119,6 @@ TEST(PrintedLinks, RewritesTheLinksOfAPrintedPdf) {
   } Expected[] = {
       {test::TPdfLinkKind::Page, "", 3},
       {test::TPdfLinkKind::Page, "", 2},
-      {test::TPdfLinkKind::Page, "", 1},
       {test::TPdfLinkKind::URI, "sub/a%20b.pdf", 0},
       {test::TPdfLinkKind::URI, "https://example.com/web", 0},
       {test::TPdfLinkKind::URI, "file:///srv/share/x.pdf", 0},
