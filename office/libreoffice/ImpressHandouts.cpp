@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "office/PrintedLinks.h"
 #include "office/PrintedPdf.h"
 
 namespace pq::lo {
@@ -145,6 +146,8 @@ void PrintHandoutsToPostScript(const Reference<css::frame::XDesktop2>& Desktop,
                                       Seq({Prop("Hidden", Any(true))}));
     if (!copy.is()) throw OfficeError("LibreOffice Impress could not open a copy of the slides");
     ExportHandouts(copy, HandoutLayout(SlidesPerPage), Slides, pdf);
+    // Places in the slides are addresses of the copy; files, of the document's folder.
+    KeepPrintedLinksInDocument(pdf, DocumentFile(Document), {}, copyFile);
     WritePdfAsPostScript(pdf, Target, Copies, Collate);
   } catch (const std::runtime_error& e) {
     cleanUp();

@@ -58,6 +58,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "office/PrintedLinks.h"
 #include "office/PrintedPages.h"
 #include "office/PrintedPdf.h"
 #include "platform/UserLock.h"
@@ -133,6 +134,7 @@ void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
     throw OfficeError("LibreOffice printed nothing into " + Target);
   try {
     KeepPrintedPageSizes(pdf, PageSizes);
+    KeepPrintedLinksInDocument(pdf, DocumentFile(Document));
     WritePdfAsPostScript(pdf, Target, Copies, Collate);
   } catch (const std::exception& e) {
     std::filesystem::remove(pdf, ec);
@@ -141,10 +143,12 @@ void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
   std::filesystem::remove(pdf, ec);
 }
 
-// The suite's own PDF export of Document, turned into the PostScript job Target.
+// The suite's own PDF export of Document, turned into the PostScript job Target;
+// PageNames name the exported pages for links to them.
 void ExportToPostScript(const Reference<css::lang::XComponent>& Document, const char* Filter,
                         const std::vector<css::beans::PropertyValue>& FilterData,
-                        const std::string& Target, std::int32_t Copies, bool Collate) {
+                        const std::string& Target, std::int32_t Copies, bool Collate,
+                        const std::vector<std::string>& PageNames = {}) {
   Reference<css::frame::XStorable> storable(Document, UNO_QUERY_THROW);
   const std::string pdf = Target + ".print.pdf";
   std::error_code ec;
@@ -155,6 +159,7 @@ void ExportToPostScript(const Reference<css::lang::XComponent>& Document, const 
              Prop("FilterData",
                   Any(Sequence<css::beans::PropertyValue>(
                       FilterData.data(), static_cast<sal_Int32>(FilterData.size()))))}));
+    KeepPrintedLinksInDocument(pdf, DocumentFile(Document), PageNames);
     WritePdfAsPostScript(pdf, Target, Copies, Collate);
   } catch (const std::runtime_error& e) {
     std::filesystem::remove(pdf, ec);
@@ -869,7 +874,12 @@ class TImpressDocument : public IPowerPointPresentation, public TLoDocument {
         filter.push_back(Prop("ExportOnlyNotesPages", Any(true)));
       }
       if (!range.empty()) filter.push_back(Prop("PageRange", Any(U(range))));
-      ExportToPostScript(doc_, "impress_pdf_Export", filter, File, Copies, Collate);
+      // Links to slides by the name their files give them ("page2"): the
+      // suite's export finds only the names it shows ("Slide 2").
+      std::vector<std::string> names;
+      for (std::int32_t slide : PrintedSlides(p, From, To))
+        names.push_back("page" + std::to_string(slide));
+      ExportToPostScript(doc_, "impress_pdf_Export", filter, File, Copies, Collate, names);
     });
   }
 

@@ -348,6 +348,12 @@ std::string PathFromUrl(const OUString& Url) {
   return bytes;
 }
 
+std::string DocumentFile(const Reference<css::lang::XComponent>& Document) {
+  Reference<css::frame::XModel> model(Document, UNO_QUERY);
+  const OUString url = model.is() ? model->getURL() : OUString();
+  return url.startsWithIgnoreAsciiCase("file:") ? PathFromUrl(url) : std::string();
+}
+
 css::beans::PropertyValue Prop(const char* Name, const css::uno::Any& Value) {
   css::beans::PropertyValue p;
   p.Name = OUString::createFromAscii(Name);

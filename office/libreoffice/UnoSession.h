@@ -42,6 +42,9 @@ css::uno::Sequence<T> Seq(std::initializer_list<T> Items) {
 
 std::string FileUrl(const std::string& Path);
 std::string PathFromUrl(const OUString& Url);
+// The local file Document was loaded from; empty for a new document or one
+// that is not a local file.
+std::string DocumentFile(const Reference<css::lang::XComponent>& Document);
 
 css::beans::PropertyValue Prop(const char* Name, const css::uno::Any& Value);
 

@@ -286,4 +286,37 @@ inline std::string PresentationSample(std::vector<std::string>* Titles = nullptr
          body + "</office:presentation></office:body></office:document>";
 }
 
+// Three slides without names of their own; the first links to the others,
+// to a footnote anchor no slide has, to the web and to a file beside it.
+struct TSlideLinks {
+  std::string ToThird = "#Slide 3";  // the name the suite shows for the slide
+  std::string ToSecond = "#page2";   // the name its file gives the slide
+  std::string Unresolvable = "#_ftn1";
+  std::string Web = "https://example.com/web";
+  std::string File = "sub/a.pdf";
+};
+
+inline std::string LinkedSlidesSample(const TSlideLinks& L = {}) {
+  std::string body;
+  for (int i = 1; i <= 3; ++i) {
+    body += "<draw:page draw:name=\"page" + std::to_string(i) +
+            "\" draw:master-page-name=\"Default\"><draw:frame svg:x=\"2cm\" svg:y=\"1cm\" "
+            "svg:width=\"20cm\" svg:height=\"12cm\"><draw:text-box><text:p>Slide " +
+            std::to_string(i) + "</text:p>";
+    if (i == 1)
+      for (const std::string* href : {&L.ToThird, &L.ToSecond, &L.Unresolvable, &L.Web, &L.File})
+        body += "<text:p><text:a xlink:type=\"simple\" xlink:href=\"" + *href + "\">link to " +
+                *href + "</text:a></text:p>";
+    body += "</draw:text-box></draw:frame></draw:page>";
+  }
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
+         kOfficeNamespaces +
+         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+         "office:mimetype=\"application/vnd.oasis.opendocument.presentation\">" +
+         Meta("Linked Slides", "Ann Author") +
+         "<office:master-styles><style:master-page style:name=\"Default\"/></office:master-styles>"
+         "<office:body><office:presentation>" +
+         body + "</office:presentation></office:body></office:document>";
+}
+
 }  // namespace pq::test

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "LibreOfficeFixture.h"
 #include "LinkSamples.h"
 #include "OfficeSamples.h"
+#include "PdfOutline.h"
 #include "engine/CPostScriptToPDF.h"
 #include "engine/GhostscriptLocation.h"
 #include "office/PaperCheck.h"
@@ -399,6 +401,65 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     for (const char* t : C.Absent)
       EXPECT_EQ(text.find(t), std::string::npos) << C.Case << ": " << t;
   }
+}
+
+// Links to places in a presentation stay in the PDF, as page links or not at
+// all; no address of the user's folder nor of the job's reaches it; web and
+// relative file links stay as written. Slides and handouts alike.
+TEST_F(PelquinOffice, PresentationLinksStayInTheDocumentAndRelative) {
+  const test::TSlideLinks L;
+  fs::create_directories(dir_.Path() / "work" / "sub");
+  Write(L.File, "%PDF-1.4\n");
+  const std::string doc = Write("deck.fodp", test::LinkedSlidesSample(L));
+  // The links of Pdf, all on its first page: "page N" or "uri ADDRESS".
+  const auto Links = [&](const std::string& Pdf) {
+    std::multiset<std::string> links;
+    for (const test::TPdfLink& l : test::ReadPdfContent(Pdf, dir_.Path()).Links) {
+      EXPECT_EQ(l.Page, 1) << Pdf;
+      links.insert(l.Kind == test::TPdfLinkKind::Page  ? "page " + std::to_string(l.TargetPage)
+                   : l.Kind == test::TPdfLinkKind::URI ? "uri " + l.Target
+                                                       : "other " + l.Target);
+    }
+    const std::string json = Tool({"/usr/bin/qpdf", "--json", Pdf});
+    EXPECT_EQ(json.find("file:"), std::string::npos) << Pdf << "\n" << json;
+    EXPECT_EQ(json.find(dir_.Path().string()), std::string::npos) << Pdf << "\n" << json;
+    return links;
+  };
+
+  const TResult r = Pelquin({"ppt", doc});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(Links(Work("deck.pdf")),
+            (std::multiset<std::string>{"page 2", "page 3", "uri " + L.Web, "uri " + L.File}));
+
+  // Handouts come from a copy of the slides in the job's folder; their pages
+  // are not slides, so a slide's name finds none of them.
+  TSettings S = DefaultSettings();
+  S.Configuration = 1;
+  ApplyDefaults(S);
+  ASSERT_TRUE(CheckGhostscriptFolder(S.GhostDir, platform::SystemRegistry()));
+  S.PrintWhat = 1;
+  S.SlidesPerPage = 2;
+  lo::TLibreOfficeAutomation office(TSharedSuite::Instance()->Options());
+  office.Connect(TDocumentMode::dmPowerPoint);
+  office.Application(TDocumentMode::dmPowerPoint).Open(doc);
+  platform::MemoryPrintSpooler spooler;
+  std::ostringstream paper;
+  TConversionServices services;
+  services.PrintOfficeDocument = [&](const std::string& Ps) -> std::optional<std::string> {
+    TPrintOptions options = PrintOptionsFromSettings(S, TDocumentMode::dmPowerPoint, doc, true, 10);
+    options.PostScriptFile = Ps;
+    const TPrintResult printed =
+        PrintToPostScript(options, office, spooler, {}, UnattendedPaperQuestion(paper), {});
+    return printed.Printed ? std::optional(printed.PostScriptFile) : std::nullopt;
+  };
+  TPostScriptToPDF converter;
+  NoFeedback feedback;
+  const std::string handouts = Work("handouts.pdf");
+  EXPECT_TRUE(RunConversion(S, TDocumentMode::dmPowerPoint, doc, handouts, false, converter,
+                            feedback, services))
+      << feedback.Errors;
+  office.Disconnect(TDocumentMode::dmPowerPoint, true);
+  EXPECT_EQ(Links(handouts), (std::multiset<std::string>{"uri " + L.Web, "uri " + L.File}));
 }
 
 // Sample text with Tag in place of From, so that each document can be told apart.
