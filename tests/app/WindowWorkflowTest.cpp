@@ -102,6 +102,9 @@ class WindowWorkflow : public ::testing::Test {
     form->FormCreate();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // No test opens a PDF viewer on the desktop; those about the viewer tick it.
+    form->CBExecute->setChecked(false);
+    form->Modified = false;
     boxes.clear();
   }
 
@@ -419,6 +422,80 @@ TEST_F(WindowWorkflow, BrowsingForAFileChoosesTheModeAndNamesThePdf) {
   ChooseInNextDialog((dir / "new name.pdf").string());
   QTest::mouseClick(form->BrowsePDFBtn, Qt::LeftButton);
   EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "new name.pdf").string());
+}
+
+TEST_F(WindowWorkflow, TypingTheInputNameNamesThePdfWhenEditingEnds) {
+  Start();
+  const fs::path ps = Sample("typed.ps");
+  form->EditFileToConvert->setFocus();
+  QTest::keyClicks(form->EditFileToConvert, QString::fromStdString(ps.string()));
+  EXPECT_TRUE(form->EditPDFFile->text().isEmpty()) << "not while typing";
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Tab);
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "typed.pdf").string());
+
+  // Another name typed over it: the PDF name follows, as after browsing.
+  form->EditFileToConvert->setFocus();
+  form->EditFileToConvert->selectAll();
+  QTest::keyClicks(form->EditFileToConvert, QString::fromStdString((dir / "other.eps").string()));
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Return);
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "other.pdf").string());
+
+  // An emptied input leaves the PDF name as it is.
+  form->EditFileToConvert->setFocus();
+  form->EditFileToConvert->selectAll();
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Delete);
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Tab);
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "other.pdf").string());
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The target is looked at before any work: a missing name takes the input's, a
+// target that cannot be written is said at once and nothing is started.
+TEST_F(WindowWorkflow, ThePdfTargetIsCheckedBeforeTheRunStarts) {
+  facts.version = pq::platform::OsVersionInfo{4, 10, (10u << 16) | 2222u, 1, " A"};
+  InstantBatch batch;  // every conversion that starts is recorded here
+  Start(&batch);
+  setenv("windir", "/win", 1);
+  form->CheckBox1->setChecked(false);
+  const fs::path ps = Sample("a.ps");
+  fs::create_directory(dir / "folder.pdf");
+  struct Case {
+    std::string target;   // in the PDF field
+    std::string refusal;  // the message; empty: the run goes ahead
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {(dir / "none" / "a.pdf").string(), "Could not write the PDF-file " +
+                                              (dir / "none" / "a.pdf").string() +
+                                              ": No such file or directory"},
+      {(dir / "folder.pdf").string(),
+       "Could not write the PDF-file " + (dir / "folder.pdf").string() + ": Is a directory"},
+      {(ps.string() + "/a.pdf"),
+       "Could not write the PDF-file " + ps.string() + "/a.pdf: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("target '" + c.target + "'");
+    fs::remove(dir / "a.pdf");
+    batch.started.clear();
+    boxes.clear();
+    Name(ps, c.target);
+    QTest::mouseClick(form->ConvertBtn, Qt::LeftButton);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "a.pdf").string());
+      EXPECT_EQ(batch.started.size(), 1u);
+      EXPECT_EQ(ReadAll(dir / "a.pdf"), "%PDF-1.4 from the script");
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << "no question about existing files first";
+      EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkError, c.refusal));
+      EXPECT_TRUE(batch.started.empty()) << "no conversion was started";
+      EXPECT_EQ(form->EditPDFFile->text().toStdString(), c.target);
+    }
+    EXPECT_EQ(form->LblStatus->text(), "Ready.");
+    EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  }
+  unsetenv("windir");
 }
 
 }  // namespace
