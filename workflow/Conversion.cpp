@@ -68,7 +68,9 @@ bool RunBatchRoute(const TSettings& Settings, const std::string& PostScriptFile,
                        std::generic_category().message(Err));
     return false;
   }
-  if (Settings.Execute) platform::ShellOpen(PDFFile);
+  if (Settings.Execute)
+    if (const std::string Problem = platform::ShellOpen(PDFFile); !Problem.empty())
+      Feedback.ShowError(Problem);
   return true;
 }
 
@@ -149,6 +151,8 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
       Feedback.ShowProgress("Creating PDF...", 20);
       Ok = Converter.Execute();
       if (!Ok && !Converter.LastError().empty()) Feedback.ShowError(Converter.LastError());
+      // The PDF is made; only the viewer asked for could not be started.
+      if (Ok && !Converter.ViewerProblem().empty()) Feedback.ShowError(Converter.ViewerProblem());
       break;
     }
   }

@@ -195,6 +195,28 @@ TEST_F(WindowWorkflow, AcceptedOverwriteConvertsWithTheRealGhostscript) {
   EXPECT_EQ(entries, 3) << "PDF folder, a.ps and a.pdf only";
 }
 
+// "Execute pdf-viewer upon completion" with no viewer to start: the PDF is made
+// and the window says why it does not open.
+TEST_F(WindowWorkflow, AMissingViewerIsSaidOnceThePdfIsMade) {
+  Start();
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  form->CBExecute->setChecked(true);
+  fs::create_directory(dir / "no-viewer");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir / "no-viewer").c_str(), 1);
+  const bool made = form->CreatePDF(ps.string(), true);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkError,
+                                     "No PDF viewer was found to open " + pdf.string() +
+                                         ": xdg-open is not installed (Debian package xdg-utils)"));
+  EXPECT_EQ(form->LblStatus->text(), "Ready.");
+}
+
 TEST_F(WindowWorkflow, AFailedRunShowsTheReasonAndKeepsTheOldPdf) {
   Start();
   form->CheckBox1->setChecked(false);
