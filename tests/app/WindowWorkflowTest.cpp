@@ -573,6 +573,34 @@ TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowB
   EXPECT_EQ(form->CBPrinters->placeholderText(), "Pelquin Writer");
 }
 
+// A document named on the command line: converted, its program quit, and the
+// start-up's refresh afterwards reads nothing from it and says nothing.
+TEST_F(WindowWorkflow, ACommandLineRunLeavesTheProgramItQuitAlone) {
+  const fs::path doc = dir / "letter.docx";
+  std::ofstream(doc) << "a letter";
+  pq::TOfficeStandIn* standIn = nullptr;
+  office = [&] {
+    auto o = std::make_unique<pq::TOfficeStandIn>();
+    o->Programs[pq::TDocumentMode::dmWord].Version = "7.4";
+    o->Files[doc.string()].FullName = doc.string();
+    standIn = o.get();
+    return o;
+  };
+  pq::TWindowServices s = Services();
+  s.Conversion.SystemFacts = &facts;
+  s.CommandLineArguments = std::vector<std::string>{doc.string()};
+  form = std::make_unique<pq::TFMain>(std::move(s));
+  form->FormCreate();
+  form->show();  // the first showing runs the command line
+  QApplication::processEvents();
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(form->ExitStatus(), 0) << form->MemoMessages->toPlainText().toStdString();
+  EXPECT_EQ(ReadAll(dir / "letter.pdf").substr(0, 5), "%PDF-");
+  EXPECT_TRUE(standIn->Programs[pq::TDocumentMode::dmWord].Quit);
+  EXPECT_FALSE(standIn->Connected(pq::TDocumentMode::dmWord));
+  for (const auto& [kind, text] : boxes) ADD_FAILURE() << text;
+}
+
 // A Letter document on an A4 default printer, with links: the window asks, and
 // its answer decides. Ignore prints; OK shows how to change the printer's paper
 // and prints nothing; Cancel prints nothing.
