@@ -37,7 +37,9 @@ void BuildBookmarksPage(TFMain& F) {
   F.LVStyles->setSelectionMode(QAbstractItemView::SingleSelection);
   F.LVStyles->setEditTriggers(QAbstractItemView::NoEditTriggers);
   F.LVStyles->setAllColumnsShowFocus(true);
-  F.LVStyles->header()->setStretchLastSection(true);
+  // The style list fits the columns to the names and the free width
+  // (TStyleListEditor::FitColumns); 150 pixels is the names' least width.
+  F.LVStyles->header()->setStretchLastSection(false);
   F.LVStyles->header()->setSectionsMovable(false);
   F.LVStyles->setColumnWidth(0, 150);
   Page->addWidget(F.LVStyles, 1);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "app/DocumentModes.h"
 #include "app/FMain.h"
 #include "app/OfficeModes.h"
 #include "app/MessageBox.h"
@@ -98,6 +99,12 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
         &F, QStringLiteral("Could not find file to convert:\n\r") + F.EditFileToConvert->text());
     return false;
   }
+  // No PDF name: the input's name with ".pdf", as browsing for the input gives.
+  std::string Target = PDFFile.empty() ? Text(F.EditPDFFile) : PDFFile;
+  if (QString::fromStdString(Target).trimmed().isEmpty()) {
+    Target = TDocumentModes::PDFNameFor(Name);
+    F.EditPDFFile->setText(QString::fromStdString(Target));
+  }
   if (!F.CheckActiveDocument(Name)) return false;
   F.ConvertBtn->setEnabled(false);
   F.OfficeModes().RememberWordState();
@@ -111,8 +118,7 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
     Services.PrintOfficeDocument = [this, &Name](const std::string& PostScriptFile) {
       return F.OfficeModes().PrintDocument(Name, PostScriptFile);
     };
-    const bool Produced = RunConversion(SettingsFromWindow(F), F.DocumentMode, Name,
-                                        PDFFile.empty() ? Text(F.EditPDFFile) : PDFFile,
+    const bool Produced = RunConversion(SettingsFromWindow(F), F.DocumentMode, Name, Target,
                                         Interactive, *F.PostScriptToPDF, Feedback, Services);
     FinishRun();
     return Produced;

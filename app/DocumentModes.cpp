@@ -92,11 +92,7 @@ void TDocumentModes::RefreshFromOffice() {
   std::string notedPrinter;
   if (const auto Active = F.OfficeModes().ReadActiveDocument(notedPrinter))
     F.EditFileToConvert->setText(QString::fromStdString(*Active));
-  const QString file = F.EditFileToConvert->text();
-  if (!file.trimmed().isEmpty()) {
-    const QString pdf = QString::fromStdString(PDFNameFor(file.toStdString()));
-    if (!SameNameIgnoringCase(F.EditPDFFile->text(), pdf)) F.EditPDFFile->setText(pdf);
-  }
+  FillPDFName();
   if (!notedPrinter.empty() && F.CBPrinters->currentIndex() < 0) {
     const int i = F.CBPrinters->findText(QString::fromStdString(notedPrinter));
     if (i >= 0) F.CBPrinters->setCurrentIndex(i);
@@ -147,12 +143,17 @@ void TDocumentModes::BrowseWordBtnClick() {
     F.ConvertBtn->setEnabled(F.GhostscriptFound);
     F.OpenedByProgram = true;
   }
-  const QString file = F.EditFileToConvert->text();
-  if (!file.trimmed().isEmpty()) {
-    const QString pdf = QString::fromStdString(PDFNameFor(file.toStdString()));
-    if (!SameNameIgnoringCase(F.EditPDFFile->text(), pdf)) F.EditPDFFile->setText(pdf);
-  }
+  FillPDFName();
 }
+
+void TDocumentModes::FillPDFName() {
+  const QString file = F.EditFileToConvert->text();
+  if (file.trimmed().isEmpty()) return;
+  const QString pdf = QString::fromStdString(PDFNameFor(file.toStdString()));
+  if (!SameNameIgnoringCase(F.EditPDFFile->text(), pdf)) F.EditPDFFile->setText(pdf);
+}
+
+void TDocumentModes::EditFileToConvertExit() { FillPDFName(); }
 
 void TDocumentModes::BrowsePDFBtnClick() {
   const QStringList filters =

@@ -23,6 +23,11 @@ class TDocumentModes {
   void RefreshFromOffice();
   void BrowseWordBtnClick();
   void BrowsePDFBtnClick();
+  // The input name was typed: the PDF name follows it, as after browsing.
+  void EditFileToConvertExit();
+  // Puts the input name with ".pdf" into the PDF field unless the field already
+  // holds that name (case aside); an empty input name leaves the field alone.
+  void FillPDFName();
   // The mode the command line asks for, 0 for none (then the extension decides).
   void SetCommandLineMode(std::uint8_t Mode) { FCommandLineMode = Mode; }
   std::uint8_t CommandLineMode() const { return FCommandLineMode; }

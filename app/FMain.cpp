@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -159,6 +160,7 @@ void TFMain::ConnectCommands() {
   On(ConvertBtn, &QPushButton::clicked, [this] { FRun->ConvertBtnClick(); });
   On(BrowseWordBtn, &QToolButton::clicked, [this] { FModes->BrowseWordBtnClick(); });
   On(BrowsePDFBtn, &QToolButton::clicked, [this] { FModes->BrowsePDFBtnClick(); });
+  On(EditFileToConvert, &QLineEdit::editingFinished, [this] { FModes->EditFileToConvertExit(); });
   FRun->SetUpConverter();  // the converter's events
 
   On(FindBtn, &QPushButton::clicked, [this] { FGhostscript->FindBtnClick(); });
@@ -304,5 +306,6 @@ bool TFMain::OpenDocument(const std::string& FileName) { return FModes->OpenDocu
 void TFMain::RefreshFromOffice() { FModes->RefreshFromOffice(); }
 void TFMain::BrowseWordBtnClick() { FModes->BrowseWordBtnClick(); }
 void TFMain::BrowsePDFBtnClick() { FModes->BrowsePDFBtnClick(); }
+void TFMain::EditFileToConvertExit() { FModes->EditFileToConvertExit(); }
 
 }  // namespace pq

@@ -426,6 +426,8 @@ class TFMain : public QMainWindow {
   void RefreshFromOffice();
   void BrowseWordBtnClick();
   void BrowsePDFBtnClick();
+  // The input name was typed (editing finished): the PDF name follows it.
+  void EditFileToConvertExit();
 
   // TOfficeModes: the toolbar commands attach to the running office suite.
   void WordCmdExecute();

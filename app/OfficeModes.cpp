@@ -220,6 +220,9 @@ void TOfficeModes::WordCheck() {
 void TOfficeModes::Quit(TDocumentMode Mode) {
   if (FOffice && Mode != TDocumentMode::dmPostScript && FOffice->Connected(Mode))
     FOffice->Disconnect(Mode, true);
+  // Nothing is attached any more: the start-up's refresh, the Word check and the
+  // program's late events (its documents closing) have nothing to read from it.
+  if (F.DocumentMode == Mode) F.DocumentMode = TDocumentMode::dmPostScript;
 }
 
 void TOfficeModes::RememberWordState() {

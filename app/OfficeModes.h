@@ -40,7 +40,8 @@ class TOfficeModes {
   void IncludeClick();
   // PageControlChange in Word mode.
   void WordCheck();
-  // QuitOfficeApplication for a mode: closes what this program opened.
+  // QuitOfficeApplication for a mode: closes what this program opened; a window
+  // in that mode is then in the PostScript mode, with nothing attached.
   void Quit(TDocumentMode Mode);
   // CreatePDF and FinishRun for a Word document the user attached.
   void RememberWordState();

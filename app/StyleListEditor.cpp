@@ -75,6 +75,20 @@ void TStyleListEditor::ShowStyles(
       AddRow(Name, false, 1);
     }
   }
+  FitColumns();
+}
+
+void TStyleListEditor::FitColumns() {
+  constexpr int kLeastNameWidth = 150;
+  QTreeWidget* List = F.LVStyles;
+  // The tree's own column measure, public through its base.
+  const QAbstractItemView* View = List;
+  const int Level = std::max(List->header()->sectionSizeHint(1), F.CBLevel->sizeHint().width());
+  const int Names =
+      std::max({kLeastNameWidth, View->sizeHintForColumn(0), List->header()->sectionSizeHint(0),
+                List->viewport()->width() - Level});
+  if (List->columnWidth(1) != Level) List->setColumnWidth(1, Level);
+  if (List->columnWidth(0) != Names) List->setColumnWidth(0, Names);
 }
 
 void TStyleListEditor::SyncStyleList() {
@@ -125,6 +139,7 @@ bool TStyleListEditor::eventFilter(QObject* Watched, QEvent* Event) {
         break;
       case QEvent::Resize:
         HideLevelEditor();
+        FitColumns();
         break;
       default:
         break;

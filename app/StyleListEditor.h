@@ -4,6 +4,7 @@
 // cell.
 #include <QObject>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class TStyleListEditor final : public QObject {
                   const std::vector<std::pair<std::string, std::int32_t>>& OutlineStyles = {});
   // The rows' choices back into StyleList.
   void SyncStyleList();
+  // "Level" as wide as its title or the level editor; the names at least 150
+  // pixels, as wide as the longest name, and across the rest of the list.
+  void FitColumns();
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "app/FMain.h"
 #include "app/MessageBox.h"
 #include "platform/Display.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SignalCleanup.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
 #include "Product.h"
@@ -50,22 +50,7 @@ int main(int argc, char** argv) {
 
   // Qt wants a private runtime folder; without XDG_RUNTIME_DIR it would leave one
   // in the temporary folder. Lend it one for this run and take it away at the end.
-  std::string runtimeDir;
-  if (unset("XDG_RUNTIME_DIR")) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pqrunXXXXXX";
-    if (mkdtemp(pattern.data())) {
-      runtimeDir = pattern;
-      setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-    }
-  }
-  struct RemoveAtEnd {
-    const std::string& Dir;
-    ~RemoveAtEnd() {
-      std::error_code ec;
-      if (!Dir.empty()) std::filesystem::remove_all(Dir, ec);
-    }
-  } removeAtEnd{runtimeDir};
+  const pq::platform::TLentRuntimeFolder runtimeFolder;
 
   gQtHandler = qInstallMessageHandler(DropPlatformNotices);
   int qtArgc = 1;

@@ -837,6 +837,7 @@ bool TPostScriptToPDF::RunJob(const std::string& Library, const std::string& Arg
 bool TPostScriptToPDF::Execute() {
   ActiveConverter = this;
   FLastError.clear();
+  FViewerProblem.clear();
   FNoPage = false;
   FCallbackFailed = false;
 
@@ -931,7 +932,7 @@ bool TPostScriptToPDF::Execute() {
   if (err != 0) return Fail("Could not write the PDF-file " + target + ": " + Reason(err));
   removePart.Forget();
 
-  if (FExecuteViewer && FileExists(target)) platform::ShellOpen(target);
+  if (FExecuteViewer && FileExists(target)) FViewerProblem = platform::ShellOpen(target);
   return true;
 }
 

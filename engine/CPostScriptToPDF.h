@@ -91,6 +91,9 @@ class TPostScriptToPDF {
   // Why the last Execute failed, naming the file and the reason; empty after a
   // success. Ghostscript's own text arrives through the events only.
   const std::string& LastError() const { return FLastError; }
+  // Why the PDF of the last successful Execute was not opened although
+  // ExecuteViewer asked for it (no viewer to start); empty otherwise.
+  const std::string& ViewerProblem() const { return FViewerProblem; }
 
   // --- Job options: every setter except SetOptimizeFor puts OptimizeFor back to ofCustom ---
   TOptimizeFor OptimizeFor() const { return FOptimizeFor; }
@@ -247,6 +250,7 @@ class TPostScriptToPDF {
   bool FCallbackFailed = false;  // an event handler threw during the current run
   bool FNoPage = false;          // the job ended without drawing a page
   std::string FLastError;
+  std::string FViewerProblem;
 
   platform::IRegistry* FRegistry = nullptr;
 

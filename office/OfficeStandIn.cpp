@@ -641,7 +641,10 @@ bool TOfficeStandIn::Connected(TDocumentMode Mode) {
 }
 
 IOfficeApplication& TOfficeStandIn::Application(TDocumentMode Mode) {
-  ProgramOf(Mode);
+  // A program that was quit is gone until it is connected (started) again.
+  const TProgram& Program = ProgramOf(Mode);
+  if (Program.Quit && !Program.Connected)
+    throw OfficeError(OfficeProgramName(Mode) + " is not connected");
   auto& app = apps_.Apps[Mode];
   if (!app) app = std::make_unique<TStandInApplication>(*this, Mode);
   return *app;

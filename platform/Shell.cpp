@@ -1,6 +1,8 @@
 #include "platform/Shell.h"
 
 #include <fcntl.h>
+#include <cerrno>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -10,7 +12,7 @@ extern char** environ;
 
 namespace pq::platform {
 
-bool ShellOpen(const std::string& FileName) {
+std::string ShellOpen(const std::string& FileName) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
@@ -29,10 +31,15 @@ bool ShellOpen(const std::string& FileName) {
   int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
+  if (rc == ENOENT)
+    return "No PDF viewer was found to open " + FileName +
+           ": xdg-open is not installed (Debian package xdg-utils)";
+  if (rc != 0)
+    return "No PDF viewer was found to open " + FileName +
+           ": xdg-open could not be started: " + std::strerror(rc);
   // Reap it in the background so that no zombie stays; the caller never waits.
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-  return true;
+  return {};
 }
 
 }  // namespace pq::platform

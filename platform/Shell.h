@@ -5,7 +5,8 @@
 namespace pq::platform {
 
 // Opens a file with the desktop's default application (xdg-open), started
-// detached; never waits for the application. False when it could not be started.
-bool ShellOpen(const std::string& FileName);
+// detached; never waits for the application. Empty when it was started, else one
+// line for the user that says why no viewer opens the file.
+std::string ShellOpen(const std::string& FileName);
 
 }  // namespace pq::platform

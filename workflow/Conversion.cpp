@@ -68,15 +68,40 @@ bool RunBatchRoute(const TSettings& Settings, const std::string& PostScriptFile,
                        std::generic_category().message(Err));
     return false;
   }
-  if (Settings.Execute) platform::ShellOpen(PDFFile);
+  if (Settings.Execute)
+    if (const std::string Problem = platform::ShellOpen(PDFFile); !Problem.empty())
+      Feedback.ShowError(Problem);
   return true;
 }
 
 }  // namespace
 
+std::string TargetProblem(const std::string& PDFFile) {
+  if (PDFFile.find_first_not_of(" \t") == std::string::npos)
+    return "No name was given for the PDF-file";
+  const std::filesystem::path Target(PDFFile);
+  std::filesystem::path Folder = Target.parent_path();
+  if (Folder.empty()) Folder = ".";
+  std::error_code Error;
+  const char* Why = nullptr;
+  if (std::filesystem::is_directory(Target, Error))
+    Why = "Is a directory";
+  else if (!std::filesystem::exists(Folder, Error))
+    Why = "No such file or directory";
+  else if (!std::filesystem::is_directory(Folder, Error))
+    Why = "Not a directory";
+  if (Why == nullptr) return {};
+  return "Could not write the PDF-file " + PDFFile + ": " + Why;
+}
+
 bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::string& FileName,
                    const std::string& PDFFile, bool Interactive, TPostScriptToPDF& Converter,
                    IRunFeedback& Feedback, const TConversionServices& Services) {
+  // A target that cannot be written is said before any work starts.
+  if (const std::string Problem = TargetProblem(PDFFile); !Problem.empty()) {
+    Feedback.ShowError(Problem);
+    return false;
+  }
   if (Interactive) {
     Feedback.ShowStatus("Checking for existing files...");
     Feedback.ProcessMessages();
@@ -126,6 +151,8 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
       Feedback.ShowProgress("Creating PDF...", 20);
       Ok = Converter.Execute();
       if (!Ok && !Converter.LastError().empty()) Feedback.ShowError(Converter.LastError());
+      // The PDF is made; only the viewer asked for could not be started.
+      if (Ok && !Converter.ViewerProblem().empty()) Feedback.ShowError(Converter.ViewerProblem());
       break;
     }
   }

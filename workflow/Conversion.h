@@ -30,6 +30,10 @@ struct TConversionServices {
   std::function<std::optional<std::string>(const std::string& PostScriptFile)> PrintOfficeDocument;
 };
 
+// Why a PDF cannot be written under PDFFile, found without writing: no name, a
+// folder of that name, a folder that does not exist. Empty when none is seen.
+std::string TargetProblem(const std::string& PDFFile);
+
 // True when a new PDF is left under PDFFile. Interactive runs ask before an
 // existing PDF is replaced. Settings.GhostDir is the Ghostscript folder.
 bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::string& FileName,

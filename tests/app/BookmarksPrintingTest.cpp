@@ -1,7 +1,9 @@
 // The Bookmarks page's style list and level editor, and the Printing page's rules.
 #include <algorithm>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -129,6 +131,39 @@ TEST(StyleList, SyncCopiesTicksAndLevelsAndSkipsRowsWithoutEntry) {
   EXPECT_FALSE(W->StyleList[2].second.Checked);
   EXPECT_EQ(W->StyleList[2].second.Level, 6);
   EXPECT_EQ(FindStyle(W->StyleList, "Unlisted"), -1);
+}
+
+// Names show whole, however long; with short names they take the list's free
+// width, and "Level" stays in view beside them.
+TEST(StyleList, NamesShowWholeAndTakeTheFreeWidth) {
+  TWindow W;
+  ShowBookmarks(W);
+  QTreeWidget* List = W->LVStyles;
+  const int Indicator = List->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+  const QFontMetrics Metrics(List->font());
+  const std::string Long = "Complimentary Close With The Signature Block Below It";
+  W->CBOtherStyles->setChecked(true);
+  W->ShowStyles(kHeadings, {"Default Paragraph Style", Long});
+  QApplication::processEvents();
+  ASSERT_EQ(List->topLevelItemCount(), 11);
+  for (int I = 0; I < List->topLevelItemCount(); ++I) {
+    const QString Name = List->topLevelItem(I)->text(0);
+    EXPECT_GE(List->columnWidth(0), Metrics.horizontalAdvance(Name) + Indicator)
+        << Name.toStdString();
+  }
+  EXPECT_GE(List->columnWidth(1), Metrics.horizontalAdvance(QStringLiteral("Level")));
+
+  // Short names: no scrolling sideways, the names across the free width.
+  W->ShowStyles(kHeadings, {});
+  QApplication::processEvents();
+  auto Check = [List](const char* When) {
+    EXPECT_EQ(List->columnWidth(0) + List->columnWidth(1), List->viewport()->width()) << When;
+    EXPECT_GE(List->columnWidth(0), 150) << When;
+  };
+  Check("as shown");
+  W->resize(W->width() + 120, W->height());
+  QApplication::processEvents();
+  Check("in a wider window");
 }
 
 TEST(LevelEditor, PressInLevelColumnEditsThatRowsLevel) {

@@ -190,7 +190,7 @@ TEST(MainWindow, DesignStateOfTheControls) {
   EXPECT_FALSE(W->CBOtherStyles->isChecked());
   EXPECT_EQ(W->LVStyles->headerItem()->text(0), QStringLiteral("Include style"));
   EXPECT_EQ(W->LVStyles->headerItem()->text(1), QStringLiteral("Level"));
-  EXPECT_EQ(W->LVStyles->columnWidth(0), 150);
+  EXPECT_GE(W->LVStyles->columnWidth(0), 150);
   EXPECT_TRUE(W->RBAll->isChecked());
   EXPECT_FALSE(W->EditPages->isEnabled());
   EXPECT_TRUE(W->CBCollate->isChecked());

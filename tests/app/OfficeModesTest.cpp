@@ -1,6 +1,7 @@
 // The window's Office modes on the Office stand-in: what each mode shows, attaching
 // with the suite missing, the Word connection check, the suite's events reaching
 // the window's thread, the Bookmarks page's styles, and opening by extension.
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -219,6 +220,32 @@ TEST_F(OfficeModes, EventsFromTheSuitesThreadRefreshTheWindowOnItsOwn) {
   QApplication::processEvents();
   EXPECT_EQ(F().EditFileToConvert->text(), QStringLiteral("/d/other.docx"));
   EXPECT_EQ(F().EditPDFFile->text(), QStringLiteral("/d/other.pdf"));
+}
+
+// The run's own document closing raises its event on the suite's thread; when it
+// reaches the window the program has been left, and nothing is read or said.
+TEST_F(OfficeModes, EventsArrivingAfterTheProgramWasLeftAreDropped) {
+  Make();
+  const struct {
+    QAction* Command;
+    TDocumentMode Mode;
+    TOfficeEventKind Kind;
+    QString Shown;
+  } Cases[] = {
+      {F().WordCmd, TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange, "/d/letter.docx"},
+      {F().ExcelCmd, TDocumentMode::dmExcel, TOfficeEventKind::ekSheetChange, "/d/book.xlsx"},
+  };
+  for (const auto& C : Cases) {
+    C.Command->trigger();
+    ASSERT_EQ(F().EditFileToConvert->text(), C.Shown);
+    Office->Programs[C.Mode].ActiveDocument->FullName = "/d/other.odt";
+    F().QuitOfficeApplication();
+    ASSERT_FALSE(Office->Connected(C.Mode));
+    Office->Events().Push({C.Mode, C.Kind, "/d/other.odt"});
+    QApplication::processEvents();
+    EXPECT_EQ(F().EditFileToConvert->text(), C.Shown) << "nothing read from the program left";
+  }
+  EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(OfficeModes, IncludeBoxesRebuildTheStyleListFromWritersStyles) {

@@ -102,6 +102,9 @@ class WindowWorkflow : public ::testing::Test {
     form->FormCreate();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // No test opens a PDF viewer on the desktop; those about the viewer tick it.
+    form->CBExecute->setChecked(false);
+    form->Modified = false;
     boxes.clear();
   }
 
@@ -190,6 +193,28 @@ TEST_F(WindowWorkflow, AcceptedOverwriteConvertsWithTheRealGhostscript) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 3) << "PDF folder, a.ps and a.pdf only";
+}
+
+// "Execute pdf-viewer upon completion" with no viewer to start: the PDF is made
+// and the window says why it does not open.
+TEST_F(WindowWorkflow, AMissingViewerIsSaidOnceThePdfIsMade) {
+  Start();
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  form->CBExecute->setChecked(true);
+  fs::create_directory(dir / "no-viewer");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir / "no-viewer").c_str(), 1);
+  const bool made = form->CreatePDF(ps.string(), true);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkError,
+                                     "No PDF viewer was found to open " + pdf.string() +
+                                         ": xdg-open is not installed (Debian package xdg-utils)"));
+  EXPECT_EQ(form->LblStatus->text(), "Ready.");
 }
 
 TEST_F(WindowWorkflow, AFailedRunShowsTheReasonAndKeepsTheOldPdf) {
@@ -421,6 +446,80 @@ TEST_F(WindowWorkflow, BrowsingForAFileChoosesTheModeAndNamesThePdf) {
   EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "new name.pdf").string());
 }
 
+TEST_F(WindowWorkflow, TypingTheInputNameNamesThePdfWhenEditingEnds) {
+  Start();
+  const fs::path ps = Sample("typed.ps");
+  form->EditFileToConvert->setFocus();
+  QTest::keyClicks(form->EditFileToConvert, QString::fromStdString(ps.string()));
+  EXPECT_TRUE(form->EditPDFFile->text().isEmpty()) << "not while typing";
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Tab);
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "typed.pdf").string());
+
+  // Another name typed over it: the PDF name follows, as after browsing.
+  form->EditFileToConvert->setFocus();
+  form->EditFileToConvert->selectAll();
+  QTest::keyClicks(form->EditFileToConvert, QString::fromStdString((dir / "other.eps").string()));
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Return);
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "other.pdf").string());
+
+  // An emptied input leaves the PDF name as it is.
+  form->EditFileToConvert->setFocus();
+  form->EditFileToConvert->selectAll();
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Delete);
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Tab);
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "other.pdf").string());
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The target is looked at before any work: a missing name takes the input's, a
+// target that cannot be written is said at once and nothing is started.
+TEST_F(WindowWorkflow, ThePdfTargetIsCheckedBeforeTheRunStarts) {
+  facts.version = pq::platform::OsVersionInfo{4, 10, (10u << 16) | 2222u, 1, " A"};
+  InstantBatch batch;  // every conversion that starts is recorded here
+  Start(&batch);
+  setenv("windir", "/win", 1);
+  form->CheckBox1->setChecked(false);
+  const fs::path ps = Sample("a.ps");
+  fs::create_directory(dir / "folder.pdf");
+  struct Case {
+    std::string target;   // in the PDF field
+    std::string refusal;  // the message; empty: the run goes ahead
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {(dir / "none" / "a.pdf").string(), "Could not write the PDF-file " +
+                                              (dir / "none" / "a.pdf").string() +
+                                              ": No such file or directory"},
+      {(dir / "folder.pdf").string(),
+       "Could not write the PDF-file " + (dir / "folder.pdf").string() + ": Is a directory"},
+      {(ps.string() + "/a.pdf"),
+       "Could not write the PDF-file " + ps.string() + "/a.pdf: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("target '" + c.target + "'");
+    fs::remove(dir / "a.pdf");
+    batch.started.clear();
+    boxes.clear();
+    Name(ps, c.target);
+    QTest::mouseClick(form->ConvertBtn, Qt::LeftButton);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "a.pdf").string());
+      EXPECT_EQ(batch.started.size(), 1u);
+      EXPECT_EQ(ReadAll(dir / "a.pdf"), "%PDF-1.4 from the script");
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << "no question about existing files first";
+      EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkError, c.refusal));
+      EXPECT_TRUE(batch.started.empty()) << "no conversion was started";
+      EXPECT_EQ(form->EditPDFFile->text().toStdString(), c.target);
+    }
+    EXPECT_EQ(form->LblStatus->text(), "Ready.");
+    EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  }
+  unsetenv("windir");
+}
+
 }  // namespace
 
 // A Word document the user has open: printed to PostScript beside it, converted,
@@ -472,6 +571,34 @@ TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowB
             "Pelquin Writer");
   EXPECT_EQ(form->CBPrinters->currentIndex(), -1);
   EXPECT_EQ(form->CBPrinters->placeholderText(), "Pelquin Writer");
+}
+
+// A document named on the command line: converted, its program quit, and the
+// start-up's refresh afterwards reads nothing from it and says nothing.
+TEST_F(WindowWorkflow, ACommandLineRunLeavesTheProgramItQuitAlone) {
+  const fs::path doc = dir / "letter.docx";
+  std::ofstream(doc) << "a letter";
+  pq::TOfficeStandIn* standIn = nullptr;
+  office = [&] {
+    auto o = std::make_unique<pq::TOfficeStandIn>();
+    o->Programs[pq::TDocumentMode::dmWord].Version = "7.4";
+    o->Files[doc.string()].FullName = doc.string();
+    standIn = o.get();
+    return o;
+  };
+  pq::TWindowServices s = Services();
+  s.Conversion.SystemFacts = &facts;
+  s.CommandLineArguments = std::vector<std::string>{doc.string()};
+  form = std::make_unique<pq::TFMain>(std::move(s));
+  form->FormCreate();
+  form->show();  // the first showing runs the command line
+  QApplication::processEvents();
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(form->ExitStatus(), 0) << form->MemoMessages->toPlainText().toStdString();
+  EXPECT_EQ(ReadAll(dir / "letter.pdf").substr(0, 5), "%PDF-");
+  EXPECT_TRUE(standIn->Programs[pq::TDocumentMode::dmWord].Quit);
+  EXPECT_FALSE(standIn->Connected(pq::TDocumentMode::dmWord));
+  for (const auto& [kind, text] : boxes) ADD_FAILURE() << text;
 }
 
 // A Letter document on an A4 default printer, with links: the window asks, and

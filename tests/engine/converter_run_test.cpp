@@ -347,6 +347,7 @@ TEST_F(ConverterRun, ViewerIsStartedAndNotWaitedFor) {
   const auto took = std::chrono::steady_clock::now() - start;
   ::setenv("PATH", oldPath.c_str(), 1);
   EXPECT_TRUE(ok);
+  EXPECT_EQ(c_.ViewerProblem(), "");
   EXPECT_LT(took, std::chrono::seconds(3));
   for (int i = 0; i < 100 && !fs::exists(record); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -361,6 +362,29 @@ TEST_F(ConverterRun, ViewerIsStartedAndNotWaitedFor) {
   ::setenv("PATH", oldPath.c_str(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(record));
+}
+
+// No xdg-open to start: the PDF is made all the same and the run says why it
+// stays unopened; a run without the viewer asked for says nothing.
+TEST_F(ConverterRun, MissingViewerIsSaidAndThePdfIsKept) {
+  const fs::path empty = work_ / "nothing-here";
+  fs::create_directory(empty);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", empty.c_str(), 1);
+  c_.SetExecuteViewer(true);
+  const bool ok = c_.Execute();
+  const std::string asked = c_.ViewerProblem();
+  const bool made = fs::exists(c_.PDFFileName());
+  c_.SetExecuteViewer(false);
+  c_.SetReplaceExistingPDF(true);
+  const bool quiet = c_.Execute();
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_TRUE(ok) << c_.LastError();
+  EXPECT_TRUE(made);
+  EXPECT_EQ(asked, "No PDF viewer was found to open " + c_.PDFFileName() +
+                       ": xdg-open is not installed (Debian package xdg-utils)");
+  EXPECT_TRUE(quiet);
+  EXPECT_EQ(c_.ViewerProblem(), "");
 }
 
 }  // namespace

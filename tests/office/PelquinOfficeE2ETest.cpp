@@ -230,6 +230,26 @@ TEST_F(PelquinOffice, EachKindConvertsAndThePostScriptFileGoesOrStaysByDeletePS)
   }
 }
 
+// The window program with documents named runs without a screen and says nothing
+// but what went wrong: the suite's late events about the documents it closed
+// are no error.
+TEST_F(PelquinOffice, WindowProgramConvertsDocumentsAndSaysNoFalseError) {
+  const std::string letter = Write("letter.fodt", test::WriterSample(1));
+  const std::string book = Write("book.fods", test::CalcSample(1));
+  const std::string window =
+      (fs::path(test::PelquinProgram()).parent_path() / "pelquin-window").string();
+  const fs::path out = dir_.Path() / "window.out", err = dir_.Path() / "window.err";
+  const int status =
+      RunProgram({window, letter, book}, test::PelquinOnSuiteEnvironment(dir_.Path(), NoCups()),
+                 out, err, dir_.Path() / "work");
+  const std::string said = test::ReadAll(err);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_EQ(said.find("not connected"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Lost connection"), std::string::npos) << said;
+  for (const std::string& doc : {letter, book})
+    EXPECT_EQ(PageSizes(fs::path(doc).replace_extension(".pdf").string()).size(), 1u) << doc;
+}
+
 // The text of our PDF is LibreOffice's own, word for word, with its page sizes
 // and the document's information.
 TEST_F(PelquinOffice, WordTextGateAndDocumentInformation) {

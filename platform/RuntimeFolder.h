@@ -1,0 +1,27 @@
+#pragma once
+// The private runtime folder a program with a window needs.
+#include <string>
+
+namespace pq::platform {
+
+// Qt wants a private runtime folder ($XDG_RUNTIME_DIR); without one it takes a
+// folder of its own in the temporary folder and says so on standard error. When
+// XDG_RUNTIME_DIR is unset or empty, this lends the program a new folder (mode
+// 0700, in $TMPDIR, else /tmp) for its run; the folder goes with everything in it,
+// and the variable with it, when the object goes. With XDG_RUNTIME_DIR set it
+// does nothing.
+class TLentRuntimeFolder {
+ public:
+  TLentRuntimeFolder();
+  ~TLentRuntimeFolder();
+  TLentRuntimeFolder(const TLentRuntimeFolder&) = delete;
+  TLentRuntimeFolder& operator=(const TLentRuntimeFolder&) = delete;
+
+  // The folder lent; empty when none was needed or none could be made.
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+};
+
+}  // namespace pq::platform
