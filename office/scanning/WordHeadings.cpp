@@ -28,61 +28,24 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
          });
 }
 
-}  // namespace
-
-std::int32_t CompareHeadingPositions(const THeadingInfo& a, const THeadingInfo& b) {
-  return a.Position - b.Position;
-}
-
-bool FindStyleHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
-                       const std::string& Style, std::int32_t Level, THeadingList& Headings) {
+// Walks the main text with Find, one found range after the other, and adds an
+// entry at Level for each that Take accepts; false when Word raised an error
+// (the entries added before it stay).
+template <class TFind, class TTake>
+bool WalkHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress, std::int32_t Level,
+                  THeadingList& Headings, TFind Find, TTake Take) {
   try {
     auto document = Word.ActiveWordDocument();
     document->Range(0, 0)->Select();
     document->Content()->Select();
     auto selection = Word.WordSelection();
-    while (selection->FindStyle(Style)) {
-      THeadingInfo entry;
-      entry.Page = static_cast<std::int32_t>(selection->Information(wdActiveEndPageNumber));
-      entry.Title = TrimControls(selection->FirstParagraph()->Text());
-      entry.Level = Level;
-      entry.Position = selection->Start();
-      Headings.push_back(std::move(entry));
-      selection->SetStart(selection->End());
-      Progress.DoStep();
-    }
-    return true;
-  } catch (const OfficeError&) {
-    return false;
-  }
-}
-
-bool FindOutlineHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
-                         std::int32_t Level, const std::vector<THeadingStyle>& StyleList,
-                         THeadingList& Headings) {
-  std::vector<std::int32_t> found;
-  found.reserve(Headings.size());
-  for (const THeadingInfo& h : Headings) found.push_back(h.Position);
-  std::sort(found.begin(), found.end());
-  try {
-    auto document = Word.ActiveWordDocument();
-    document->Range(0, 0)->Select();
-    document->Content()->Select();
-    auto selection = Word.WordSelection();
-    while (selection->FindOutlineLevel(Level)) {
-      const std::int32_t position = selection->Start();
-      // A listed style that makes outline levels itself decides for its
-      // paragraphs, ticked or not; a paragraph found by its style stays once.
-      const bool listed = selection->StyleOutlineLevel() > 0 &&
-                          std::any_of(StyleList.begin(), StyleList.end(), [&](const auto& s) {
-                            return EqualNoCase(s.Name, selection->ParagraphStyleName());
-                          });
-      if (!listed && !std::binary_search(found.begin(), found.end(), position)) {
+    while (Find(*selection)) {
+      if (Take(*selection)) {
         THeadingInfo entry;
         entry.Page = static_cast<std::int32_t>(selection->Information(wdActiveEndPageNumber));
         entry.Title = TrimControls(selection->FirstParagraph()->Text());
         entry.Level = Level;
-        entry.Position = position;
+        entry.Position = selection->Start();
         Headings.push_back(std::move(entry));
       }
       selection->SetStart(selection->End());
@@ -92,6 +55,40 @@ bool FindOutlineHeadings(IOfficeAutomation& Word, const TProgressEvents& Progres
   } catch (const OfficeError&) {
     return false;
   }
+}
+
+}  // namespace
+
+std::int32_t CompareHeadingPositions(const THeadingInfo& a, const THeadingInfo& b) {
+  return a.Position - b.Position;
+}
+
+bool FindStyleHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
+                       const std::string& Style, std::int32_t Level, THeadingList& Headings) {
+  return WalkHeadings(
+      Word, Progress, Level, Headings, [&](IWordRange& r) { return r.FindStyle(Style); },
+      [](IWordRange&) { return true; });
+}
+
+bool FindOutlineHeadings(IOfficeAutomation& Word, const TProgressEvents& Progress,
+                         std::int32_t Level, const std::vector<THeadingStyle>& StyleList,
+                         THeadingList& Headings) {
+  std::vector<std::int32_t> found;
+  found.reserve(Headings.size());
+  for (const THeadingInfo& h : Headings) found.push_back(h.Position);
+  std::sort(found.begin(), found.end());
+  return WalkHeadings(
+      Word, Progress, Level, Headings, [&](IWordRange& r) { return r.FindOutlineLevel(Level); },
+      [&](IWordRange& r) {
+        // A paragraph found by its style stays once.
+        if (std::binary_search(found.begin(), found.end(), r.Start())) return false;
+        // A listed style that makes outline levels itself decides for its
+        // paragraphs, ticked or not.
+        if (r.StyleOutlineLevel() <= 0) return true;
+        const std::string style = r.ParagraphStyleName();
+        return std::none_of(StyleList.begin(), StyleList.end(),
+                            [&](const THeadingStyle& s) { return EqualNoCase(s.Name, style); });
+      });
 }
 
 THeadingList BuildOutline(THeadingList Headings, const TProgressEvents& Progress) {
