@@ -96,6 +96,8 @@ void WriteLinesFile(const std::string& fileName, const std::vector<std::string>&
 
 // Printed by the page check after the document; never passed on to OnMessage.
 constexpr char kNoPageMarker[] = "%%[Pelquin: no page]%%";
+// Printed by the page hook for each page done; never passed on either.
+constexpr char kPageMarker[] = "%%[Pelquin: page]%%";
 
 std::string TextOf(const char* text, std::int32_t len) {
   if (!text || len < 0) return {};
@@ -133,10 +135,32 @@ struct TPostScriptToPDFCallbacks {
       c->FCallbackFailed = true;
     }
   }
+  // Takes the page hook's markers out of Ghostscript's text, each a page done.
+  static bool TakePages(TPostScriptToPDF* c, std::string& t) {
+    bool found = false;
+    for (size_t at = t.find(kPageMarker); at != std::string::npos; at = t.find(kPageMarker, at)) {
+      t.erase(at, std::strlen(kPageMarker));
+      found = true;
+      ++c->FPagesDone;
+      if (c->OnPageDone) {
+        try {
+          c->OnPageDone(c, c->FPagesDone);
+        } catch (...) {
+          c->FCallbackFailed = true;
+        }
+      }
+    }
+    return found;
+  }
   static void StdOutProc(const char* text, std::int32_t len) {
     TPostScriptToPDF* c = ActiveConverter;
     if (c && text && len > 0) {
       std::string t(text, static_cast<size_t>(len));
+      if (TakePages(c, t)) {
+        if (!t.empty())
+          StdOutProc(t.data(), static_cast<std::int32_t>(t.size()));
+        return;
+      }
       const size_t at = t.find(kNoPageMarker);
       if (at != std::string::npos) {
         c->FNoPage = true;
@@ -596,6 +620,12 @@ const std::string kPageCheck =
     std::string("systemdict begin currentpagedevice /PageCount get 0 eq { flush (") +
     kNoPageMarker + ") print flush } if end";
 
+// Runs before the document: each page that the device's own EndPage procedure
+// lets out prints a marker.
+const std::string kPageHook =
+    std::string("<< /EndPage currentpagedevice /EndPage get [ exch /exec load /dup load { flush (") +
+    kPageMarker + ") print flush } /if load ] cvx >> setpagedevice";
+
 std::string Reason(int err) { return std::generic_category().message(err); }
 
 // Removes a file or a folder when the run leaves, unless forgotten.
@@ -774,20 +804,31 @@ bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::str
   if (worker.Pid <= 0) return Fail("Could not start Ghostscript for " + FPostScriptFileName);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(FTimeLimit);
+  // A request to stop is seen within this many milliseconds.
+  constexpr int kStopCheck = 100;
   std::string pending;
   std::vector<char> buf(1 << 16);
   bool converted = false;
   for (;;) {
+    if (FStopRequested) {
+      platform::StopWorker(worker);
+      FStopped = true;
+      return Fail("The conversion of " + FPostScriptFileName + " was stopped");
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    pollfd p{worker.Output, POLLIN, 0};
-    const int ready = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) {
+    if (FTimeLimit > 0 && left.count() <= 0) {
       platform::StopWorker(worker);
       return Fail("Ghostscript did not finish " + FPostScriptFileName + " within " +
                   std::to_string(FTimeLimit) + " seconds");
     }
+    const int wait =
+        FTimeLimit > 0 ? static_cast<int>(std::min<long long>(left.count(), kStopCheck)) : kStopCheck;
+    pollfd p{worker.Output, POLLIN, 0};
+    const int ready = ::poll(&p, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) continue;
+    if (ready < 0) break;
     const ssize_t n = ::read(worker.Output, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -823,7 +864,7 @@ bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::str
 
 bool TPostScriptToPDF::RunJob(const std::string& Library, const std::string& ArgumentFile,
                               const std::string& JobFolder) {
-  if (FTimeLimit > 0) return RunJobInWorker(Library, ArgumentFile, JobFolder);
+  if (FTimeLimit > 0 || FStoppable) return RunJobInWorker(Library, ArgumentFile, JobFolder);
   TJobTempFolder tmp(JobFolder);
   try {
     InstallCallBacks(&TPostScriptToPDFCallbacks::StdInProc, &TPostScriptToPDFCallbacks::StdOutProc,
@@ -840,6 +881,9 @@ bool TPostScriptToPDF::Execute() {
   FViewerProblem.clear();
   FNoPage = false;
   FCallbackFailed = false;
+  FPagesDone = 0;
+  FStopped = false;
+  FStopRequested = false;
 
   TDescriptor input;
   if (std::string why = OpenInput(FPostScriptFileName, input); !why.empty()) return Fail(why);
@@ -905,6 +949,7 @@ bool TPostScriptToPDF::Execute() {
       break;
   }
   args.emplace_back("-c save pop");
+  if (OnPageDone) args.push_back(Quoted(kPageHook));
   args.emplace_back("-f");
   if (!prologue.empty()) args.push_back(Quoted(prologue));
   args.push_back(Quoted(copy));

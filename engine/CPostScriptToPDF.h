@@ -2,6 +2,7 @@
 // TPostScriptToPDF: turns one PostScript file into one PDF through Ghostscript's
 // pdfwrite device, run by libpqbridge, with Distiller-style job options.
 // A plain object (no widget). Text is UTF-8 throughout.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,9 @@ using TStdInCallBack =
 // text, 0 for the bridge's own zero-terminated messages.
 using TStdOutCallBack =
     std::function<void(TPostScriptToPDF* Sender, const std::string& Buffer, std::int32_t Len)>;
+
+// A page of the job is done; Page counts from 1. Arrives on the thread that runs Execute.
+using TPageCallBack = std::function<void(TPostScriptToPDF* Sender, std::int32_t Page)>;
 
 class TPostScriptToPDF {
  public:
@@ -59,6 +63,9 @@ class TPostScriptToPDF {
   TStdInCallBack OnInputNeeded;
   TStdOutCallBack OnMessage;
   TStdOutCallBack OnError;
+  // Set: the job reports each page it finishes (through a page-device hook that a
+  // document setting its own EndPage procedure replaces: then no page is reported).
+  TPageCallBack OnPageDone;
 
   // --- Files, Ghostscript place, run behaviour ---
   const std::string& PostScriptFileName() const { return FPostScriptFileName; }
@@ -88,6 +95,15 @@ class TPostScriptToPDF {
   // running then is stopped and the run fails; nothing of it is kept.
   std::int32_t TimeLimit() const { return FTimeLimit; }
   void SetTimeLimit(std::int32_t Seconds) { FTimeLimit = Seconds < 0 ? 0 : Seconds; }
+  // True: the job runs in a child process that Stop can end at any moment (and
+  // whose crash fails only the run). A time limit implies it.
+  bool Stoppable() const { return FStoppable; }
+  void SetStoppable(bool Value) { FStoppable = Value; }
+  // From any thread: a stoppable job running now ends at once and its Execute
+  // fails; nothing of it is kept. Cleared when the next Execute starts.
+  void Stop() { FStopRequested = true; }
+  // The last Execute ended because Stop was called.
+  bool Stopped() const { return FStopped; }
   // Why the last Execute failed, naming the file and the reason; empty after a
   // success. Ghostscript's own text arrives through the events only.
   const std::string& LastError() const { return FLastError; }
@@ -249,6 +265,10 @@ class TPostScriptToPDF {
   friend struct TPostScriptToPDFCallbacks;
   bool FCallbackFailed = false;  // an event handler threw during the current run
   bool FNoPage = false;          // the job ended without drawing a page
+  std::int32_t FPagesDone = 0;
+  bool FStoppable = false;
+  std::atomic<bool> FStopRequested{false};
+  bool FStopped = false;
   std::string FLastError;
   std::string FViewerProblem;
 

@@ -149,8 +149,12 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
       // under its name until the finished one replaces it in one step.
       Converter.SetReplaceExistingPDF(true);
       Feedback.ShowProgress("Creating PDF...", 20);
-      Ok = Converter.Execute();
-      if (!Ok && !Converter.LastError().empty()) Feedback.ShowError(Converter.LastError());
+      Ok = Services.ExecuteConverter ? Services.ExecuteConverter(Converter) : Converter.Execute();
+      // A run the user stopped needs no error box.
+      if (!Ok && Converter.Stopped())
+        Feedback.ShowStatus(Converter.LastError());
+      else if (!Ok && !Converter.LastError().empty())
+        Feedback.ShowError(Converter.LastError());
       // The PDF is made; only the viewer asked for could not be started.
       if (Ok && !Converter.ViewerProblem().empty()) Feedback.ShowError(Converter.ViewerProblem());
       break;

@@ -28,6 +28,9 @@ struct TConversionServices {
   // folder): the file to convert, or none when the paper check refused. The
   // Office modes need it.
   std::function<std::optional<std::string>(const std::string& PostScriptFile)> PrintOfficeDocument;
+  // Runs the converter's Execute once its settings are copied (the window runs it
+  // on a thread of its own); empty: Execute on this thread.
+  std::function<bool(TPostScriptToPDF& Converter)> ExecuteConverter;
 };
 
 // Why a PDF cannot be written under PDFFile, found without writing: no name, a

@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "engine/CPostScriptToPDF.h"
 #include "tests/FileText.h"
@@ -234,6 +237,91 @@ TEST_F(ConverterWithGhostscript, CustomRunPassesThePrologueToGhostscript) {
   const auto [rc2, images] = Shell("pdfimages -list " + Sh(c_.PDFFileName()));
   EXPECT_NE(std::string::npos, images.find("jpeg")) << images;
   EXPECT_TRUE(TempFolderEmpty());
+}
+
+// Pages that take a while each: Count pages of about 50 ms.
+std::string SlowPostScript(int Count) {
+  return "%!PS-Adobe-3.0\n%%Pages: " + std::to_string(Count) +
+         "\n%%EndComments\n/Helvetica findfont 24 scalefont setfont\n1 1 " +
+         std::to_string(Count) +
+         " { /n exch def 0 1 4000000 { pop } for 72 700 moveto n 10 string cvs show showpage } "
+         "for\n%%EOF\n";
+}
+
+int PdfPages(const fs::path& pdf) {
+  const auto [rc, out] = Shell("qpdf --show-npages " + Sh(pdf));
+  return rc == 0 ? std::stoi(out) : -1;
+}
+
+TEST_F(ConverterWithGhostscript, PagesAreReportedAsGhostscriptFinishesThem) {
+  const std::string threePages =
+      "%!PS\n/Helvetica findfont 20 scalefont setfont\n"
+      "72 700 moveto (one) show showpage\n"
+      "<< /PageSize [300 300] >> setpagedevice 72 200 moveto (two) show showpage\n"
+      "72 100 moveto (three) show showpage\n";
+  const struct {
+    const char* what;
+    std::string text;
+    O preset;
+    bool apart;
+    std::vector<std::int32_t> reported;
+  } cases[] = {
+      {"preset, in this process", threePages, O::ofAllRound, false, {1, 2, 3}},
+      {"custom, in a child process", threePages, O::ofCustom, true, {1, 2, 3}},
+      // The document's own EndPage takes the place of the hook: no pages are
+      // reported and the PDF is as it would be.
+      {"own EndPage", "%!PS\n<< /EndPage { exch pop 2 ne } >> setpagedevice\n" + threePages.substr(5),
+       O::ofAllRound, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input("pages.ps", c.text);
+    c_.SetOptimizeFor(c.preset);
+    c_.SetStoppable(c.apart);
+    c_.SetReplaceExistingPDF(true);
+    std::vector<std::int32_t> reported;
+    c_.OnPageDone = [&](TPostScriptToPDF* sender, std::int32_t page) {
+      EXPECT_EQ(sender, &c_);
+      reported.push_back(page);
+    };
+    text_.clear();
+    ASSERT_TRUE(c_.Execute()) << c_.LastError() << text_;
+    EXPECT_EQ(reported, c.reported);
+    EXPECT_EQ(PdfPages(c_.PDFFileName()), 3);
+    EXPECT_EQ(std::string::npos, text_.find("%%[")) << "a marker reached the messages: " << text_;
+    EXPECT_TRUE(TempFolderEmpty());
+  }
+}
+
+TEST_F(ConverterWithGhostscript, StopEndsARunningJobAndKeepsTheOlderPdf) {
+  Input("slow.ps", SlowPostScript(100));
+  c_.SetStoppable(true);
+  c_.SetReplaceExistingPDF(true);
+  WriteAll(c_.PDFFileName(), "older result");
+  std::atomic<int> pages{0};
+  c_.OnPageDone = [&](TPostScriptToPDF*, std::int32_t page) { pages = page; };
+  std::thread stopper([&] {
+    while (pages < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    c_.Stop();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(c_.Execute());
+  const auto took = std::chrono::steady_clock::now() - started;
+  stopper.join();
+  EXPECT_TRUE(c_.Stopped());
+  EXPECT_EQ(c_.LastError(), "The conversion of " + (work_ / "slow.ps").string() + " was stopped");
+  // 100 pages take about 5 s; stopped after the second the run ends long before.
+  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_LT(pages, 100);
+  EXPECT_EQ("older result", ReadAll(c_.PDFFileName()));
+  EXPECT_TRUE(TempFolderEmpty());
+  for (const auto& e : fs::directory_iterator(work_))
+    EXPECT_EQ(e.path().filename().string().rfind(".pqpart", 0), std::string::npos) << e.path();
+
+  // The next run is not stopped by the request of the last one.
+  Input("quick.ps", "%!PS\n72 72 moveto showpage\n");
+  EXPECT_TRUE(c_.Execute()) << c_.LastError();
+  EXPECT_FALSE(c_.Stopped());
 }
 
 }  // namespace
