@@ -1,7 +1,12 @@
 #include "app/ConversionRun.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QCheckBox>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
+
+#include <exception>
+#include <thread>
 
 #include "app/DocumentModes.h"
 #include "app/FMain.h"
@@ -21,6 +30,7 @@
 #include "workflow/ConverterSettings.h"
 #include "workflow/Workflow.h"
 #include "engine/CPostScriptToPDF.h"
+#include "engine/DscPages.h"
 #include "platform/UserLocale.h"
 
 namespace pq {
@@ -51,6 +61,17 @@ void TConversionRun::SetUpConverter() {
   c.OnError = [this](TPostScriptToPDF* Sender, const std::string& Buffer, std::int32_t Len) {
     PostScriptToPDFError(Sender, Buffer, Len);
   };
+  c.OnPageDone = [this](TPostScriptToPDF*, std::int32_t Page) {
+    OnWindowThread([this, Page] { PageDone(Page); });
+  };
+}
+
+template <typename Work>
+void TConversionRun::OnWindowThread(Work&& W) {
+  if (QThread::currentThread() == F.thread())
+    W();
+  else
+    QMetaObject::invokeMethod(&F, std::forward<Work>(W), Qt::QueuedConnection);
 }
 
 void TConversionRun::ConvertBtnClick() {
@@ -107,6 +128,8 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
   }
   if (!F.CheckActiveDocument(Name)) return false;
   F.ConvertBtn->setEnabled(false);
+  FRunning = true;
+  LockWindow(true);
   F.OfficeModes().RememberWordState();
   F.GhostscriptFolder = Text(F.EditConverterPath);
   F.CheckGhostscript();
@@ -118,6 +141,9 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
     Services.PrintOfficeDocument = [this, &Name](const std::string& PostScriptFile) {
       return F.OfficeModes().PrintDocument(Name, PostScriptFile);
     };
+    Services.ExecuteConverter = [this](TPostScriptToPDF& Converter) {
+      return ExecuteApart(Converter);
+    };
     const bool Produced = RunConversion(SettingsFromWindow(F), F.DocumentMode, Name, Target,
                                         Interactive, *F.PostScriptToPDF, Feedback, Services);
     FinishRun();
@@ -127,9 +153,87 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
     // window back before the error is shown.
     F.unsetCursor();
     ShowProgress("Ready.", 20);
+    LockWindow(false);
+    FRunning = false;
     F.ConvertBtn->setEnabled(true);
+    if (FCloseAfterRun) {
+      FCloseAfterRun = false;
+      QMetaObject::invokeMethod(&F, [this] { F.close(); }, Qt::QueuedConnection);
+    }
     throw;
   }
+}
+
+bool TConversionRun::ExecuteApart(TPostScriptToPDF& Converter) {
+  FPagesAnnounced = AnnouncedPages(Converter.PostScriptFileName());
+  // Pages known: the bar counts them; else it shows that work goes on.
+  ShowProgress("Creating PDF...", FPagesAnnounced);
+  Converter.SetStoppable(true);
+  bool Result = false;
+  std::exception_ptr Error;
+  QEventLoop Loop;
+  std::thread Job([&] {
+    try {
+      Result = Converter.Execute();
+    } catch (...) {
+      Error = std::current_exception();
+    }
+    // Queued after every event of the job, so that all of them are shown first.
+    QMetaObject::invokeMethod(&Loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  Loop.exec();
+  Job.join();
+  Converter.SetStoppable(false);
+  FPagesAnnounced = 0;
+  if (Error) std::rethrow_exception(Error);
+  return Result;
+}
+
+void TConversionRun::PageDone(std::int32_t Page) {
+  if (!FRunning) return;
+  QString Text = QStringLiteral("Creating PDF... page %1").arg(Page);
+  if (FPagesAnnounced > 0) {
+    Text += QStringLiteral(" of %1").arg(FPagesAnnounced);
+    F.ProgressBar->setValue(std::min(Page, FPagesAnnounced));
+  }
+  F.LblStatus->setText(Text);
+}
+
+void TConversionRun::CloseWhileRunning() {
+  if (FCloseAfterRun) return;
+  if (AskYesNo(&F,
+               QStringLiteral("A PDF is still being created.\n\rDo you want to stop the "
+                              "conversion and close the window?"),
+               TMsgAnswer::maNo) != TMsgAnswer::maYes)
+    return;
+  FCloseAfterRun = true;
+  if (F.PostScriptToPDF) F.PostScriptToPDF->Stop();
+}
+
+void TConversionRun::LockWindow(bool Locked) {
+  if (Locked) {
+    FLocked.clear();
+    auto Keep = [this](QObject* O, bool Enabled) { FLocked.emplace_back(O, Enabled); };
+    for (int I = 0; I < F.PageControl->count(); ++I) {
+      QWidget* Page = F.PageControl->widget(I);
+      if (Page == F.TSAbout) continue;
+      Keep(Page, Page->isEnabled());
+      Page->setEnabled(false);
+    }
+    for (QAction* A : F.ActionList->actions()) {
+      if (A == F.CloseCmd) continue;
+      Keep(A, A->isEnabled());
+      A->setEnabled(false);
+    }
+    return;
+  }
+  for (auto& [O, Enabled] : FLocked) {
+    if (auto* W = qobject_cast<QWidget*>(O))
+      W->setEnabled(Enabled);
+    else if (auto* A = qobject_cast<QAction*>(O))
+      A->setEnabled(Enabled);
+  }
+  FLocked.clear();
 }
 
 bool TConversionRun::CheckActiveDocument(const std::string& Name) {
@@ -143,7 +247,14 @@ void TConversionRun::FinishRun() {
   F.OfficeModes().RestoreWordState();
   F.unsetCursor();
   ShowProgress("Ready.", 20);
+  LockWindow(false);
+  FRunning = false;
   F.ConvertBtn->setEnabled(true);
+  // The user asked to close while the run went on.
+  if (FCloseAfterRun) {
+    FCloseAfterRun = false;
+    QMetaObject::invokeMethod(&F, [this] { F.close(); }, Qt::QueuedConnection);
+  }
 }
 
 void TConversionRun::CopySettingsToConverter() {
@@ -161,6 +272,8 @@ void TConversionRun::ShowProgress(const std::string& Text, std::int32_t Maximum)
 }
 
 void TConversionRun::StepProgress() {
+  // Pages counted: they move the bar, not the messages.
+  if (FPagesAnnounced > 0) return;
   // Like a step past the end of a Windows progress bar: it starts over.
   int next = F.ProgressBar->value() + 1;
   if (next > F.ProgressBar->maximum()) next = F.ProgressBar->minimum();
@@ -176,8 +289,10 @@ std::int32_t TConversionRun::PostScriptToPDFInputNeeded(TPostScriptToPDF*, std::
 
 void TConversionRun::PostScriptToPDFMessage(TPostScriptToPDF*, const std::string& Buffer,
                                             std::int32_t) {
-  F.MemoMessages->appendPlainText(QString::fromStdString(MessageEntry(Buffer)));
-  StepProgress();
+  OnWindowThread([this, Entry = QString::fromStdString(MessageEntry(Buffer))] {
+    F.MemoMessages->appendPlainText(Entry);
+    StepProgress();
+  });
 }
 
 void TConversionRun::PostScriptToPDFError(TPostScriptToPDF* Sender, const std::string& Buffer,

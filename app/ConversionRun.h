@@ -3,8 +3,12 @@
 // pages into the converter, the progress shown and the converter's events.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "office/ProgressEvents.h"
+
+class QObject;
 
 namespace pq {
 
@@ -35,9 +39,29 @@ class TConversionRun {
   // The progress pair for the mark writers and the scanners.
   const TProgressEvents& ProgressEvents() const { return FProgressEvents; }
 
+  // A run is between its start and its end step.
+  bool Running() const { return FRunning; }
+  // The window is to close while a run goes on: asks whether to stop it. Yes:
+  // the Ghostscript job ends at once and the window closes after the end step.
+  void CloseWhileRunning();
+
  private:
+  // Ghostscript's job on a thread of its own while this thread serves the window.
+  bool ExecuteApart(TPostScriptToPDF& Converter);
+  void PageDone(std::int32_t Page);
+  // Runs Work on the window's thread: at once there, queued from the job's thread.
+  template <typename Work>
+  void OnWindowThread(Work&& W);
+  // Disables what must not change during a run (the About page, the tabs and
+  // closing stay) and puts it back.
+  void LockWindow(bool Locked);
+
   TFMain& F;
   TProgressEvents FProgressEvents;
+  bool FRunning = false;
+  bool FCloseAfterRun = false;
+  std::int32_t FPagesAnnounced = 0;  // 0: unknown, or no job running
+  std::vector<std::pair<QObject*, bool>> FLocked;
 };
 
 }  // namespace pq

@@ -178,6 +178,13 @@ void TFMain::showEvent(QShowEvent* Event) {
 }
 
 void TFMain::closeEvent(QCloseEvent* Event) {
+  // A run going on is stopped first (when the user wants); the window closes
+  // after its end step.
+  if (FRun->Running()) {
+    Event->ignore();
+    Guarded(this, [&] { FRun->CloseWhileRunning(); })();
+    return;
+  }
   bool Allowed = false;  // a failing question keeps the window
   Guarded(this, [&] { Allowed = FormCloseQuery(); })();
   if (Allowed)

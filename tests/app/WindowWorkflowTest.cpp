@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -354,6 +357,114 @@ TEST_F(WindowWorkflow, ConverterMessagesGoToTheMemoWithAStepEach) {
   EXPECT_EQ(form->MemoMessages->toPlainText(), "GPL Ghostscript\nline two\nError: /undefined");
   std::string buffer;
   EXPECT_EQ(form->PostScriptToPDFInputNeeded(nullptr, buffer, 10), 0);
+}
+
+// A job of 30 pages of about 50 ms each, announced in its header.
+void WriteSlowJob(const fs::path& ps) {
+  std::ofstream(ps) << "%!PS-Adobe-3.0\n%%Pages: 30\n%%EndComments\n"
+                       "/Helvetica findfont 24 scalefont setfont\n1 1 30 { /n exch def "
+                       "0 1 4000000 { pop } for 72 700 moveto n 10 string cvs show showpage } "
+                       "for\n%%EOF\n";
+}
+
+// What the window shows while Ghostscript works, looked at from a timer.
+struct TRunWatch {
+  int Ticks = 0;
+  int Maximum = -1, Highest = 0;
+  bool Backwards = false;
+  bool Locked = true;
+  QString PageText;
+};
+
+TEST_F(WindowWorkflow, TheWindowAnswersAndCountsPagesWhileGhostscriptRuns) {
+  Start();
+  const fs::path ps = dir / "slow.ps", pdf = dir / "slow.pdf";
+  WriteSlowJob(ps);
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  TRunWatch w;
+  bool aboutShown = false, pictured = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!form->ProgressBar->isVisible() || form->LblStatus->text() == "Ready.") return;
+    if (!form->LblStatus->text().startsWith("Creating PDF... page")) return;
+    ++w.Ticks;
+    const int v = form->ProgressBar->value();
+    if (v < w.Highest) w.Backwards = true;
+    w.Highest = std::max(w.Highest, v);
+    w.Maximum = form->ProgressBar->maximum();
+    w.PageText = form->LblStatus->text();
+    w.Locked = w.Locked && !form->ConvertBtn->isEnabled() && !form->TSSettings->isEnabled() &&
+               !form->OpenCmd->isEnabled() && form->CloseCmd->isEnabled();
+    if (v >= 5 && !aboutShown) {
+      // A user's click on the About tab takes effect during the run.
+      QTabBar* tabs = form->PageControl->tabBar();
+      QTest::mouseClick(tabs, Qt::LeftButton, {},
+                        tabs->tabRect(form->PageControl->indexOf(form->TSAbout)).center());
+      aboutShown = form->PageControl->currentWidget() == form->TSAbout;
+    }
+    if (v >= 10 && !pictured) {
+      form->PageControl->setCurrentWidget(form->TSDocument);
+      const QString folder = QString::fromUtf8(std::getenv("PQ_BUILD_DIR")) + "/screenshots";
+      QDir().mkpath(folder);
+      pictured = form->grab().save(folder + "/conversion-progress.png");
+    }
+  });
+  timer.start(20);
+  EXPECT_TRUE(form->CreatePDF(ps.string(), true));
+  timer.stop();
+
+  EXPECT_GE(w.Ticks, 10) << "the window's events ran during the job";
+  EXPECT_EQ(w.Maximum, 30);
+  EXPECT_GE(w.Highest, 10);
+  EXPECT_FALSE(w.Backwards);
+  EXPECT_TRUE(w.PageText.endsWith(" of 30")) << w.PageText.toStdString();
+  EXPECT_TRUE(w.Locked) << "settings, commands and the button are locked; closing is not";
+  EXPECT_TRUE(aboutShown);
+  EXPECT_TRUE(pictured);
+  // Given back afterwards.
+  EXPECT_EQ(form->LblStatus->text(), "Ready.");
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  EXPECT_TRUE(form->TSSettings->isEnabled());
+  EXPECT_TRUE(form->OpenCmd->isEnabled());
+  EXPECT_EQ(form->ProgressBar->maximum(), 20);
+  EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WindowWorkflow, ClosingDuringARunAsksAndStopsItOnYes) {
+  Start();
+  const fs::path ps = dir / "slow.ps", pdf = dir / "slow.pdf";
+  WriteSlowJob(ps);
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  std::ofstream(pdf) << "older";
+  // No: the run goes on to its end and the window stays.
+  answers = {TMsgAnswer::maYes, TMsgAnswer::maNo};
+  QTimer::singleShot(300, [&] { form->close(); });
+  EXPECT_TRUE(form->CreatePDF(ps.string(), true));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].second,
+            "A PDF is still being created.\n\rDo you want to stop the conversion and close the "
+            "window?");
+  QApplication::processEvents();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+
+  // Yes: the job ends at once, nothing replaces the PDF, the window closes.
+  std::ofstream(pdf) << "older";
+  boxes.clear();
+  answers = {TMsgAnswer::maYes, TMsgAnswer::maYes};
+  QTimer::singleShot(300, [&] { form->close(); });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(form->CreatePDF(ps.string(), true));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1200));
+  EXPECT_EQ(ReadAll(pdf), "older");
+  EXPECT_EQ(boxes.size(), 2u) << "no error box for a run the user stopped";
+  for (int i = 0; i < 50 && form->isVisible(); ++i) QTest::qWait(10);
+  EXPECT_FALSE(form->isVisible());
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().rfind(".pqpart", 0), std::string::npos) << e.path();
 }
 
 TEST_F(WindowWorkflow, ClosePromptNamesTheSettingsFile) {
