@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -359,12 +360,13 @@ TEST_F(WindowWorkflow, ConverterMessagesGoToTheMemoWithAStepEach) {
   EXPECT_EQ(form->PostScriptToPDFInputNeeded(nullptr, buffer, 10), 0);
 }
 
-// A job of 30 pages of about 50 ms each, announced in its header.
-void WriteSlowJob(const fs::path& ps) {
-  std::ofstream(ps) << "%!PS-Adobe-3.0\n%%Pages: 30\n%%EndComments\n"
-                       "/Helvetica findfont 24 scalefont setfont\n1 1 30 { /n exch def "
-                       "0 1 4000000 { pop } for 72 700 moveto n 10 string cvs show showpage } "
-                       "for\n%%EOF\n";
+// A job of Pages pages of about 50 ms each, announced in its header or not.
+void WriteSlowJob(const fs::path& ps, int Pages = 30, bool Announced = true) {
+  const std::string n = std::to_string(Pages);
+  std::ofstream(ps) << "%!PS-Adobe-3.0\n" << (Announced ? "%%Pages: " + n + "\n" : "")
+                    << "%%EndComments\n/Helvetica findfont 24 scalefont setfont\n1 1 " << n
+                    << " { /n exch def 0 1 4000000 { pop } for 72 700 moveto n 10 string cvs "
+                       "show showpage } for\n%%EOF\n";
 }
 
 // What the window shows while Ghostscript works, looked at from a timer.
@@ -430,6 +432,19 @@ TEST_F(WindowWorkflow, TheWindowAnswersAndCountsPagesWhileGhostscriptRuns) {
   EXPECT_EQ(form->ProgressBar->maximum(), 20);
   EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
   EXPECT_TRUE(boxes.empty());
+
+  // No count announced: the bar shows that work goes on, the line counts pages.
+  WriteSlowJob(ps, 12, false);
+  w = {};
+  aboutShown = pictured = true;
+  timer.start(20);
+  answers = {TMsgAnswer::maYes};
+  EXPECT_TRUE(form->CreatePDF(ps.string(), true));
+  timer.stop();
+  EXPECT_GE(w.Ticks, 5);
+  EXPECT_EQ(w.Maximum, 0) << "a busy bar";
+  EXPECT_TRUE(w.PageText.contains(QRegularExpression("^Creating PDF\\.\\.\\. page [0-9]+$")))
+      << w.PageText.toStdString();
 }
 
 TEST_F(WindowWorkflow, ClosingDuringARunAsksAndStopsItOnYes) {
