@@ -1,5 +1,6 @@
 #include "engine/CPostScriptToPDF.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -754,54 +755,30 @@ bool TPostScriptToPDF::Fail(std::string Reason) {
 
 namespace {
 
-// ---- A job in a child process, so that a time limit can end it at any moment ----
-// The child sends Ghostscript's text back as frames: a kind byte, a 32-bit length,
-// the bytes. 'o' standard output, 'm' the bridge's own message, 'e' standard error,
-// 'r' the job's result (4 bytes).
+// ---- A job in a process of its own, so that it can be ended at any moment ----
+// The runner sends Ghostscript's text back as frames: a kind byte, a 32-bit
+// length, the bytes. 'o' standard output, 'm' the bridge's own message, 'e'
+// standard error, 'r' the job's result (4 bytes).
 
-int gWorkerOutput = -1;
-
-void SendFrame(char kind, const char* data, std::int32_t len) {
-  char head[5] = {kind};
-  std::memcpy(head + 1, &len, 4);
-  auto all = [](const char* p, size_t n) {
-    while (n > 0) {
-      const ssize_t w = ::write(gWorkerOutput, p, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ::_exit(1);  // the parent is gone
-      p += w;
-      n -= static_cast<size_t>(w);
-    }
-  };
-  all(head, sizeof head);
-  all(data, static_cast<size_t>(len));
-}
-
-std::int32_t WorkerStdIn(char*, std::int32_t) { return 0; }
-void WorkerStdOut(const char* text, std::int32_t len) {
-  if (len > 0)
-    SendFrame('o', text, len);
-  else if (text)
-    SendFrame('m', text, static_cast<std::int32_t>(std::strlen(text)));
-}
-void WorkerStdErr(const char* text, std::int32_t len) {
-  if (len > 0) SendFrame('e', text, len);
+// The job runner sits beside the bridge library, in the build tree and installed.
+std::string JobRunner() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&CallGS), &info) == 0 || !info.dli_fname) return {};
+  return (fs::path(info.dli_fname).parent_path() / "pqgsjob").string();
 }
 
 }  // namespace
 
 bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::string& ArgumentFile,
                                       const std::string& JobFolder) {
-  const std::string exe = FGhostScriptExe;
-  platform::TWorker worker = platform::StartWorker([&](int output) {
-    gWorkerOutput = output;
-    ::setenv("TMPDIR", JobFolder.c_str(), 1);
-    InstallCallBacks(WorkerStdIn, WorkerStdOut, WorkerStdErr);
-    const std::int32_t code = RunGhostscript(Library, exe, ArgumentFile);
-    SendFrame('r', reinterpret_cast<const char*>(&code), 4);
-    return 0;
-  });
-  if (worker.Pid <= 0) return Fail("Could not start Ghostscript for " + FPostScriptFileName);
+  // Ghostscript takes its temporary folder from TMPDIR: the job's own folder.
+  const std::string runner = JobRunner();
+  platform::TWorker worker = platform::StartProgramWorker(
+      runner, {std::to_string(::getpid()), Library, FGhostScriptExe, ArgumentFile},
+      {"TMPDIR=" + JobFolder});
+  if (worker.Pid <= 0)
+    return Fail("Could not start Ghostscript for " + FPostScriptFileName + ": " + runner +
+                " cannot be run");
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(FTimeLimit);
   // A request to stop is seen within this many milliseconds.

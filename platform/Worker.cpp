@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+extern char** environ;
 
 namespace pq::platform {
 
@@ -27,6 +31,54 @@ TWorker StartWorker(const std::function<int(int Output)>& Body) {
     ::_exit(Body(fds[1]));
   }
   ::close(fds[1]);
+  return {pid, fds[0]};
+}
+
+TWorker StartProgramWorker(const std::string& Program, const std::vector<std::string>& Arguments,
+                           const std::vector<std::string>& Environment) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    const size_t nameLength = eq ? static_cast<size_t>(eq - *e) + 1 : std::strlen(*e);
+    bool replaced = false;
+    for (const std::string& mine : Environment)
+      replaced = replaced || mine.compare(0, nameLength, *e, nameLength) == 0;
+    if (!replaced) env.emplace_back(*e);
+  }
+  env.insert(env.end(), Environment.begin(), Environment.end());
+  std::vector<std::string> args{Program};
+  args.insert(args.end(), Arguments.begin(), Arguments.end());
+  auto pointers = [](std::vector<std::string>& v) {
+    std::vector<char*> p;
+    for (std::string& s : v) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+  };
+  std::vector<char*> argv = pointers(args), envp = pointers(env);
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+  if (fds[1] == 3) {  // only with standard descriptors closed: keep 3 free for the copy
+    const int moved = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 4);
+    ::close(fds[1]);
+    fds[1] = moved;
+    if (moved < 0) {
+      ::close(fds[0]);
+      return {};
+    }
+  }
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  // dup2 onto 3 clears close-on-exec for the child's copy only.
+  ::posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  pid_t pid = -1;
+  const int err = ::posix_spawn(&pid, Program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (err != 0) {
+    ::close(fds[0]);
+    return {};
+  }
   return {pid, fds[0]};
 }
 

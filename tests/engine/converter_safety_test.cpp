@@ -360,13 +360,13 @@ TEST_F(Safety, TheNextRunRemovesWhatADeadRunLeft) {
   EXPECT_TRUE(fs::exists(work_ / ".pqpartial-notes"));
 }
 
-// A long conversion over an older PDF, ended at a random moment: the old PDF stays
+// A long conversion (about 5 s) over an older PDF, ended at a random moment: the old PDF stays
 // byte for byte; after SIGTERM, SIGINT or SIGHUP nothing temporary is left, and after
 // SIGKILL the next run removes what is.
 TEST_F(Safety, ARunEndedBySignalsKeepsTheOldPdf) {
   std::string ps = "%!PS\n";
   ps +=
-      "1 1 400 { pop 0.1 setlinewidth 0 1 3000 { dup 0.17 mul 72 add 72 moveto 0.17 mul 72 add 700 "
+      "1 1 2000 { pop 0.1 setlinewidth 0 1 3000 { dup 0.17 mul 72 add 72 moveto 0.17 mul 72 add 700 "
       "lineto }"
       " for stroke showpage } for\n";
   WriteAll(work_ / "long.ps", ps);
