@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,26 +12,6 @@
 extern char** environ;
 
 namespace pq::platform {
-
-TWorker StartWorker(const std::function<int(int Output)>& Body) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return {};
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);  // the parent died before the line above
-    ::_exit(Body(fds[1]));
-  }
-  ::close(fds[1]);
-  return {pid, fds[0]};
-}
 
 TWorker StartProgramWorker(const std::string& Program, const std::vector<std::string>& Arguments,
                            const std::vector<std::string>& Environment) {

@@ -1,9 +1,7 @@
 #pragma once
-// A piece of work run in a child process that can be stopped at any moment and
-// that never outlives its parent.
+// A program run in a child process that can be stopped at any moment.
 #include <sys/types.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,14 +12,11 @@ struct TWorker {
   int Output = -1;  // read end of the pipe whose write end the body got
 };
 
-// Forks; the child runs Body with the pipe's write end and ends with _exit of its
-// result. The child is killed when the parent dies. Pid -1 when no child started.
-TWorker StartWorker(const std::function<int(int Output)>& Body);
-
 // Starts Program (a path) with Arguments (without the program's name) through
 // exec, so that it may be started from a process with threads. The child gets the
 // pipe's write end as descriptor 3, this process's environment with Environment's
 // "NAME=value" entries in place of their names, and nothing else of ours open.
+// Ending with this process is up to the program (PR_SET_PDEATHSIG).
 // Pid -1 when it could not be started.
 TWorker StartProgramWorker(const std::string& Program, const std::vector<std::string>& Arguments,
                            const std::vector<std::string>& Environment);
