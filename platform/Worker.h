@@ -9,7 +9,7 @@ namespace pq::platform {
 
 struct TWorker {
   pid_t Pid = -1;
-  int Output = -1;  // read end of the pipe whose write end the body got
+  int Output = -1;  // read end of the pipe whose write end the program got
 };
 
 // Starts Program (a path) with Arguments (without the program's name) through

@@ -1,9 +1,9 @@
 #pragma once
 // The conversion workflow's parts that need no window: the route chosen by the
 // Windows version code, the batch-script route with its bounded waits, the lock
-// test on the finished PDF.
-// The window's own steps (CreatePDF, FinishRun, CopySettingsToConverter, ...)
-// are members of TFMain, defined in Workflow.cpp.
+// test on the finished PDF. The run itself is RunConversion (Conversion.h); the
+// window's steps around it are in app/ConversionRun, the unattended run's in
+// UnattendedRun.
 #include <chrono>
 #include <cstdint>
 #include <functional>
