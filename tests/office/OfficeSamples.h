@@ -1,6 +1,7 @@
 #pragma once
 // Small Writer, Calc and Impress documents as flat XML, written by the tests.
 #include <string>
+#include <vector>
 
 namespace pq::test {
 
@@ -21,6 +22,21 @@ inline std::string Meta(const std::string& Title, const std::string& Author) {
          "</meta:initial-creator><dc:subject>Samples</dc:subject>"
          "<meta:keyword>alpha</meta:keyword>"
          "<meta:creation-date>2024-05-06T07:08:09</meta:creation-date></office:meta>";
+}
+
+// Document (one of the samples below) with other properties; the texts go in
+// as they are, so they must be valid XML text.
+inline std::string WithProperties(std::string Document, const std::string& Title,
+                                  const std::string& Author, const std::string& Subject,
+                                  const std::vector<std::string>& Keywords) {
+  std::string meta = "<office:meta><dc:title>" + Title + "</dc:title><meta:initial-creator>" +
+                     Author + "</meta:initial-creator><dc:subject>" + Subject + "</dc:subject>";
+  for (const std::string& k : Keywords) meta += "<meta:keyword>" + k + "</meta:keyword>";
+  meta += "</office:meta>";
+  const std::string::size_type from = Document.find("<office:meta>");
+  const std::string::size_type to = Document.find("</office:meta>");
+  if (from == std::string::npos || to == std::string::npos) return Document;
+  return Document.replace(from, to + 14 - from, meta);
 }
 
 // Pages of ligatures, accents, Greek and a table, each page starting with a

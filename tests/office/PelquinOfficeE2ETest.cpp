@@ -197,6 +197,29 @@ class PelquinOffice : public ::testing::Test {
     return sizes;
   }
   std::string Text(const std::string& Pdf) const { return Tool({"/usr/bin/pdftotext", Pdf, "-"}); }
+  // The PDF's document information dictionary, as qpdf shows it ("u:" text).
+  json Info(const std::string& Pdf) const {
+    const json pdf = json::parse(Tool({"/usr/bin/qpdf", "--json", Pdf}));
+    const std::string ref = pdf["qpdf"][1]["trailer"]["value"]["/Info"].get<std::string>();
+    return pdf["qpdf"][1]["obj:" + ref]["value"];
+  }
+  // One entry of that dictionary; "(none)" when it is missing.
+  static std::string Entry(const json& Info, const std::string& Key) {
+    return Info.contains(Key) ? Info[Key].get<std::string>() : "(none)";
+  }
+  TResult PelquinWindow(const std::vector<std::string>& Args) const {
+    std::vector<std::string> argv = Args;
+    argv.insert(argv.begin(),
+                (fs::path(test::PelquinProgram()).parent_path() / "pelquin-window").string());
+    std::vector<std::string> env = test::PelquinOnSuiteEnvironment(dir_.Path(), NoCups());
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    TResult r;
+    r.Status = RunProgram(argv, env, dir_.Path() / "window.out", dir_.Path() / "window.err",
+                          dir_.Path() / "work");
+    r.Out = test::ReadAll(dir_.Path() / "window.out");
+    r.Err = test::ReadAll(dir_.Path() / "window.err");
+    return r;
+  }
 
   static inline std::unique_ptr<TTempFolder> keeper_;
   TTempFolder dir_{"pqpof"};
@@ -250,6 +273,90 @@ TEST_F(PelquinOffice, WindowProgramConvertsDocumentsAndSaysNoFalseError) {
     EXPECT_EQ(PageSizes(fs::path(doc).replace_extension(".pdf").string()).size(), 1u) << doc;
 }
 
+// The window's workflow, as the unattended one, fills the PDF's information from
+// each named document's own properties, whatever document the suite has in
+// front (its own keeper).
+TEST_F(PelquinOffice, BothProgramsFillDocumentInformationOfEachKind) {
+  const struct {
+    const char* Name;
+    std::string Sample;
+    const char* Title;
+    const char* Author;
+    const char* Subject;
+    std::vector<std::string> Keywords;
+    const char* KeywordsShown;
+    const char* Program;  // the creator; the suite's own export names another
+  } Cases[] = {
+      {"letter.fodt",
+       test::WriterSample(1),
+       "Letter (draft) \\ caf\xC3\xA9",
+       "Wanda Writer",
+       "Letters",
+       {"mail", "draft"},
+       "mail, draft",
+       "LibreOffice Writer"},
+      {"ledger.fods",
+       test::CalcSample(1),
+       "Ledger 2024",
+       "Carl Calc",
+       "Accounts",
+       {"money"},
+       "money",
+       "LibreOffice Calc"},
+      {"pitch.fodp",
+       test::ImpressSample(2),
+       "Pitch Deck",
+       "Ida Impress",
+       "Sales",
+       {"deck"},
+       "deck",
+       "LibreOffice Impress"},
+  };
+  const std::string version = Office().Application(TDocumentMode::dmWord).Version();
+  std::vector<std::string> docs;
+  for (const auto& C : Cases)
+    docs.push_back(
+        Write(C.Name, test::WithProperties(C.Sample, C.Title, C.Author, C.Subject, C.Keywords)));
+  for (const bool window : {true, false}) {
+    const char* program = window ? "pelquin-window" : "pelquin";
+    for (const std::string& doc : docs) fs::remove(fs::path(doc).replace_extension(".pdf"));
+    const TResult r = window ? PelquinWindow(docs) : Pelquin(docs);
+    ASSERT_EQ(r.Status, 0) << program << "\n" << r.Err;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+      const auto& C = Cases[i];
+      const json info = Info(fs::path(docs[i]).replace_extension(".pdf").string());
+      EXPECT_EQ(Entry(info, "/Title"), std::string("u:") + C.Title) << program << " " << C.Name;
+      EXPECT_EQ(Entry(info, "/Author"), std::string("u:") + C.Author) << program << " " << C.Name;
+      EXPECT_EQ(Entry(info, "/Subject"), std::string("u:") + C.Subject) << program << " " << C.Name;
+      EXPECT_EQ(Entry(info, "/Keywords"), std::string("u:") + C.KeywordsShown)
+          << program << " " << C.Name;
+      EXPECT_EQ(Entry(info, "/Creator"), std::string("u:") + C.Program + " " + version)
+          << program << " " << C.Name;
+    }
+  }
+}
+
+// A PostScript file gets no marks of ours: its own DSC title and creator reach
+// the PDF, from the command-line program and the window alike.
+TEST_F(PelquinOffice, PostScriptTitleAndCreatorReachThePdfThroughBothPrograms) {
+  const std::string ps = Write("note.ps",
+                               "%!PS-Adobe-3.0\n%%Title: Field Note (v2)\n"
+                               "%%Creator: Hand Set 1.0\n%%Pages: 1\n%%EndComments\n"
+                               "/Helvetica findfont 20 scalefont setfont\n"
+                               "72 700 moveto (Field note) show\nshowpage\n%%EOF\n");
+  const std::string pdf = Work("note.pdf");
+  for (const bool window : {false, true}) {
+    fs::remove(pdf);
+    const TResult r = window ? PelquinWindow({ps}) : Pelquin({ps});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const json info = Info(pdf);
+    const char* program = window ? "pelquin-window" : "pelquin";
+    EXPECT_EQ(Entry(info, "/Title"), std::string("u:Field Note (v2)")) << program;
+    EXPECT_EQ(Entry(info, "/Creator"), std::string("u:Hand Set 1.0")) << program;
+    EXPECT_FALSE(info.contains("/Subject")) << program << ": " << info.dump();
+  }
+}
+
 // The text of our PDF is LibreOffice's own, word for word, with its page sizes
 // and the document's information.
 TEST_F(PelquinOffice, WordTextGateAndDocumentInformation) {
@@ -273,9 +380,7 @@ TEST_F(PelquinOffice, WordTextGateAndDocumentInformation) {
     EXPECT_NEAR(ourSizes[i].second, theirSizes[i].second, 0.5) << "page " << i + 1;
   }
 
-  const json pdf = json::parse(Tool({"/usr/bin/qpdf", "--json", ours}));
-  const std::string infoRef = pdf["qpdf"][1]["trailer"]["value"]["/Info"].get<std::string>();
-  const json info = pdf["qpdf"][1]["obj:" + infoRef]["value"];
+  const json info = Info(ours);
   EXPECT_EQ(info["/Title"], "u:Sample Report");
   EXPECT_EQ(info["/Author"], "u:Ann Author");
   EXPECT_EQ(info["/Subject"], "u:Samples");
