@@ -1,7 +1,9 @@
 #include "app/FMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -124,16 +126,27 @@ void TFMain::CreateStatusBar() {
 }
 
 void TFMain::CreateDialogs() {
-  OpenDialog.SetFactory([this] {
+  // Enter in the file name's completion list closes the dialog and leaves the
+  // list shown over the window until the next click: the dialogs are kept, and
+  // with them the list.
+  const auto HideCompletionListsWhenDone = [](QFileDialog* Dialog) {
+    connect(Dialog, &QDialog::finished, Dialog, [Dialog] {
+      for (QCompleter* Completer : Dialog->findChildren<QCompleter*>())
+        if (QAbstractItemView* List = Completer->popup()) List->hide();
+    });
+  };
+  OpenDialog.SetFactory([this, HideCompletionListsWhenDone] {
     auto* Dialog = new QFileDialog(this);
+    HideCompletionListsWhenDone(Dialog);
     Dialog->setObjectName(QStringLiteral("OpenDialog"));
     Dialog->setAcceptMode(QFileDialog::AcceptOpen);
     Dialog->setFileMode(QFileDialog::AnyFile);
     Dialog->setNameFilters(QtNameFilters(QStringLiteral("All files (*.*)|*.*")));
     return Dialog;
   });
-  SaveDialog.SetFactory([this] {
+  SaveDialog.SetFactory([this, HideCompletionListsWhenDone] {
     auto* Dialog = new QFileDialog(this);
+    HideCompletionListsWhenDone(Dialog);
     Dialog->setObjectName(QStringLiteral("SaveDialog"));
     Dialog->setAcceptMode(QFileDialog::AcceptSave);
     Dialog->setFileMode(QFileDialog::AnyFile);

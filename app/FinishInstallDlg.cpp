@@ -1,11 +1,14 @@
 #include "app/FinishInstallDlg.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include <cstdlib>
 #include <iostream>
@@ -15,6 +18,30 @@
 #include "platform/FileOperations.h"
 
 namespace pq {
+
+namespace {
+
+// A window manager maps a new window some time after show(); what is painted
+// before that never reaches the screen, and the first step may run for seconds
+// with no message let run. Long enough for a slow window manager, short enough
+// that a window never mapped (another desktop) holds up nothing much.
+constexpr int kMapWaitMs = 1500;
+
+bool OnScreen(const QWidget& Window) {
+  const QWindow* Handle = Window.windowHandle();
+  return Handle && Handle->isExposed() && Window.testAttribute(Qt::WA_Mapped);
+}
+
+void WaitUntilOnScreen(const QWidget& Window) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (!OnScreen(Window) && Clock.elapsed() < kMapWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!OnScreen(Window)) QThread::msleep(5);
+  }
+}
+
+}  // namespace
 
 TFinishInstallDlg::TFinishInstallDlg(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("FinishInstallDlg"));
@@ -47,6 +74,9 @@ void TFinishInstallProgress::Show(const std::string& Step) {
   FDialog = std::make_unique<TFinishInstallDlg>();
   FDialog->LblProgress->setText(QString::fromStdString(Step));
   FDialog->show();
+  WaitUntilOnScreen(*FDialog);
+  // Painted now: the step's work lets no message run until the next step.
+  FDialog->repaint();
   QCoreApplication::processEvents();
 }
 

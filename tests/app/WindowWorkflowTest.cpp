@@ -2,9 +2,11 @@
 // with message boxes answered by script and the system facts played by stand-ins.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -12,6 +14,7 @@
 #include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +26,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "app/FMain.h"
@@ -570,6 +574,71 @@ TEST_F(WindowWorkflow, BrowsingForAFileChoosesTheModeAndNamesThePdf) {
   ChooseInNextDialog((dir / "new name.pdf").string());
   QTest::mouseClick(form->BrowsePDFBtn, Qt::LeftButton);
   EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "new name.pdf").string());
+}
+
+// In the next modal file dialog: types the start of a name so that its completion
+// list opens, and presses Enter there as a user does. Tells whether the list opened.
+void TypeStartAndPressEnter(const QString& start, bool* listOpened) {
+  QTimer::singleShot(0, [start, listOpened] {
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    if (dialog == nullptr) return;
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const auto* files = dialog->findChild<QFileSystemModel*>();
+    // Typed once the dialog lists the folder, as a user reads it first.
+    const bool ready = files != nullptr && QTest::qWaitForWindowActive(dialog) &&
+                       QTest::qWaitFor([&] {
+                         return files->rowCount(files->index(dialog->directory().path())) > 0;
+                       });
+    if (edit != nullptr && ready) {
+      edit->setFocus();
+      edit->clear();
+      QTest::keyClicks(edit, start);
+      *listOpened = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+      QWidget* keys = QApplication::activePopupWidget();
+      QTest::keyClick(keys ? keys : edit, Qt::Key_Return);
+    }
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
+
+TEST_F(WindowWorkflow, EnterInAFileNamesCompletionListLeavesNoListBehind) {
+  Start();
+  std::ofstream(dir / "Report one.pdf") << "%PDF";
+  std::ofstream(dir / "Report two.pdf") << "%PDF";
+  struct Case {
+    const char* Dialog;
+    std::function<void()> Open;
+  };
+  const Case cases[] = {
+      {"OpenDialog",
+       [&] {
+         form->EditPDFFile->setText(QString::fromStdString((dir / "x.pdf").string()));
+         QTest::mouseClick(form->BrowsePDFBtn, Qt::LeftButton);
+       }},
+      {"SaveDialog",
+       [&] {
+         form->SaveDialog->setDirectory(QString::fromStdString(dir.string()));
+         form->SaveDialog->exec();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Dialog);
+    bool listOpened = false;
+    TypeStartAndPressEnter(QStringLiteral("Rep"), &listOpened);
+    c.Open();
+    ASSERT_TRUE(listOpened) << "the completion list never opened";
+    QTest::qWait(100);  // nothing shows it again
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    auto* dialog = form->findChild<QFileDialog*>(QLatin1String(c.Dialog));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    for (const QCompleter* completer : dialog->findChildren<QCompleter*>())
+      EXPECT_FALSE(completer->popup()->isVisible());
+  }
+  EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "Rep.pdf").string())
+      << "Enter took the typed name";
 }
 
 TEST_F(WindowWorkflow, TypingTheInputNameNamesThePdfWhenEditingEnds) {
