@@ -29,7 +29,16 @@ function(pq_test name)
   if(NOT PQ_LABELS)
     set(PQ_LABELS unit)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${PQ_LABELS}"
+  # A test that hangs fails at its label's limit (seconds) instead of holding up
+  # the whole run; the slowest label it carries decides.
+  set(_timeout 300)
+  if("e2e" IN_LIST PQ_LABELS)
+    set(_timeout 900)
+  endif()
+  if("slow" IN_LIST PQ_LABELS)
+    set(_timeout 1500)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${PQ_LABELS}" TIMEOUT ${_timeout}
     ENVIRONMENT "PQ_BUILD_DIR=${PROJECT_BINARY_DIR};PQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
 endfunction()
 
