@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace pq::test {
 
@@ -30,6 +32,20 @@ inline int RunAsOrdinaryUser(const std::function<int()>& Body) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status) == 125 ? -1 : WEXITSTATUS(status);
+}
+
+// Why the ordinary user cannot run the build's programs (a folder on the way to
+// the build that others may not enter, such as a 0700 home or temporary folder);
+// empty when it can, or when this process is not root.
+inline std::string WhyOrdinaryUserCannotRunTheBuild() {
+  const char* build = std::getenv("PQ_BUILD_DIR");
+  if (geteuid() != 0 || !build) return {};
+  const std::string library = std::string(build) + "/lib/libpqbridge.so";
+  const int reached = RunAsOrdinaryUser([&] { return access(library.c_str(), R_OK) == 0 ? 0 : 1; });
+  if (reached == 0) return {};
+  return "uid " + std::to_string(kNobody) + " cannot reach " + library +
+         ": tests that run programs as an ordinary user need the checkout in a folder that "
+         "others may enter";
 }
 
 }  // namespace pq::test

@@ -152,6 +152,8 @@ class PelquinOffice : public ::testing::Test {
     Args.insert(Args.begin(), std::string(build ? build : ".") + "/bin/pelquin");
     const fs::path root = dir_.Path();
     if (geteuid() == 0) {
+      if (const std::string why = test::WhyOrdinaryUserCannotRunTheBuild(); !why.empty())
+        ADD_FAILURE() << why;
       const std::string nobody = std::to_string(test::kNobody);
       Args.insert(Args.begin(), {"/usr/bin/setpriv", "--reuid=" + nobody, "--regid=" + nobody,
                                  "--clear-groups", "--"});

@@ -48,9 +48,12 @@ class TPelquinCase {
 
   std::vector<std::string> Argv(const std::vector<std::string>& args) const {
     std::vector<std::string> argv;
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
+      if (const std::string why = WhyOrdinaryUserCannotRunTheBuild(); !why.empty())
+        ADD_FAILURE() << why;
       argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
               "--regid=" + std::to_string(kNobody), "--clear-groups", "--"};
+    }
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
