@@ -436,7 +436,8 @@ TEST(LibreOfficeRelease, TheStartedSuiteEndsUnlessTheUsersWorkIsOpenInIt) {
   lo::TOfficeStartOptions own = test::PrivateSuite(dir);
   own.PipeName += "-release";
   const std::string ours = dir.File("ours.fodt"), users = dir.File("users.fodt");
-  for (const std::string& f : {ours, users}) std::ofstream(f, std::ios::binary) << test::WriterSample(1);
+  for (const std::string& f : {ours, users})
+    std::ofstream(f, std::ios::binary) << test::WriterSample(1);
   const struct {
     const char* Case;
     bool UsersDocument, OursChanged, Ends;

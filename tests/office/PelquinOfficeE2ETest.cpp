@@ -747,18 +747,25 @@ class PelquinOwnSuite : public PelquinOffice {
     for (int i = 0; i < 100 && !ProcessesMentioning(Suite.PipeName).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<pid_t> left = ProcessesMentioning(Suite.PipeName);
-    for (pid_t pid : left) {
+    for (pid_t pid : left)
       ADD_FAILURE() << When << ": a suite of the pipe is still running: " << pid;
-      kill(pid, SIGKILL);
+    if (left.empty()) return;
+    // Asked to end, it takes its sockets in /tmp with it; killed, it would not.
+    try {
+      lo::TLibreOfficeAutomation stray(Suite);
+      stray.Connect(TDocumentMode::dmWord);
+      stray.Disconnect(TDocumentMode::dmWord, true);
+    } catch (const std::exception&) {
     }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (pid_t pid : left) kill(pid, SIGKILL);
     for (pid_t pid : left)
       for (int i = 0; i < 50 && kill(pid, 0) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // What a killed suite leaves: its pipe, and its files in TMPDIR.
     std::error_code ec;
     fs::remove("/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_" + Suite.PipeName, ec);
-    if (!left.empty())
-      for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp")) fs::remove_all(e.path());
+    for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp")) fs::remove_all(e.path());
   }
 
   test::TTempFolder scratch_{"pqown"};
@@ -811,10 +818,11 @@ TEST_F(PelquinOwnSuite, AConvertedDocumentStaysOutOfTheRecentDocuments) {
   ASSERT_NE(end, std::string::npos) << xcu;
   xcu.insert(end, "<item oor:path=\"" + list + "/ItemList\"><node oor:name=\"file://" + users +
                       "\" oor:op=\"replace\"><prop oor:name=\"Title\" oor:op=\"fuse\"><value>users"
-                      "</value></prop></node></item>\n<item oor:path=\"" + list +
+                      "</value></prop></node></item>\n<item oor:path=\"" +
+                      list +
                       "/OrderList\"><node oor:name=\"0\" oor:op=\"replace\"><prop "
-                      "oor:name=\"HistoryItemRef\" oor:op=\"fuse\"><value>file://" + users +
-                      "</value></prop></node></item>\n");
+                      "oor:name=\"HistoryItemRef\" oor:op=\"fuse\"><value>file://" +
+                      users + "</value></prop></node></item>\n");
   test::WriteAll(settings, xcu);
 
   lo::TLibreOfficeAutomation suite(Suite);
