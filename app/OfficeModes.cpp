@@ -225,6 +225,10 @@ void TOfficeModes::Quit(TDocumentMode Mode) {
   if (F.DocumentMode == Mode) F.DocumentMode = TDocumentMode::dmPostScript;
 }
 
+void TOfficeModes::Release() {
+  if (FOffice) FOffice->Release();
+}
+
 void TOfficeModes::RememberWordState() {
   FWordState.Remembered = false;
   if (F.DocumentMode != TDocumentMode::dmWord || F.OpenedByProgram) return;

@@ -43,6 +43,9 @@ class TOfficeModes {
   // QuitOfficeApplication for a mode: closes what this program opened; a window
   // in that mode is then in the PostScript mode, with nothing attached.
   void Quit(TDocumentMode Mode);
+  // The window's end: a suite the window started goes when nothing of the
+  // user's is open in it.
+  void Release();
   // CreatePDF and FinishRun for a Word document the user attached.
   void RememberWordState();
   void RestoreWordState();

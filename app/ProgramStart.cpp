@@ -182,6 +182,9 @@ bool TProgramStart::FormCloseQuery() {
 }
 
 void TProgramStart::FormDestroy() {
+  // Whatever the settings do below, no suite the window started stays behind
+  // unseen.
+  F.OfficeModes().Release();
   if (!SettingsFileUnwritable(F.DefaultSettingsFileName).empty()) {
     F.StyleList.clear();
     return;

@@ -107,6 +107,11 @@ class IOfficeAutomation {
   // what this object opened and end the suite it started, within seconds.
   virtual void Abandon() {}
 
+  // The window's end: in a suite this object started, the documents it opened
+  // close (unless changed since), and the suite ends when nothing else is open
+  // in it. A suite it only attached to is left as it is. Never raises.
+  virtual void Release() {}
+
   virtual std::optional<std::vector<std::string>> ScanInSuite(const TScanRequest& Request,
                                                               const TProgressEvents& Progress) {
     (void)Request;

@@ -141,9 +141,11 @@ void PrintHandoutsToPostScript(const Reference<css::frame::XDesktop2>& Desktop,
     // The user's presentation stays as it is: the layout goes into a copy.
     Reference<css::frame::XStorable>(Document, UNO_QUERY_THROW)
         ->storeToURL(U(FileUrl(copyFile)), Seq({Prop("FilterName", Any(OUString("impress8")))}));
+    // A copy of our own: no entry in the recent documents.
     copy = Reference<css::frame::XComponentLoader>(Desktop, UNO_QUERY_THROW)
-               ->loadComponentFromURL(U(FileUrl(copyFile)), "_blank", 0,
-                                      Seq({Prop("Hidden", Any(true))}));
+               ->loadComponentFromURL(
+                   U(FileUrl(copyFile)), "_blank", 0,
+                   Seq({Prop("Hidden", Any(true)), Prop("PickListEntry", Any(false))}));
     if (!copy.is()) throw OfficeError("LibreOffice Impress could not open a copy of the slides");
     ExportHandouts(copy, HandoutLayout(SlidesPerPage), Slides, pdf);
     // Places in the slides are addresses of the copy; files, of the document's folder.

@@ -1060,7 +1060,7 @@ bool AsksForPassword(const Reference<css::frame::XComponentLoader>& Loader, cons
   try {
     Reference<css::lang::XComponent> doc = Loader->loadComponentFromURL(
         Url, "_blank", 0,
-        Seq({Prop("Hidden", Any(true)),
+        Seq({Prop("Hidden", Any(true)), Prop("PickListEntry", Any(false)),
              Prop("InteractionHandler",
                   Any(Reference<css::task::XInteractionHandler>(probe.get())))}));
     if (doc.is()) Close(doc);
@@ -1113,7 +1113,10 @@ class TSuiteApplication : public IOfficeApplication {
         if (std::filesystem::file_size(path, ec) == 0 && !ec && !PlainTextKind(path))
           throw OfficeError("the file is empty, it holds no document");
         Reference<css::frame::XComponentLoader> loader(impl_.Session.Desktop(), UNO_QUERY_THROW);
-        Sequence<css::beans::PropertyValue> args = Seq({Prop("Hidden", Any(false))});
+        // Documents opened for a conversion stay out of the user's recent
+        // documents (LibreOffice's and the desktop's).
+        Sequence<css::beans::PropertyValue> args =
+            Seq({Prop("Hidden", Any(false)), Prop("PickListEntry", Any(false))});
         Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
         if (!doc.is()) {
           if (AsksForPassword(loader, url))
@@ -1396,6 +1399,10 @@ class TSuiteTurn final : public IOfficeTurn {
 
 }  // namespace
 
+// The window's end waits no longer on a turn, nor on the suite.
+constexpr int kReleaseTurnSeconds = 5;
+constexpr int kReleaseSeconds = 30;
+
 // One conversion at a time on a suite: several at once made LibreOffice hang
 // or fail, one starting the suite while another ends it.
 std::unique_ptr<IOfficeTurn> TLibreOfficeAutomation::TakeTurn(int Seconds) {
@@ -1407,6 +1414,37 @@ std::unique_ptr<IOfficeTurn> TLibreOfficeAutomation::TakeTurn(int Seconds) {
 }
 
 void TLibreOfficeAutomation::Abandon() { impl_->Session.Abandon(); }
+
+void TLibreOfficeAutomation::Release() {
+  TImpl& impl = *impl_;
+  // A suite we only attached to may be the user's, or another run's.
+  if (!impl.InsideSuite && impl.Session.StartedProcess() != 0) {
+    try {
+      impl.Session.SetTimeLimit(kReleaseSeconds);
+      // A run converting on this suite holds the turn: the suite stays for it.
+      std::unique_ptr<IOfficeTurn> turn = TakeTurn(kReleaseTurnSeconds);
+      Guard("LibreOffice cannot be ended", [&] {
+        if (!impl.Session.Alive()) return;
+        StopListening(impl);
+        // A document of ours with changes is the user's work now; it stays, as
+        // does what the user opened, and the suite with them.
+        for (const auto& d : impl.Session.OpenDocuments()) {
+          Reference<css::util::XModifiable> modifiable(d, UNO_QUERY);
+          const bool changed = modifiable.is() && modifiable->isModified();
+          if ((impl.Session.Loaded(d) && !changed) || Leftover(d)) {
+            impl.Session.ForgetLoaded(d);
+            Close(d);
+          }
+        }
+        if (impl.Session.OpenDocuments().empty()) impl.Session.Terminate();
+      });
+    } catch (const std::exception&) {
+      // Busy or not answering: the suite is left running.
+    }
+  }
+  StopListening(impl);
+  impl.Connected.clear();
+}
 
 int TLibreOfficeAutomation::StartedProcess() const { return impl_->Session.StartedProcess(); }
 

@@ -39,6 +39,7 @@ class TLibreOfficeAutomation : public IOfficeAutomation {
   void SetTimeLimit(int Seconds) override;
   std::unique_ptr<IOfficeTurn> TakeTurn(int Seconds) override;
   void Abandon() override;
+  void Release() override;
 
   // LibreOffice's own PDF export of the mode's active document (benchmarks and
   // tests compare against it).

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -425,6 +426,62 @@ TEST(LibreOfficeConnection, MissingOrSilentSuiteGivesAClearError) {
   silent.Program = "/bin/true";
   lo::TLibreOfficeAutomation quiet(silent);
   EXPECT_THROW(quiet.Connect(TDocumentMode::dmWord), OfficeError);
+}
+
+// The window's end on a suite the program started: the documents it opened
+// close and the suite ends, unless the user's work is open in it (a document
+// of the user's, or a change to one of ours). A suite it found running stays.
+TEST(LibreOfficeRelease, TheStartedSuiteEndsUnlessTheUsersWorkIsOpenInIt) {
+  TTempFolder dir("pqlo");
+  lo::TOfficeStartOptions own = test::PrivateSuite(dir);
+  own.PipeName += "-release";
+  const std::string ours = dir.File("ours.fodt"), users = dir.File("users.fodt");
+  for (const std::string& f : {ours, users})
+    std::ofstream(f, std::ios::binary) << test::WriterSample(1);
+  const struct {
+    const char* Case;
+    bool UsersDocument, OursChanged, Ends;
+  } Cases[] = {
+      {"only ours", false, false, true},
+      {"the user's document", true, false, false},
+      {"ours changed", false, true, false},
+  };
+  for (const auto& C : Cases) {
+    lo::TLibreOfficeAutomation program(own);
+    program.Connect(TDocumentMode::dmWord);
+    const int pid = program.StartedProcess();
+    ASSERT_GT(pid, 0) << C.Case;
+    program.Application(TDocumentMode::dmWord).Open(ours);
+    if (C.OursChanged) program.ActiveWordDocument()->SetSaved(false);
+    lo::TLibreOfficeAutomation user(own);
+    user.Connect(TDocumentMode::dmWord);
+    if (C.UsersDocument) user.Application(TDocumentMode::dmWord).Open(users);
+
+    program.Release();
+    EXPECT_FALSE(program.Connected(TDocumentMode::dmWord)) << C.Case;
+    if (C.Ends) {
+      EXPECT_EQ(program.StartedProcess(), 0) << C.Case;
+      EXPECT_NE(kill(pid, 0), 0) << C.Case << ": the suite still runs";
+    } else {
+      EXPECT_EQ(program.StartedProcess(), pid) << C.Case;
+      // Ours went unless it was changed; the user's stayed.
+      EXPECT_EQ(user.Application(TDocumentMode::dmWord).DocumentsCount(), 1) << C.Case;
+      EXPECT_EQ(user.ActiveWordDocument()->FullName(), C.UsersDocument ? users : ours) << C.Case;
+      user.ActiveWordDocument()->SetSaved(true);
+    }
+    program.StopStartedProcess();
+  }
+
+  // Attached to a suite that was running: it stays, and so does our document.
+  lo::TLibreOfficeAutomation running(own);
+  running.Connect(TDocumentMode::dmWord);
+  lo::TLibreOfficeAutomation program(own);
+  program.Connect(TDocumentMode::dmWord);
+  ASSERT_EQ(program.StartedProcess(), 0);
+  program.Application(TDocumentMode::dmWord).Open(ours);
+  program.Release();
+  EXPECT_EQ(running.Application(TDocumentMode::dmWord).DocumentsCount(), 1);
+  running.StopStartedProcess();
 }
 
 }  // namespace

@@ -829,5 +829,121 @@ TEST_F(PelquinOffice, AStoppedSuiteEndsTheRunWithinItsTimeLimit) {
   stopped.StopStartedProcess();
 }
 
+// The built programs on a suite of their own: Suite names its pipe and profile.
+class PelquinOwnSuite : public PelquinOffice {
+ protected:
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> env = test::PelquinOnSuiteEnvironment(dir_.Path(), NoCups());
+    for (std::string& e : env) {
+      if (e.rfind("PELQUIN_OFFICE_PIPE=", 0) == 0) e = "PELQUIN_OFFICE_PIPE=" + Suite.PipeName;
+      if (e.rfind("PELQUIN_OFFICE_PROFILE=", 0) == 0)
+        e = "PELQUIN_OFFICE_PROFILE=" + Suite.UserInstallation;
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    return env;
+  }
+  int Run(const std::string& Program, const std::vector<std::string>& Args) const {
+    std::vector<std::string> argv = {
+        (fs::path(test::PelquinProgram()).parent_path() / Program).string()};
+    argv.insert(argv.end(), Args.begin(), Args.end());
+    return RunProgram(argv, Environment(), dir_.Path() / "own.out", dir_.Path() / "own.err",
+                      dir_.Path() / "work");
+  }
+  // Fails for every process of the pipe still running after a while, and ends it.
+  void ExpectNoSuiteLeft(const std::string& When) const {
+    for (int i = 0; i < 100 && !ProcessesMentioning(Suite.PipeName).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<pid_t> left = ProcessesMentioning(Suite.PipeName);
+    for (pid_t pid : left)
+      ADD_FAILURE() << When << ": a suite of the pipe is still running: " << pid;
+    if (left.empty()) return;
+    // Asked to end, it takes its sockets in /tmp with it; killed, it would not.
+    try {
+      lo::TLibreOfficeAutomation stray(Suite);
+      stray.Connect(TDocumentMode::dmWord);
+      stray.Disconnect(TDocumentMode::dmWord, true);
+    } catch (const std::exception&) {
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    for (pid_t pid : left)
+      for (int i = 0; i < 50 && kill(pid, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // What a killed suite leaves: its pipe, and its files in TMPDIR.
+    std::error_code ec;
+    fs::remove("/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_" + Suite.PipeName, ec);
+    for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp")) fs::remove_all(e.path());
+  }
+
+  test::TTempFolder scratch_{"pqown"};
+  lo::TOfficeStartOptions Suite = [this] {
+    lo::TOfficeStartOptions o = test::PrivateSuite(scratch_);
+    o.PipeName += "-own";
+    return o;
+  }();
+};
+
+// The window attached to PowerPoint: at its end the suite it started goes, and
+// a suite that was running already stays.
+TEST_F(PelquinOwnSuite, TheWindowEndsTheSuiteItStartedAndNoOther) {
+  ASSERT_TRUE(ProcessesMentioning(Suite.PipeName).empty());
+  Run("pelquin-window", {"ppt"});
+  // The window did start a suite: its profile was made.
+  EXPECT_TRUE(fs::exists(fs::path(Suite.UserInstallation) / "user" / "registrymodifications.xcu"))
+      << test::ReadAll(dir_.Path() / "own.err");
+  ExpectNoSuiteLeft("the window started it");
+
+  lo::TLibreOfficeAutomation running(Suite);
+  running.Connect(TDocumentMode::dmPowerPoint);
+  ASSERT_GT(running.StartedProcess(), 0);
+  Run("pelquin-window", {"ppt"});
+  EXPECT_EQ(waitpid(running.StartedProcess(), nullptr, WNOHANG), 0)
+      << "the suite that was running was ended";
+  EXPECT_NO_THROW(running.Application(TDocumentMode::dmPowerPoint).DocumentsCount());
+  running.StopStartedProcess();
+  ExpectNoSuiteLeft("the test's own");
+}
+
+// Documents opened for a conversion stay out of the suite's recent documents;
+// what the user opened before stays in them.
+TEST_F(PelquinOwnSuite, AConvertedDocumentStaysOutOfTheRecentDocuments) {
+  const std::string converted = Write("converted.fodt", test::WriterSample(1));
+  const std::string users = Write("users.fodt", test::WriterSample(1));
+  const fs::path settings = fs::path(Suite.UserInstallation) / "user" / "registrymodifications.xcu";
+  {
+    // The profile, made by a first start.
+    lo::TLibreOfficeAutomation first(Suite);
+    first.Connect(TDocumentMode::dmWord);
+    first.StopStartedProcess();
+  }
+  // The user's recent document, as LibreOffice keeps it.
+  const std::string list =
+      "/org.openoffice.Office.Histories/Histories/"
+      "org.openoffice.Office.Histories:HistoryInfo['PickList']";
+  std::string xcu = test::ReadAll(settings);
+  const auto end = xcu.rfind("</oor:items>");
+  ASSERT_NE(end, std::string::npos) << xcu;
+  xcu.insert(end, "<item oor:path=\"" + list + "/ItemList\"><node oor:name=\"file://" + users +
+                      "\" oor:op=\"replace\"><prop oor:name=\"Title\" oor:op=\"fuse\"><value>users"
+                      "</value></prop></node></item>\n<item oor:path=\"" +
+                      list +
+                      "/OrderList\"><node oor:name=\"0\" oor:op=\"replace\"><prop "
+                      "oor:name=\"HistoryItemRef\" oor:op=\"fuse\"><value>file://" +
+                      users + "</value></prop></node></item>\n");
+  test::WriteAll(settings, xcu);
+
+  lo::TLibreOfficeAutomation suite(Suite);
+  suite.Connect(TDocumentMode::dmWord);
+  ASSERT_GT(suite.StartedProcess(), 0);
+  EXPECT_EQ(Run("pelquin", {converted}), 0) << test::ReadAll(dir_.Path() / "own.err");
+  EXPECT_TRUE(fs::exists(Work("converted.pdf")));
+  // Ending writes the suite's settings out.
+  suite.StopStartedProcess();
+  ExpectNoSuiteLeft("the test's own");
+  xcu = test::ReadAll(settings);
+  EXPECT_NE(xcu.find("oor:name=\"file://" + users + "\""), std::string::npos) << xcu;
+  EXPECT_EQ(xcu.find(converted), std::string::npos) << xcu;
+}
+
 }  // namespace
 }  // namespace pq
