@@ -13,9 +13,9 @@ std::vector<std::string> MemoryPrintSpooler::PrinterNames() {
 
 std::optional<std::string> MemoryPrintSpooler::DefaultPrinter() { return Default; }
 
-std::optional<DeviceMode> MemoryPrintSpooler::DefaultDeviceMode(const std::string& Printer) {
+std::optional<DeviceMode> MemoryPrintSpooler::DefaultDeviceMode(const std::string& Name) {
   for (const auto& p : Printers)
-    if (p.Name == Printer) {
+    if (p.Name == Name) {
       if (!p.Defaults) return std::nullopt;
       DeviceMode dm = *p.Defaults;
       dm.DeviceName = p.Name;

@@ -88,7 +88,7 @@ class MemoryPrintSpooler : public IPrintSpooler {
 
   std::vector<std::string> PrinterNames() override;
   std::optional<std::string> DefaultPrinter() override;
-  std::optional<DeviceMode> DefaultDeviceMode(const std::string& Printer) override;
+  std::optional<DeviceMode> DefaultDeviceMode(const std::string& Name) override;
   bool AddPrinterDriver(const DriverInfo& Driver) override;
   bool AddPrinter(const PrinterInfo& Printer) override;
   bool DeletePrinter(const std::string& Printer) override;

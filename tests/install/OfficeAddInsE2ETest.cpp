@@ -266,10 +266,10 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   for (const char* m : {"swriter", "scalc", "simpress"})
     for (const auto& f : fs::recursive_directory_iterator(modules / m)) {
       if (!f.is_regular_file()) continue;
-      const std::string text = test::ReadAll(f.path());
+      const std::string content = test::ReadAll(f.path());
       for (const char* macro : {"Word2PDF", "Excel2PDF", "PowerPoint2PDF"})
-        EXPECT_EQ(text.find(macro), std::string::npos) << f.path();
-      if (text.find("Module1.Mine") == std::string::npos) continue;
+        EXPECT_EQ(content.find(macro), std::string::npos) << f.path();
+      if (content.find("Module1.Mine") == std::string::npos) continue;
       const bool bar = f.path().filename().string().rfind("custom_pelquin", 0) == 0;
       EXPECT_EQ(std::string(m), "scalc") << f.path();
       (bar ? userBars : userFaces)++;

@@ -547,9 +547,9 @@ TEST_F(PelquinOffice, PresentationLinksStayInTheDocumentAndRelative) {
                    : l.Kind == test::TPdfLinkKind::URI ? "uri " + l.Target
                                                        : "other " + l.Target);
     }
-    const std::string json = Tool({"/usr/bin/qpdf", "--json", Pdf});
-    EXPECT_EQ(json.find("file:"), std::string::npos) << Pdf << "\n" << json;
-    EXPECT_EQ(json.find(dir_.Path().string()), std::string::npos) << Pdf << "\n" << json;
+    const std::string dump = Tool({"/usr/bin/qpdf", "--json", Pdf});
+    EXPECT_EQ(dump.find("file:"), std::string::npos) << Pdf << "\n" << dump;
+    EXPECT_EQ(dump.find(dir_.Path().string()), std::string::npos) << Pdf << "\n" << dump;
     return links;
   };
 

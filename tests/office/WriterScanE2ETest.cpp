@@ -224,10 +224,10 @@ TEST_F(WriterScan, ReportAnswersAsLibreOfficesOwnExportPrintsIt) {
   for (std::int32_t i = 1; i <= doc->HyperlinksCount(); ++i) {
     auto link = doc->Hyperlink(i);
     const std::string address = link->Address(), sub = link->SubAddress();
-    int targetPage = 0;
+    int linkPage = 0;
     if (address.empty()) {
       ASSERT_TRUE(doc->BookmarkExists(sub)) << sub;
-      targetPage = static_cast<int>(doc->BookmarkRange(sub)->Information(wdActiveEndPageNumber));
+      linkPage = static_cast<int>(doc->BookmarkRange(sub)->Information(wdActiveEndPageNumber));
     }
     if (link->Type() == 2) {
       ++pictures;
@@ -246,7 +246,7 @@ TEST_F(WriterScan, ReportAnswersAsLibreOfficesOwnExportPrintsIt) {
           << address << sub << " line " << Describe(line) << " best overlap " << best;
       if (address.empty()) {
         EXPECT_EQ(theirsLink->Kind, TPdfLinkKind::Page);
-        EXPECT_EQ(theirsLink->TargetPage, targetPage) << sub;
+        EXPECT_EQ(theirsLink->TargetPage, linkPage) << sub;
       }
     }
     if (address.empty()) ++toc;

@@ -107,7 +107,7 @@ TEST_P(RegistryContract, DeleteKeyRemovesTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, RegistryContract, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "File" : "Memory"; });
+                         [](const auto& p) { return p.param ? "File" : "Memory"; });
 
 TEST_F(TempDir, StorePersistsAcrossInstancesAndIsReadable) {
   const std::string store = (dir_ / "PDF" / "registry.ini").string();
