@@ -158,7 +158,8 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
     F.ConvertBtn->setEnabled(true);
     if (FCloseAfterRun) {
       FCloseAfterRun = false;
-      QMetaObject::invokeMethod(&F, [this] { F.close(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &F, [this] { F.close(); }, Qt::QueuedConnection);
     }
     throw;
   }
@@ -253,7 +254,8 @@ void TConversionRun::FinishRun() {
   // The user asked to close while the run went on.
   if (FCloseAfterRun) {
     FCloseAfterRun = false;
-    QMetaObject::invokeMethod(&F, [this] { F.close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &F, [this] { F.close(); }, Qt::QueuedConnection);
   }
 }
 

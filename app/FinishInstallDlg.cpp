@@ -95,9 +95,9 @@ void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry&
   if (Unattended)
     report = [](const std::string& Line) { std::cerr << "pelquin: " << Line << "\n"; };
   TFinishInstallProgress progress(!Unattended);
-  InstallForThisUser(Spooler, Registry, VersionCode, progress, report,
-                     OfficeInstallSteps(std::move(Office), Registry,
-                                        [] { QCoreApplication::processEvents(); }));
+  InstallForThisUser(
+      Spooler, Registry, VersionCode, progress, report,
+      OfficeInstallSteps(std::move(Office), Registry, [] { QCoreApplication::processEvents(); }));
 }
 
 }  // namespace pq

@@ -88,10 +88,9 @@ TSeen Look(const TFinishInstallProgress& Progress, const LateWindowManager& Mana
   const QImage screen = dlg->screen()->grabWindow(dlg->winId()).toImage();
   const QImage drawn = dlg->grab().toImage();
   const QRect label = dlg->LblProgress->geometry();
-  seen.LabelOnScreen =
-      !screen.isNull() && screen.size() == drawn.size() &&
-      screen.copy(label).convertToFormat(QImage::Format_RGB32) ==
-          drawn.copy(label).convertToFormat(QImage::Format_RGB32);
+  seen.LabelOnScreen = !screen.isNull() && screen.size() == drawn.size() &&
+                       screen.copy(label).convertToFormat(QImage::Format_RGB32) ==
+                           drawn.copy(label).convertToFormat(QImage::Format_RGB32);
   if (!PictureFile.isEmpty()) {
     EXPECT_TRUE(screen.save(PictureFile));
   }

@@ -367,7 +367,8 @@ TEST_F(WindowWorkflow, ConverterMessagesGoToTheMemoWithAStepEach) {
 // A job of Pages pages of about 50 ms each, announced in its header or not.
 void WriteSlowJob(const fs::path& ps, int Pages = 30, bool Announced = true) {
   const std::string n = std::to_string(Pages);
-  std::ofstream(ps) << "%!PS-Adobe-3.0\n" << (Announced ? "%%Pages: " + n + "\n" : "")
+  std::ofstream(ps) << "%!PS-Adobe-3.0\n"
+                    << (Announced ? "%%Pages: " + n + "\n" : "")
                     << "%%EndComments\n/Helvetica findfont 24 scalefont setfont\n1 1 " << n
                     << " { /n exch def 0 1 4000000 { pop } for 72 700 moveto n 10 string cvs "
                        "show showpage } for\n%%EOF\n";
@@ -587,10 +588,10 @@ void TypeStartAndPressEnter(const QString& start, bool* listOpened) {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const auto* files = dialog->findChild<QFileSystemModel*>();
     // Typed once the dialog lists the folder, as a user reads it first.
-    const bool ready = files != nullptr && QTest::qWaitForWindowActive(dialog) &&
-                       QTest::qWaitFor([&] {
-                         return files->rowCount(files->index(dialog->directory().path())) > 0;
-                       });
+    const bool ready =
+        files != nullptr && QTest::qWaitForWindowActive(dialog) && QTest::qWaitFor([&] {
+          return files->rowCount(files->index(dialog->directory().path())) > 0;
+        });
     if (edit != nullptr && ready) {
       edit->setFocus();
       edit->clear();

@@ -242,8 +242,7 @@ TEST_F(ConverterWithGhostscript, CustomRunPassesThePrologueToGhostscript) {
 // Pages that take a while each: Count pages of about 50 ms.
 std::string SlowPostScript(int Count) {
   return "%!PS-Adobe-3.0\n%%Pages: " + std::to_string(Count) +
-         "\n%%EndComments\n/Helvetica findfont 24 scalefont setfont\n1 1 " +
-         std::to_string(Count) +
+         "\n%%EndComments\n/Helvetica findfont 24 scalefont setfont\n1 1 " + std::to_string(Count) +
          " { /n exch def 0 1 4000000 { pop } for 72 700 moveto n 10 string cvs show showpage } "
          "for\n%%EOF\n";
 }
@@ -270,8 +269,11 @@ TEST_F(ConverterWithGhostscript, PagesAreReportedAsGhostscriptFinishesThem) {
       {"custom, in a child process", threePages, O::ofCustom, true, {1, 2, 3}},
       // The document's own EndPage takes the place of the hook: no pages are
       // reported and the PDF is as it would be.
-      {"own EndPage", "%!PS\n<< /EndPage { exch pop 2 ne } >> setpagedevice\n" + threePages.substr(5),
-       O::ofAllRound, false, {}},
+      {"own EndPage",
+       "%!PS\n<< /EndPage { exch pop 2 ne } >> setpagedevice\n" + threePages.substr(5),
+       O::ofAllRound,
+       false,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -366,7 +366,8 @@ TEST_F(Safety, TheNextRunRemovesWhatADeadRunLeft) {
 TEST_F(Safety, ARunEndedBySignalsKeepsTheOldPdf) {
   std::string ps = "%!PS\n";
   ps +=
-      "1 1 2000 { pop 0.1 setlinewidth 0 1 3000 { dup 0.17 mul 72 add 72 moveto 0.17 mul 72 add 700 "
+      "1 1 2000 { pop 0.1 setlinewidth 0 1 3000 { dup 0.17 mul 72 add 72 moveto 0.17 mul 72 add "
+      "700 "
       "lineto }"
       " for stroke showpage } for\n";
   WriteAll(work_ / "long.ps", ps);

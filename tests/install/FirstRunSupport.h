@@ -59,20 +59,15 @@ inline std::filesystem::path BuildBin(const char* Program) {
 
 inline RunResult RunIn(const std::vector<std::string>& Argv) {
   const auto home = gCups->Home();
-  const std::vector<std::string> env = {gCups->ServerVariable(),
-                                        "HOME=" + home.string(),
-                                        "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                        "XDG_DATA_HOME=" + (home / "data").string(),
-                                        "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                                        "TMPDIR=" + (home / "tmp").string(),
-                                        // The first start installs the Office add-ins:
-                                        // on a suite of the test's own.
-                                        "PELQUIN_OFFICE_PIPE=pqtest-firstrun-" +
-                                            std::to_string(::getpid()),
-                                        "PELQUIN_OFFICE_PROFILE=" + (home / "office").string(),
-                                        "QT_QPA_PLATFORM=offscreen",
-                                        "PATH=/usr/bin:/bin",
-                                        "LC_ALL=C.UTF-8"};
+  const std::vector<std::string> env = {
+      gCups->ServerVariable(), "HOME=" + home.string(),
+      "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_DATA_HOME=" + (home / "data").string(),
+      "XDG_RUNTIME_DIR=" + (home / "run").string(), "TMPDIR=" + (home / "tmp").string(),
+      // The first start installs the Office add-ins:
+      // on a suite of the test's own.
+      "PELQUIN_OFFICE_PIPE=pqtest-firstrun-" + std::to_string(::getpid()),
+      "PELQUIN_OFFICE_PROFILE=" + (home / "office").string(), "QT_QPA_PLATFORM=offscreen",
+      "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
   RunResult r;
   r.status = RunProgram(Argv, env, home / "out", home / "err", home / "work");
   r.out = ReadAll(home / "out");
