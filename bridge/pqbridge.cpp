@@ -19,25 +19,33 @@ using GsapiDeleteInstance = void (*)(void* instance);
 
 constexpr int kGsQuit = -101;
 
+// What InstallCallBacks stored, for CallGS.
 TGSStdInProc gStdIn = nullptr;
 TGSStdOutProc gStdOut = nullptr;
 TGSStdOutProc gStdErr = nullptr;
 
-void ReportMessage(const char* text) {
-  if (gStdOut) gStdOut(text, 0);
+void ReportMessage(const TGSJobCallbacks& cb, const char* text) {
+  if (cb.StdOut) cb.StdOut(cb.Context, text, 0);
 }
 
-int GSStdIn(void*, char* buf, int len) { return gStdIn ? gStdIn(buf, len) : 0; }
+const TGSJobCallbacks& Of(void* handle) { return *static_cast<const TGSJobCallbacks*>(handle); }
+
+int GSStdIn(void* handle, char* buf, int len) {
+  const TGSJobCallbacks& cb = Of(handle);
+  return cb.StdIn ? cb.StdIn(cb.Context, buf, len) : 0;
+}
 
 // A length of 0 tells the caller "zero-terminated message of the bridge", so an
 // empty write of Ghostscript (not terminated) is not passed on.
-int GSStdOut(void*, const char* str, int len) {
-  if (gStdOut && len > 0) gStdOut(str, len);
+int GSStdOut(void* handle, const char* str, int len) {
+  const TGSJobCallbacks& cb = Of(handle);
+  if (cb.StdOut && len > 0) cb.StdOut(cb.Context, str, len);
   return len;
 }
 
-int GSStdErr(void*, const char* str, int len) {
-  if (gStdErr && len > 0) gStdErr(str, len);
+int GSStdErr(void* handle, const char* str, int len) {
+  const TGSJobCallbacks& cb = Of(handle);
+  if (cb.StdErr && len > 0) cb.StdErr(cb.Context, str, len);
   return len;
 }
 
@@ -52,36 +60,38 @@ struct Api {
 
 // Looks up one function; on failure unloads the library and reports its name.
 template <class F>
-bool Bind(void* lib, const char* name, F& fn) {
+bool Bind(const TGSJobCallbacks& cb, void* lib, const char* name, F& fn) {
   fn = reinterpret_cast<F>(::dlsym(lib, name));
   if (fn) return true;
   ::dlclose(lib);
   std::string text = std::string("Could not load API function in GhostScript: ") + name + "!";
-  ReportMessage(text.c_str());
+  ReportMessage(cb, text.c_str());
   return false;
 }
 
-int32_t RunJob(const char* libraryPath, int32_t argc, char** argv) {
-  // Never installed: nobody would hear Ghostscript or our messages, so refuse.
-  if (!gStdIn && !gStdOut && !gStdErr) return 0;
+int32_t RunJob(const char* libraryPath, int32_t argc, char** argv, const TGSJobCallbacks& cb) {
+  // Nobody would hear Ghostscript or our messages, so refuse.
+  if (!cb.StdIn && !cb.StdOut && !cb.StdErr) return 0;
 
   void* lib = libraryPath ? ::dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (!lib) {
-    ReportMessage("Could not load GhostScript!");
+    ReportMessage(cb, "Could not load GhostScript!");
     return 0;
   }
   Api api{};
-  if (!Bind(lib, "gsapi_new_instance", api.newInstance) ||
-      !Bind(lib, "gsapi_set_stdio", api.setStdio) ||
-      !Bind(lib, "gsapi_init_with_args", api.initWithArgs) ||
-      !Bind(lib, "gsapi_run_string", api.runString) || !Bind(lib, "gsapi_exit", api.exit) ||
-      !Bind(lib, "gsapi_delete_instance", api.deleteInstance))
+  if (!Bind(cb, lib, "gsapi_new_instance", api.newInstance) ||
+      !Bind(cb, lib, "gsapi_set_stdio", api.setStdio) ||
+      !Bind(cb, lib, "gsapi_init_with_args", api.initWithArgs) ||
+      !Bind(cb, lib, "gsapi_run_string", api.runString) ||
+      !Bind(cb, lib, "gsapi_exit", api.exit) ||
+      !Bind(cb, lib, "gsapi_delete_instance", api.deleteInstance))
     return 0;
 
   void* instance = nullptr;
-  if (api.newInstance(&instance, nullptr) < 0) {
+  // The callbacks travel as Ghostscript's caller handle, back to every stdio call.
+  if (api.newInstance(&instance, const_cast<TGSJobCallbacks*>(&cb)) < 0) {
     ::dlclose(lib);
-    ReportMessage("Error calling API function in GhostScript: gsapi_new_instance!");
+    ReportMessage(cb, "Error calling API function in GhostScript: gsapi_new_instance!");
     return 0;
   }
   api.setStdio(instance, GSStdIn, GSStdOut, GSStdErr);
@@ -106,13 +116,23 @@ void InstallCallBacks(TGSStdInProc stdIn, TGSStdOutProc stdOut, TGSStdOutProc st
   gStdErr = stdErr;
 }
 
-int32_t CallGS(const char* libraryPath, int32_t argc, char** argv) {
+int32_t CallGSWithCallbacks(const char* libraryPath, int32_t argc, char** argv,
+                            const TGSJobCallbacks* callbacks) {
   try {
-    return RunJob(libraryPath, argc, argv);
+    return callbacks ? RunJob(libraryPath, argc, argv, *callbacks) : 0;
   } catch (...) {
     // Nothing may cross the C boundary.
     return 0;
   }
+}
+
+int32_t CallGS(const char* libraryPath, int32_t argc, char** argv) {
+  // The installed callbacks, reached through the same path as a job's own.
+  TGSJobCallbacks cb{};
+  if (gStdIn) cb.StdIn = [](void*, char* buffer, int32_t len) { return gStdIn(buffer, len); };
+  if (gStdOut) cb.StdOut = [](void*, const char* text, int32_t len) { gStdOut(text, len); };
+  if (gStdErr) cb.StdErr = [](void*, const char* text, int32_t len) { gStdErr(text, len); };
+  return CallGSWithCallbacks(libraryPath, argc, argv, &cb);
 }
 
 }  // extern "C"

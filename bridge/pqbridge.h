@@ -24,6 +24,19 @@ __attribute__((visibility("default"))) void InstallCallBacks(TGSStdInProc stdIn,
 __attribute__((visibility("default"))) int32_t CallGS(const char* libraryPath, int32_t argc,
                                                       char** argv);
 
+/* The same job with callbacks of its own: each gets Context first. Ghostscript
+   carries the set as its caller handle, so that jobs keep no state of the
+   process's. A missing function is as if nothing were listening there. */
+typedef struct TGSJobCallbacks {
+  void* Context;
+  int32_t (*StdIn)(void* context, char* buffer, int32_t len);
+  void (*StdOut)(void* context, const char* text, int32_t len);
+  void (*StdErr)(void* context, const char* text, int32_t len);
+} TGSJobCallbacks;
+
+__attribute__((visibility("default"))) int32_t CallGSWithCallbacks(
+    const char* libraryPath, int32_t argc, char** argv, const TGSJobCallbacks* callbacks);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,4 +1,5 @@
 // The bridge against stand-in Ghostscript libraries built next to this test.
+#include <algorithm>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -129,14 +130,15 @@ TEST_F(BridgeTest, FailingNewInstanceIsReportedAndNothingElseRuns) {
   EXPECT_EQ("Error calling API function in GhostScript: gsapi_new_instance!", gOut[0].text);
   EXPECT_EQ(0, gOut[0].len);
   EXPECT_FALSE(gOut[0].libStillLoaded);
-  EXPECT_EQ("new_instance\n", Log());
+  EXPECT_EQ("new_instance handle\n", Log());
 }
 
 TEST_F(BridgeTest, ResultFollowsGhostscriptCodes) {
   const std::string all =
-      "new_instance\nset_stdio\ninit argc=3\nrun_string 0 systemdict /start get exec\n"
+      "new_instance handle\nset_stdio\ninit argc=3\nrun_string 0 systemdict /start get exec\n"
       "exit\ndelete_instance\n";
-  const std::string noRun = "new_instance\nset_stdio\ninit argc=3\nexit\ndelete_instance\n";
+  const std::string noRun =
+      "new_instance handle\nset_stdio\ninit argc=3\nexit\ndelete_instance\n";
   struct Case {
     std::vector<std::string> args;
     int32_t result;
@@ -196,6 +198,50 @@ TEST_F(BridgeTest, LaterInstallReplacesCallbacks) {
   EXPECT_EQ(1, Run(FAKEGS_FULL, {"out=second"}));
   EXPECT_EQ("second", other);
   EXPECT_TRUE(gOut.empty());
+}
+
+// Jobs with callbacks of their own: each callback gets its job's context, and
+// what InstallCallBacks stored is not used.
+TEST_F(BridgeTest, AJobsOwnCallbacksGetItsContext) {
+  struct Job {
+    std::string out, err, input = "xy";
+  } a, b;
+  TGSJobCallbacks callbacks{};
+  callbacks.StdIn = [](void* c, char* buffer, int32_t len) {
+    Job& j = *static_cast<Job*>(c);
+    const int32_t n = std::min<int32_t>(len, static_cast<int32_t>(j.input.size()));
+    j.input.copy(buffer, static_cast<size_t>(n));
+    return n;
+  };
+  callbacks.StdOut = [](void* c, const char* t, int32_t n) {
+    static_cast<Job*>(c)->out += n > 0 ? std::string(t, static_cast<size_t>(n)) : std::string(t);
+  };
+  callbacks.StdErr = [](void* c, const char* t, int32_t n) {
+    static_cast<Job*>(c)->err.append(t, static_cast<size_t>(n));
+  };
+  auto run = [&](Job& job, std::vector<std::string> args) {
+    callbacks.Context = &job;
+    args.insert(args.begin(), "gs");
+    std::vector<char*> argv;
+    for (auto& x : args) argv.push_back(x.data());
+    return CallGSWithCallbacks(FAKEGS_FULL, static_cast<int32_t>(argv.size()), argv.data(),
+                               &callbacks);
+  };
+  EXPECT_EQ(1, run(a, {"out=to a", "err=e", "in=8"}));
+  EXPECT_EQ(1, run(b, {"out=to b"}));
+  EXPECT_EQ(a.out, "to agot[2]:xy");
+  EXPECT_EQ(a.err, "e");
+  EXPECT_EQ(b.out, "to b");
+  EXPECT_TRUE(gOut.empty() && gErr.empty()) << "the installed callbacks stay silent";
+
+  // The bridge's own messages reach the job's output callback too; no
+  // callbacks at all is refused.
+  callbacks.Context = &b;
+  char gs[] = "gs";
+  char* argv[] = {gs};
+  EXPECT_EQ(0, CallGSWithCallbacks("/nonexistent/libgs.so.10", 1, argv, &callbacks));
+  EXPECT_EQ(b.out, "to bCould not load GhostScript!");
+  EXPECT_EQ(0, CallGSWithCallbacks(FAKEGS_FULL, 1, argv, nullptr));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 typedef int (*in_fn)(void*, char*, int);
 typedef int (*out_fn)(void*, const char*, int);
 
+static void* g_handle; /* handed back to every callback, as Ghostscript does */
 static in_fn g_in;
 static out_fn g_out;
 static out_fn g_err;
@@ -33,6 +34,7 @@ static void log_call(const char* text) {
 #ifndef OMIT_gsapi_new_instance
 int gsapi_new_instance(void** pinstance, void* caller_handle) {
   log_call(caller_handle ? "new_instance handle" : "new_instance");
+  g_handle = caller_handle;
 #ifdef NEW_INSTANCE_FAILS
   (void)pinstance;
   return -100;
@@ -96,27 +98,27 @@ static void copy_file(const char* from, const char* to) {
 
 __attribute__((unused)) static void run_order(const char* a) {
   if (strncmp(a, "out=", 4) == 0 && g_out) {
-    g_out(NULL, a + 4, (int)strlen(a + 4));
+    g_out(g_handle, a + 4, (int)strlen(a + 4));
   } else if (strncmp(a, "err=", 4) == 0 && g_err) {
-    g_err(NULL, a + 4, (int)strlen(a + 4));
+    g_err(g_handle, a + 4, (int)strlen(a + 4));
   } else if (strncmp(a, "in=", 3) == 0 && g_in && g_out) {
     int want = atoi(a + 3);
     char buf[256];
     if (want > (int)sizeof buf) want = (int)sizeof buf;
-    int got = g_in(NULL, buf, want);
+    int got = g_in(g_handle, buf, want);
     char echo[300];
     int n = snprintf(echo, sizeof echo, "got[%d]:", got);
     if (got > 0 && got <= want) {
       memcpy(echo + n, buf, (size_t)got);
       n += got;
     }
-    g_out(NULL, echo, n);
+    g_out(g_handle, echo, n);
   } else if (strcmp(a, "empty") == 0 && g_out && g_err) {
     /* Empty writes from an unterminated buffer. */
     char* buf = malloc(1);
     buf[0] = 'x';
-    g_out(NULL, buf, 0);
-    g_err(NULL, buf, 0);
+    g_out(g_handle, buf, 0);
+    g_err(g_handle, buf, 0);
     free(buf);
   } else if (strncmp(a, "code=", 5) == 0) {
     g_code = atoi(a + 5);
