@@ -32,10 +32,6 @@ namespace pq {
 
 namespace {
 
-// The converter whose Execute last started; the bridge's callbacks reach its events
-// through it. One conversion runs at a time in a process.
-TPostScriptToPDF* ActiveConverter = nullptr;
-
 bool FileExists(const std::string& name) {
   std::error_code ec;
   return !name.empty() && fs::exists(name, ec) && !fs::is_directory(name, ec);
@@ -109,10 +105,11 @@ std::string TextOf(const char* text, std::int32_t len) {
 
 }  // namespace
 
-// The three callbacks handed to the bridge. Nothing may escape into Ghostscript.
+// The three callbacks handed to the bridge, with the converter as their context.
+// Nothing may escape into Ghostscript.
 struct TPostScriptToPDFCallbacks {
-  static std::int32_t StdInProc(char* buffer, std::int32_t len) {
-    TPostScriptToPDF* c = ActiveConverter;
+  static std::int32_t StdInProc(void* context, char* buffer, std::int32_t len) {
+    auto* c = static_cast<TPostScriptToPDF*>(context);
     if (!c || !c->OnInputNeeded || len <= 0) return 0;
     try {
       std::string data;
@@ -126,9 +123,8 @@ struct TPostScriptToPDFCallbacks {
       return 0;
     }
   }
-  static void Deliver(TStdOutCallBack TPostScriptToPDF::*event, const char* text,
-                      std::int32_t len) {
-    TPostScriptToPDF* c = ActiveConverter;
+  static void Deliver(TPostScriptToPDF* c, TStdOutCallBack TPostScriptToPDF::*event,
+                      const char* text, std::int32_t len) {
     if (!c || !(c->*event)) return;
     try {
       (c->*event)(c, TextOf(text, len), len);
@@ -153,13 +149,12 @@ struct TPostScriptToPDFCallbacks {
     }
     return found;
   }
-  static void StdOutProc(const char* text, std::int32_t len) {
-    TPostScriptToPDF* c = ActiveConverter;
+  static void StdOutProc(void* context, const char* text, std::int32_t len) {
+    auto* c = static_cast<TPostScriptToPDF*>(context);
     if (c && text && len > 0) {
       std::string t(text, static_cast<size_t>(len));
       if (TakePages(c, t)) {
-        if (!t.empty())
-          StdOutProc(t.data(), static_cast<std::int32_t>(t.size()));
+        if (!t.empty()) StdOutProc(c, t.data(), static_cast<std::int32_t>(t.size()));
         return;
       }
       const size_t at = t.find(kNoPageMarker);
@@ -167,25 +162,25 @@ struct TPostScriptToPDFCallbacks {
         c->FNoPage = true;
         t.erase(at, std::strlen(kNoPageMarker));
         if (!t.empty())
-          Deliver(&TPostScriptToPDF::OnMessage, t.data(), static_cast<std::int32_t>(t.size()));
+          Deliver(c, &TPostScriptToPDF::OnMessage, t.data(), static_cast<std::int32_t>(t.size()));
         return;
       }
     }
-    Deliver(&TPostScriptToPDF::OnMessage, text, len);
+    Deliver(c, &TPostScriptToPDF::OnMessage, text, len);
   }
-  static void StdErrProc(const char* text, std::int32_t len) {
-    Deliver(&TPostScriptToPDF::OnError, text, len);
+  static void StdErrProc(void* context, const char* text, std::int32_t len) {
+    Deliver(static_cast<TPostScriptToPDF*>(context), &TPostScriptToPDF::OnError, text, len);
   }
 };
 
 namespace {
 
 std::int32_t RunGhostscript(const std::string& library, const std::string& program,
-                            const std::string& argumentFile) {
+                            const std::string& argumentFile, const TGSJobCallbacks& callbacks) {
   std::string arg0 = program;
   std::string arg1 = "@" + argumentFile;
   char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  return CallGS(library.c_str(), 2, argv);
+  return CallGSWithCallbacks(library.c_str(), 2, argv, &callbacks);
 }
 
 }  // namespace
@@ -195,9 +190,7 @@ TPostScriptToPDF::TPostScriptToPDF() {
   ApplyPreset();
 }
 
-TPostScriptToPDF::~TPostScriptToPDF() {
-  if (ActiveConverter == this) ActiveConverter = nullptr;
-}
+TPostScriptToPDF::~TPostScriptToPDF() = default;
 
 // ---- Properties other than job options ----
 
@@ -817,13 +810,13 @@ bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::str
       const std::string data = pending.substr(5, static_cast<size_t>(len));
       switch (pending[0]) {
         case 'o':
-          TPostScriptToPDFCallbacks::StdOutProc(data.data(), len);
+          TPostScriptToPDFCallbacks::StdOutProc(this, data.data(), len);
           break;
         case 'm':
-          TPostScriptToPDFCallbacks::StdOutProc(data.c_str(), 0);
+          TPostScriptToPDFCallbacks::StdOutProc(this, data.c_str(), 0);
           break;
         case 'e':
-          TPostScriptToPDFCallbacks::StdErrProc(data.data(), len);
+          TPostScriptToPDFCallbacks::StdErrProc(this, data.data(), len);
           break;
         case 'r':
           if (len == 4) {
@@ -841,19 +834,22 @@ bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::str
 
 bool TPostScriptToPDF::RunJob(const std::string& Library, const std::string& ArgumentFile,
                               const std::string& JobFolder) {
-  if (FTimeLimit > 0 || FStoppable) return RunJobInWorker(Library, ArgumentFile, JobFolder);
+  // Ghostscript takes its temporary folder from TMPDIR, which this process may
+  // only change while no other thread can read its environment.
+  if (FTimeLimit > 0 || FStoppable || !platform::OnlyThread())
+    return RunJobInWorker(Library, ArgumentFile, JobFolder);
   TJobTempFolder tmp(JobFolder);
   try {
-    InstallCallBacks(&TPostScriptToPDFCallbacks::StdInProc, &TPostScriptToPDFCallbacks::StdOutProc,
-                     &TPostScriptToPDFCallbacks::StdErrProc);
-    return RunGhostscript(Library, FGhostScriptExe, ArgumentFile) != 0;
+    const TGSJobCallbacks callbacks{this, &TPostScriptToPDFCallbacks::StdInProc,
+                                    &TPostScriptToPDFCallbacks::StdOutProc,
+                                    &TPostScriptToPDFCallbacks::StdErrProc};
+    return RunGhostscript(Library, FGhostScriptExe, ArgumentFile, callbacks) != 0;
   } catch (...) {
     return false;
   }
 }
 
 bool TPostScriptToPDF::Execute() {
-  ActiveConverter = this;
   FLastError.clear();
   FViewerProblem.clear();
   FNoPage = false;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <dirent.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,16 @@ TWorker StartProgramWorker(const std::string& Program, const std::vector<std::st
     return {};
   }
   return {pid, fds[0]};
+}
+
+bool OnlyThread() {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return false;
+  int count = 0;
+  while (const dirent* e = ::readdir(tasks))
+    if (e->d_name[0] != '.') ++count;
+  ::closedir(tasks);
+  return count == 1;
 }
 
 int WaitWorker(TWorker& Worker) {

@@ -21,6 +21,10 @@ struct TWorker {
 TWorker StartProgramWorker(const std::string& Program, const std::vector<std::string>& Arguments,
                            const std::vector<std::string>& Environment);
 
+// True when this process runs on one thread only (what it sets in its
+// environment then reaches no other thread's reads).
+bool OnlyThread();
+
 // Waits for the child; its exit status, or -1 when it did not exit normally.
 int WaitWorker(TWorker& Worker);
 

@@ -36,14 +36,14 @@ void SendFrame(char kind, const char* data, std::int32_t len) {
   all(data, static_cast<size_t>(len));
 }
 
-std::int32_t StdIn(char*, std::int32_t) { return 0; }
-void StdOut(const char* text, std::int32_t len) {
+std::int32_t StdIn(void*, char*, std::int32_t) { return 0; }
+void StdOut(void*, const char* text, std::int32_t len) {
   if (len > 0)
     SendFrame('o', text, len);
   else if (text)
     SendFrame('m', text, static_cast<std::int32_t>(std::strlen(text)));
 }
-void StdErr(const char* text, std::int32_t len) {
+void StdErr(void*, const char* text, std::int32_t len) {
   if (len > 0) SendFrame('e', text, len);
 }
 
@@ -54,11 +54,11 @@ int main(int argc, char** argv) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The converter died before the line above.
   if (std::to_string(::getppid()) != argv[1]) return 127;
-  InstallCallBacks(StdIn, StdOut, StdErr);
+  const TGSJobCallbacks callbacks{nullptr, StdIn, StdOut, StdErr};
   std::string program = argv[3];
   std::string arg = std::string("@") + argv[4];
   char* args[] = {program.data(), arg.data(), nullptr};
-  const std::int32_t code = CallGS(argv[2], 2, args);
+  const std::int32_t code = CallGSWithCallbacks(argv[2], 2, args, &callbacks);
   SendFrame('r', reinterpret_cast<const char*>(&code), 4);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -229,6 +230,33 @@ TEST_F(ConverterRun, EventsCarryGhostscriptsTextAndTheBridgesMessages) {
   EXPECT_EQ("Could not load API function in GhostScript: gsapi_exit!", out_[0].text);
   EXPECT_EQ(0, out_[0].len);
   EXPECT_FALSE(fs::exists(c_.PDFFileName()));
+  EXPECT_EQ(0u, TempCount());
+}
+
+// Ghostscript takes its temporary folder from TMPDIR. Alone in the process the
+// job runs here with TMPDIR set to its own folder for the time of the job; with
+// another thread running it runs apart, and this process's environment stays.
+TEST_F(ConverterRun, TheJobsTemporaryFolderNeverChangesTheEnvironmentOfOtherThreads) {
+  ::setenv("FAKEGS_ORDERS", "out=x", 1);
+  std::string seen;
+  c_.OnMessage = [&](TPostScriptToPDF*, const std::string&, int32_t) {
+    seen = std::getenv("TMPDIR");
+  };
+  ASSERT_TRUE(c_.Execute()) << c_.LastError();
+  EXPECT_EQ(seen.rfind(tmp_.string() + "/pqjob", 0), 0u) << seen;
+
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  fs::remove(c_.PDFFileName());
+  seen.clear();
+  const bool ok = c_.Execute();
+  done = true;
+  other.join();
+  EXPECT_TRUE(ok) << c_.LastError();
+  EXPECT_EQ(seen, tmp_.string()) << "the job ran apart";
+  EXPECT_EQ(std::getenv("TMPDIR"), tmp_.string());
   EXPECT_EQ(0u, TempCount());
 }
 
