@@ -289,6 +289,13 @@ inline constexpr TSettingKey kSettingKeys[] = {
      true, Job<&TJobOptions::ParseDSCCommentsForDocInfo>},
 };
 
+// A change of the key's control by the user puts the preset back to "Custom": the
+// tracked keys and the lists of job options (which neither the load's tracking
+// nor PresetFreeChange count).
+constexpr bool ResetsPreset(const TSettingKey& Key) {
+  return Key.Job.index() != 0 && (Key.Tracked || Key.Kind == TSettingKind::skIndex);
+}
+
 // Each job option's put takes the value of its key's kind.
 constexpr bool JobPutsMatchKinds() {
   for (const TSettingKey& Key : kSettingKeys) {
