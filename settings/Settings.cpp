@@ -44,8 +44,10 @@ void SetRadio(TSettings& S, const TSettingKey& Key, bool Value) {
 
 int ItemCount(const TSettings& S, const TSettingKey& Key) {
   if (Key.High > 0) return Key.High;
-  // A quality list: its filter is the key before it.
-  const TSettingKey& Filter = (&Key)[-1];
+  // A quality list: its filter is the key before it (found through the table, so
+  // that no pointer steps back from a single key).
+  const auto At = static_cast<std::size_t>(&Key - kSettingKeys);
+  const TSettingKey& Filter = kSettingKeys[At - 1];
   return QualityItemCount(FieldOf<int>(S, Filter));
 }
 
