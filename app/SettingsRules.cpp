@@ -284,8 +284,8 @@ void TSettingsRules::Connect() {
   // Rule S: every job option's control that resets the preset, but those with a
   // handler of their own below.
   const std::set<const QWidget*> OwnHandler = {
-      F.CBEncodeColor,    F.CBEncodeGray, F.CBEncodeMono,       F.CBDownsampleColor,
-      F.CBDownsampleGray, F.CBDownsampleMono, F.CBSubset,       F.CBDSCComments,
+      F.CBEncodeColor,      F.CBEncodeGray,     F.CBEncodeMono, F.CBDownsampleColor,
+      F.CBDownsampleGray,   F.CBDownsampleMono, F.CBSubset,     F.CBDSCComments,
       F.CBColorImageFilter, F.CBGrayImageFilter};
   for (const TSettingKey& Key : kSettingKeys) {
     if (!ResetsPreset(Key)) continue;

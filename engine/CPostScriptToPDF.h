@@ -218,8 +218,12 @@ class TPostScriptToPDF {
   void SetColorModel(TColorModel V) { SetOption(FOptions.ColorModel, V); }
   bool ConvertCMYKToRGB() const { return FOptions.ConvertCMYKToRGB; }
   void SetConvertCMYKToRGB(bool V) { SetOption(FOptions.ConvertCMYKToRGB, V); }
-  TColorConversionStrategy ColorConversionStrategy() const { return FOptions.ColorConversionStrategy; }
-  void SetColorConversionStrategy(TColorConversionStrategy V) { SetOption(FOptions.ColorConversionStrategy, V); }
+  TColorConversionStrategy ColorConversionStrategy() const {
+    return FOptions.ColorConversionStrategy;
+  }
+  void SetColorConversionStrategy(TColorConversionStrategy V) {
+    SetOption(FOptions.ColorConversionStrategy, V);
+  }
   bool PreserveOverprintSettings() const { return FOptions.PreserveOverprintSettings; }
   void SetPreserveOverprintSettings(bool V) { SetOption(FOptions.PreserveOverprintSettings, V); }
   bool PreserveUCRandBGInfo() const { return FOptions.PreserveUCRandBGInfo; }

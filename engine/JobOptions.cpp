@@ -175,7 +175,7 @@ std::vector<std::string> SwitchLines(const TJobOptions& o) {
   L.push_back(BoolSwitch("PreserveOverprintSettings", o.PreserveOverprintSettings));
   L.emplace_back(o.PreserveUCRandBGInfo ? "-dUCRandBGInfo=/Preserve" : "-dUCRandBGInfo=/Remove");
   L.emplace_back(o.PreserveTransferFunc ? "-dTransferFunctionInfo=/Preserve"
-                                       : "-dTransferFunctionInfo=/Remove");
+                                        : "-dTransferFunctionInfo=/Remove");
   L.push_back(BoolSwitch("PreserveHalftoneInfo", o.PreserveHalftoneInfo));
 
   L.push_back(BoolSwitch("LockDistillerParams", o.LockDistillerParams));
@@ -312,6 +312,5 @@ std::vector<std::string> DistillerParamsLines(const TJobOptions& o) {
   L.emplace_back(">> setdistillerparams");
   return L;
 }
-
 
 }  // namespace pq

@@ -27,30 +27,29 @@ void ApplySettingsToJobOptions(const TSettings& S, TJobOptions& Options) {
   const char Separator = platform::UserDecimalSeparator();
   std::uint32_t ChosenGroups = 0;  // radio groups whose chosen button was put
   for (const TSettingKey& Key : kSettingKeys) {
-    std::visit(
-        TOverloaded{
-            [](std::monostate) {},
-            [&](void (*Put)(TJobOptions&, bool)) {
-              const bool Value = S.*std::get<bool TSettings::*>(Key.Field);
-              if (Key.Group == 0) return Put(Options, Value);
-              // The first chosen button of a group; none chosen leaves the option.
-              const std::uint32_t Bit = 1u << Key.Group;
-              if (!Value || (ChosenGroups & Bit) != 0) return;
-              ChosenGroups |= Bit;
-              Put(Options, true);
-            },
-            [&](void (*Put)(TJobOptions&, int)) {
-              Put(Options, S.*std::get<int TSettings::*>(Key.Field));
-            },
-            [&](void (*Put)(TJobOptions&, float)) {
-              Put(Options,
-                  ParseUserFloat(S.*std::get<std::string TSettings::*>(Key.Field), Separator));
-            },
-            [&](void (*Put)(TJobOptions&, const std::string&)) {
-              Put(Options, S.*std::get<std::string TSettings::*>(Key.Field));
-            },
-        },
-        Key.Job);
+    std::visit(TOverloaded{
+                   [](std::monostate) {},
+                   [&](void (*Put)(TJobOptions&, bool)) {
+                     const bool Value = S.*std::get<bool TSettings::*>(Key.Field);
+                     if (Key.Group == 0) return Put(Options, Value);
+                     // The first chosen button of a group; none chosen leaves the option.
+                     const std::uint32_t Bit = 1u << Key.Group;
+                     if (!Value || (ChosenGroups & Bit) != 0) return;
+                     ChosenGroups |= Bit;
+                     Put(Options, true);
+                   },
+                   [&](void (*Put)(TJobOptions&, int)) {
+                     Put(Options, S.*std::get<int TSettings::*>(Key.Field));
+                   },
+                   [&](void (*Put)(TJobOptions&, float)) {
+                     Put(Options, ParseUserFloat(S.*std::get<std::string TSettings::*>(Key.Field),
+                                                 Separator));
+                   },
+                   [&](void (*Put)(TJobOptions&, const std::string&)) {
+                     Put(Options, S.*std::get<std::string TSettings::*>(Key.Field));
+                   },
+               },
+               Key.Job);
   }
 }
 
