@@ -51,15 +51,6 @@ void SetRadioIndex(std::initializer_list<QRadioButton*> Buttons, int Index) {
     if (I++ != Index) ui::SetRadioChecked(Button, false);
 }
 
-template <class T>
-T& FieldOf(TSettings& S, const TSettingKey& Key) {
-  return S.*std::get<T TSettings::*>(Key.Field);
-}
-template <class T>
-const T& FieldOf(const TSettings& S, const TSettingKey& Key) {
-  return S.*std::get<T TSettings::*>(Key.Field);
-}
-
 // Puts the chosen buttons of the key's group first, so that clearing the others
 // leaves exactly them.
 void ShowRadioGroup(const TFMain& F, const TSettings& S, const TSettingKey& First) {

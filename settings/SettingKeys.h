@@ -313,6 +313,16 @@ inline constexpr TSettingKey kSettingKeys[] = {
      true, Job<&TJobOptions::ParseDSCCommentsForDocInfo>},
 };
 
+// The key's field of the settings value; T is the field's type.
+template <class T>
+T& FieldOf(TSettings& S, const TSettingKey& Key) {
+  return S.*std::get<T TSettings::*>(Key.Field);
+}
+template <class T>
+const T& FieldOf(const TSettings& S, const TSettingKey& Key) {
+  return S.*std::get<T TSettings::*>(Key.Field);
+}
+
 // A change of the key's control by the user puts the preset back to "Custom": the
 // tracked keys and the lists of job options (which neither the load's tracking
 // nor PresetFreeChange count).

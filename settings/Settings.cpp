@@ -25,15 +25,6 @@ constexpr int kZIPFilter = 2;
 // 1.5 written in the user's number format.
 std::string DefaultThreshold(char Separator) { return std::string("1") + Separator + "5"; }
 
-template <class T>
-T& FieldOf(TSettings& S, const TSettingKey& Key) {
-  return S.*std::get<T TSettings::*>(Key.Field);
-}
-template <class T>
-const T& FieldOf(const TSettings& S, const TSettingKey& Key) {
-  return S.*std::get<T TSettings::*>(Key.Field);
-}
-
 // A radio button chosen clears the others of its group; cleared, it clears only itself.
 void SetRadio(TSettings& S, const TSettingKey& Key, bool Value) {
   if (Value)

@@ -30,7 +30,7 @@ void ApplySettingsToJobOptions(const TSettings& S, TJobOptions& Options) {
     std::visit(TOverloaded{
                    [](std::monostate) {},
                    [&](void (*Put)(TJobOptions&, bool)) {
-                     const bool Value = S.*std::get<bool TSettings::*>(Key.Field);
+                     const bool Value = FieldOf<bool>(S, Key);
                      if (Key.Group == 0) return Put(Options, Value);
                      // The first chosen button of a group; none chosen leaves the option.
                      const std::uint32_t Bit = 1u << Key.Group;
@@ -38,15 +38,12 @@ void ApplySettingsToJobOptions(const TSettings& S, TJobOptions& Options) {
                      ChosenGroups |= Bit;
                      Put(Options, true);
                    },
-                   [&](void (*Put)(TJobOptions&, int)) {
-                     Put(Options, S.*std::get<int TSettings::*>(Key.Field));
-                   },
+                   [&](void (*Put)(TJobOptions&, int)) { Put(Options, FieldOf<int>(S, Key)); },
                    [&](void (*Put)(TJobOptions&, float)) {
-                     Put(Options, ParseUserFloat(S.*std::get<std::string TSettings::*>(Key.Field),
-                                                 Separator));
+                     Put(Options, ParseUserFloat(FieldOf<std::string>(S, Key), Separator));
                    },
                    [&](void (*Put)(TJobOptions&, const std::string&)) {
-                     Put(Options, S.*std::get<std::string TSettings::*>(Key.Field));
+                     Put(Options, FieldOf<std::string>(S, Key));
                    },
                },
                Key.Job);
