@@ -11,10 +11,13 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <set>
+
 #include "app/FMain.h"
 #include "app/MessageBox.h"
 #include "app/PageHelpers.h"
 #include "app/SettingsBinding.h"
+#include "settings/SettingKeys.h"
 
 namespace pq {
 
@@ -278,25 +281,27 @@ void TSettingsRules::Connect() {
                      }));
   };
 
-  // Rule S.
-  for (QCheckBox* Box : {F.CBASCII85Encode,    F.CBCompressPages,  F.CBUseFlateCompression,
-                         F.CBDetectBlends,     F.CBDoThumbNails,   F.CBOptimize,
-                         F.CBConvertToIndexed, F.CBEmbedAll,       F.CBCMYKToRGB,
-                         F.CBOverprint,        F.CBRandBG,         F.CBTransferFunc,
-                         F.CBHalfTone,         F.CBAllowOverride,  F.CBCopyPage,
-                         F.CBJobTicket,        F.CBLogDSCComments, F.CBAutoEPS,
-                         F.CBEPSInfo,          F.CBOPIInfo,        F.CBDocInfo})
-    On(Box, &QCheckBox::toggled, &TSettingsRules::SettingsChanged);
-  for (QComboBox* List :
-       {F.CBCompatibility, F.CBAutoRotation, F.CBRenderingIntent, F.CBOPM, F.CBBinding,
-        F.CBMonoImageFilter, F.CBJPEGQualityColor, F.CBJPEGQualityGray, F.CBColorDownType,
-        F.CBGrayDownType, F.CBMonoDownType, F.CBEmbedFail, F.CBColorModel})
-    On(List, &QComboBox::activated, &TSettingsRules::SettingsChanged);
-  for (QSpinBox* Spin : {F.EditStartPage, F.EditEndPage, F.EditResolutionColor,
-                         F.EditResolutionGray, F.EditResolutionMono, F.EditMaxSubset})
-    On(Spin, &QSpinBox::valueChanged, &TSettingsRules::SettingsChanged);
-  for (QRadioButton* Button : {F.RBUnchanged, F.RBDIB, F.RBImageDIB, F.RBRGB})
-    OnChosen(Button, &TSettingsRules::SettingsChanged);
+  // Rule S: every job option's control that resets the preset, but those with a
+  // handler of their own below.
+  const std::set<const QWidget*> OwnHandler = {
+      F.CBEncodeColor,      F.CBEncodeGray,     F.CBEncodeMono, F.CBDownsampleColor,
+      F.CBDownsampleGray,   F.CBDownsampleMono, F.CBSubset,     F.CBDSCComments,
+      F.CBColorImageFilter, F.CBGrayImageFilter};
+  for (const TSettingKey& Key : kSettingKeys) {
+    if (!ResetsPreset(Key)) continue;
+    QWidget* Control = SettingControl(F, Key);
+    if (OwnHandler.count(Control) != 0) continue;
+    if (auto* Button = qobject_cast<QRadioButton*>(Control))
+      OnChosen(Button, &TSettingsRules::SettingsChanged);
+    else if (auto* Box = qobject_cast<QCheckBox*>(Control))
+      On(Box, &QCheckBox::toggled, &TSettingsRules::SettingsChanged);
+    else if (auto* List = qobject_cast<QComboBox*>(Control))
+      On(List, &QComboBox::activated, &TSettingsRules::SettingsChanged);
+    else if (auto* Spin = qobject_cast<QSpinBox*>(Control))
+      On(Spin, &QSpinBox::valueChanged, &TSettingsRules::SettingsChanged);
+    else
+      NoSuchControl(Key);
+  }
 
   // Rule S with an enabling rule.
   On(F.CBEncodeColor, &QCheckBox::toggled, &TSettingsRules::CBEncodeColorClick);

@@ -46,12 +46,12 @@ class TPostScriptToPDF {
 
   // Sets every job option from the current OptimizeFor (not through the setters).
   void ApplyPreset();
-  // Appends the custom switch lines (used when OptimizeFor is ofCustom).
+  // Appends the custom switch lines (used when OptimizeFor is ofCustom): SwitchLines.
   void WriteSwitches(std::vector<std::string>& Lines) const;
   // Writes the Distiller parameters prologue into a new temporary file ("Opt...")
   // and returns its name.
   std::string WriteDistillerParams() const;
-  // The prologue's lines, without line ends.
+  // The prologue's lines, without line ends: DistillerParamsLines of Options.
   std::vector<std::string> DistillerParamsLines() const;
   // Looks for Ghostscript's library; fills GhostScriptPath and GhostScriptDll.
   bool FindGhostscript();
@@ -114,139 +114,144 @@ class TPostScriptToPDF {
   // --- Job options: every setter except SetOptimizeFor puts OptimizeFor back to ofCustom ---
   TOptimizeFor OptimizeFor() const { return FOptimizeFor; }
   void SetOptimizeFor(TOptimizeFor Value);
+  // Every job option at once (OptimizeFor becomes ofCustom, as with each setter).
+  const TJobOptions& Options() const { return FOptions; }
+  void SetOptions(const TJobOptions& Value);
 
   // General
-  TCompatibility Compatibility() const { return FCompatibility; }
-  void SetCompatibility(TCompatibility V) { SetOption(FCompatibility, V); }
-  bool ASCII85Encode() const { return FASCII85Encode; }
-  void SetASCII85Encode(bool V) { SetOption(FASCII85Encode, V); }
-  std::int32_t Resolution() const { return FResolution; }
-  void SetResolution(std::int32_t V) { SetOption(FResolution, V); }
-  TAutoRotation AutoRotation() const { return FAutoRotation; }
-  void SetAutoRotation(TAutoRotation V) { SetOption(FAutoRotation, V); }
-  TRenderingIntent RenderingIntent() const { return FRenderingIntent; }
-  void SetRenderingIntent(TRenderingIntent V) { SetOption(FRenderingIntent, V); }
-  TOverPrintMode OverPrintMode() const { return FOverPrintMode; }
-  void SetOverPrintMode(TOverPrintMode V) { SetOption(FOverPrintMode, V); }
-  std::int32_t StartPage() const { return FStartPage; }
-  void SetStartPage(std::int32_t V) { SetOption(FStartPage, V); }
-  std::int32_t EndPage() const { return FEndPage; }
-  void SetEndPage(std::int32_t V) { SetOption(FEndPage, V); }
-  TBinding Binding() const { return FBinding; }
-  void SetBinding(TBinding V) { SetOption(FBinding, V); }
-  bool CompressPages() const { return FCompressPages; }
-  void SetCompressPages(bool V) { SetOption(FCompressPages, V); }
-  bool UseFlateCompression() const { return FUseFlateCompression; }
-  void SetUseFlateCompression(bool V) { SetOption(FUseFlateCompression, V); }
-  bool DetectBlends() const { return FDetectBlends; }
-  void SetDetectBlends(bool V) { SetOption(FDetectBlends, V); }
-  bool CreateThumbNails() const { return FCreateThumbNails; }
-  void SetCreateThumbNails(bool V) { SetOption(FCreateThumbNails, V); }
-  bool Optimize() const { return FOptimize; }
-  void SetOptimize(bool V) { SetOption(FOptimize, V); }
+  TCompatibility Compatibility() const { return FOptions.Compatibility; }
+  void SetCompatibility(TCompatibility V) { SetOption(FOptions.Compatibility, V); }
+  bool ASCII85Encode() const { return FOptions.ASCII85Encode; }
+  void SetASCII85Encode(bool V) { SetOption(FOptions.ASCII85Encode, V); }
+  std::int32_t Resolution() const { return FOptions.Resolution; }
+  void SetResolution(std::int32_t V) { SetOption(FOptions.Resolution, V); }
+  TAutoRotation AutoRotation() const { return FOptions.AutoRotation; }
+  void SetAutoRotation(TAutoRotation V) { SetOption(FOptions.AutoRotation, V); }
+  TRenderingIntent RenderingIntent() const { return FOptions.RenderingIntent; }
+  void SetRenderingIntent(TRenderingIntent V) { SetOption(FOptions.RenderingIntent, V); }
+  TOverPrintMode OverPrintMode() const { return FOptions.OverPrintMode; }
+  void SetOverPrintMode(TOverPrintMode V) { SetOption(FOptions.OverPrintMode, V); }
+  std::int32_t StartPage() const { return FOptions.StartPage; }
+  void SetStartPage(std::int32_t V) { SetOption(FOptions.StartPage, V); }
+  std::int32_t EndPage() const { return FOptions.EndPage; }
+  void SetEndPage(std::int32_t V) { SetOption(FOptions.EndPage, V); }
+  TBinding Binding() const { return FOptions.Binding; }
+  void SetBinding(TBinding V) { SetOption(FOptions.Binding, V); }
+  bool CompressPages() const { return FOptions.CompressPages; }
+  void SetCompressPages(bool V) { SetOption(FOptions.CompressPages, V); }
+  bool UseFlateCompression() const { return FOptions.UseFlateCompression; }
+  void SetUseFlateCompression(bool V) { SetOption(FOptions.UseFlateCompression, V); }
+  bool DetectBlends() const { return FOptions.DetectBlends; }
+  void SetDetectBlends(bool V) { SetOption(FOptions.DetectBlends, V); }
+  bool CreateThumbNails() const { return FOptions.CreateThumbNails; }
+  void SetCreateThumbNails(bool V) { SetOption(FOptions.CreateThumbNails, V); }
+  bool Optimize() const { return FOptions.Optimize; }
+  void SetOptimize(bool V) { SetOption(FOptions.Optimize, V); }
 
   // Images
-  bool ConvertToIndexed() const { return FConvertToIndexed; }
-  void SetConvertToIndexed(bool V) { SetOption(FConvertToIndexed, V); }
-  bool EncodeColor() const { return FEncodeColor; }
-  void SetEncodeColor(bool V) { SetOption(FEncodeColor, V); }
-  TImageFilter ImageFilterColor() const { return FImageFilterColor; }
-  void SetImageFilterColor(TImageFilter V) { SetOption(FImageFilterColor, V); }
-  TJPEGQuality JPEGQualityColor() const { return FJPEGQualityColor; }
-  void SetJPEGQualityColor(TJPEGQuality V) { SetOption(FJPEGQualityColor, V); }
-  TZIPQuality ZIPQualityColor() const { return FZIPQualityColor; }
-  void SetZIPQualityColor(TZIPQuality V) { SetOption(FZIPQualityColor, V); }
-  bool DownsampleColor() const { return FDownsampleColor; }
-  void SetDownsampleColor(bool V) { SetOption(FDownsampleColor, V); }
-  TDownsampleType DownsampleTypeColor() const { return FDownsampleTypeColor; }
-  void SetDownsampleTypeColor(TDownsampleType V) { SetOption(FDownsampleTypeColor, V); }
-  std::int32_t ImageResolutionColor() const { return FImageResolutionColor; }
-  void SetImageResolutionColor(std::int32_t V) { SetOption(FImageResolutionColor, V); }
-  float DownsampleTresholdColor() const { return FDownsampleTresholdColor; }
-  void SetDownsampleTresholdColor(float V) { SetOption(FDownsampleTresholdColor, V); }
+  bool ConvertToIndexed() const { return FOptions.ConvertToIndexed; }
+  void SetConvertToIndexed(bool V) { SetOption(FOptions.ConvertToIndexed, V); }
+  bool EncodeColor() const { return FOptions.Color.Encode; }
+  void SetEncodeColor(bool V) { SetOption(FOptions.Color.Encode, V); }
+  TImageFilter ImageFilterColor() const { return FOptions.Color.Filter; }
+  void SetImageFilterColor(TImageFilter V) { SetOption(FOptions.Color.Filter, V); }
+  TJPEGQuality JPEGQualityColor() const { return FOptions.Color.JPEGQuality; }
+  void SetJPEGQualityColor(TJPEGQuality V) { SetOption(FOptions.Color.JPEGQuality, V); }
+  TZIPQuality ZIPQualityColor() const { return FOptions.Color.ZIPQuality; }
+  void SetZIPQualityColor(TZIPQuality V) { SetOption(FOptions.Color.ZIPQuality, V); }
+  bool DownsampleColor() const { return FOptions.Color.Downsample; }
+  void SetDownsampleColor(bool V) { SetOption(FOptions.Color.Downsample, V); }
+  TDownsampleType DownsampleTypeColor() const { return FOptions.Color.DownsampleType; }
+  void SetDownsampleTypeColor(TDownsampleType V) { SetOption(FOptions.Color.DownsampleType, V); }
+  std::int32_t ImageResolutionColor() const { return FOptions.Color.Resolution; }
+  void SetImageResolutionColor(std::int32_t V) { SetOption(FOptions.Color.Resolution, V); }
+  float DownsampleTresholdColor() const { return FOptions.Color.DownsampleTreshold; }
+  void SetDownsampleTresholdColor(float V) { SetOption(FOptions.Color.DownsampleTreshold, V); }
 
-  bool EncodeGray() const { return FEncodeGray; }
-  void SetEncodeGray(bool V) { SetOption(FEncodeGray, V); }
-  TImageFilter ImageFilterGray() const { return FImageFilterGray; }
-  void SetImageFilterGray(TImageFilter V) { SetOption(FImageFilterGray, V); }
-  TJPEGQuality JPEGQualityGray() const { return FJPEGQualityGray; }
-  void SetJPEGQualityGray(TJPEGQuality V) { SetOption(FJPEGQualityGray, V); }
-  TZIPQuality ZIPQualityGray() const { return FZIPQualityGray; }
-  void SetZIPQualityGray(TZIPQuality V) { SetOption(FZIPQualityGray, V); }
-  bool DownsampleGray() const { return FDownsampleGray; }
-  void SetDownsampleGray(bool V) { SetOption(FDownsampleGray, V); }
-  TDownsampleType DownsampleTypeGray() const { return FDownsampleTypeGray; }
-  void SetDownsampleTypeGray(TDownsampleType V) { SetOption(FDownsampleTypeGray, V); }
-  std::int32_t ImageResolutionGray() const { return FImageResolutionGray; }
-  void SetImageResolutionGray(std::int32_t V) { SetOption(FImageResolutionGray, V); }
-  float DownsampleTresholdGray() const { return FDownsampleTresholdGray; }
-  void SetDownsampleTresholdGray(float V) { SetOption(FDownsampleTresholdGray, V); }
+  bool EncodeGray() const { return FOptions.Gray.Encode; }
+  void SetEncodeGray(bool V) { SetOption(FOptions.Gray.Encode, V); }
+  TImageFilter ImageFilterGray() const { return FOptions.Gray.Filter; }
+  void SetImageFilterGray(TImageFilter V) { SetOption(FOptions.Gray.Filter, V); }
+  TJPEGQuality JPEGQualityGray() const { return FOptions.Gray.JPEGQuality; }
+  void SetJPEGQualityGray(TJPEGQuality V) { SetOption(FOptions.Gray.JPEGQuality, V); }
+  TZIPQuality ZIPQualityGray() const { return FOptions.Gray.ZIPQuality; }
+  void SetZIPQualityGray(TZIPQuality V) { SetOption(FOptions.Gray.ZIPQuality, V); }
+  bool DownsampleGray() const { return FOptions.Gray.Downsample; }
+  void SetDownsampleGray(bool V) { SetOption(FOptions.Gray.Downsample, V); }
+  TDownsampleType DownsampleTypeGray() const { return FOptions.Gray.DownsampleType; }
+  void SetDownsampleTypeGray(TDownsampleType V) { SetOption(FOptions.Gray.DownsampleType, V); }
+  std::int32_t ImageResolutionGray() const { return FOptions.Gray.Resolution; }
+  void SetImageResolutionGray(std::int32_t V) { SetOption(FOptions.Gray.Resolution, V); }
+  float DownsampleTresholdGray() const { return FOptions.Gray.DownsampleTreshold; }
+  void SetDownsampleTresholdGray(float V) { SetOption(FOptions.Gray.DownsampleTreshold, V); }
 
-  bool EncodeMono() const { return FEncodeMono; }
-  void SetEncodeMono(bool V) { SetOption(FEncodeMono, V); }
-  TImageFilterMono ImageFilterMono() const { return FImageFilterMono; }
-  void SetImageFilterMono(TImageFilterMono V) { SetOption(FImageFilterMono, V); }
-  bool DownsampleMono() const { return FDownsampleMono; }
-  void SetDownsampleMono(bool V) { SetOption(FDownsampleMono, V); }
-  TDownsampleType DownsampleTypeMono() const { return FDownsampleTypeMono; }
-  void SetDownsampleTypeMono(TDownsampleType V) { SetOption(FDownsampleTypeMono, V); }
-  std::int32_t ImageResolutionMono() const { return FImageResolutionMono; }
-  void SetImageResolutionMono(std::int32_t V) { SetOption(FImageResolutionMono, V); }
-  float DownsampleTresholdMono() const { return FDownsampleTresholdMono; }
-  void SetDownsampleTresholdMono(float V) { SetOption(FDownsampleTresholdMono, V); }
+  bool EncodeMono() const { return FOptions.Mono.Encode; }
+  void SetEncodeMono(bool V) { SetOption(FOptions.Mono.Encode, V); }
+  TImageFilterMono ImageFilterMono() const { return FOptions.Mono.MonoFilter; }
+  void SetImageFilterMono(TImageFilterMono V) { SetOption(FOptions.Mono.MonoFilter, V); }
+  bool DownsampleMono() const { return FOptions.Mono.Downsample; }
+  void SetDownsampleMono(bool V) { SetOption(FOptions.Mono.Downsample, V); }
+  TDownsampleType DownsampleTypeMono() const { return FOptions.Mono.DownsampleType; }
+  void SetDownsampleTypeMono(TDownsampleType V) { SetOption(FOptions.Mono.DownsampleType, V); }
+  std::int32_t ImageResolutionMono() const { return FOptions.Mono.Resolution; }
+  void SetImageResolutionMono(std::int32_t V) { SetOption(FOptions.Mono.Resolution, V); }
+  float DownsampleTresholdMono() const { return FOptions.Mono.DownsampleTreshold; }
+  void SetDownsampleTresholdMono(float V) { SetOption(FOptions.Mono.DownsampleTreshold, V); }
 
   // Fonts
-  bool EmbedAllFonts() const { return FEmbedAllFonts; }
-  void SetEmbedAllFonts(bool V) { SetOption(FEmbedAllFonts, V); }
-  bool SubsetFonts() const { return FSubsetFonts; }
-  void SetSubsetFonts(bool V) { SetOption(FSubsetFonts, V); }
-  std::int32_t MaxSubsetPct() const { return FMaxSubsetPct; }
-  void SetMaxSubsetPct(std::int32_t V) { SetOption(FMaxSubsetPct, V); }
-  TEmbedFail EmbedFail() const { return FEmbedFail; }
-  void SetEmbedFail(TEmbedFail V) { SetOption(FEmbedFail, V); }
+  bool EmbedAllFonts() const { return FOptions.EmbedAllFonts; }
+  void SetEmbedAllFonts(bool V) { SetOption(FOptions.EmbedAllFonts, V); }
+  bool SubsetFonts() const { return FOptions.SubsetFonts; }
+  void SetSubsetFonts(bool V) { SetOption(FOptions.SubsetFonts, V); }
+  std::int32_t MaxSubsetPct() const { return FOptions.MaxSubsetPct; }
+  void SetMaxSubsetPct(std::int32_t V) { SetOption(FOptions.MaxSubsetPct, V); }
+  TEmbedFail EmbedFail() const { return FOptions.EmbedFail; }
+  void SetEmbedFail(TEmbedFail V) { SetOption(FOptions.EmbedFail, V); }
   // Font names separated by commas.
-  const std::string& AlwaysEmbed() const { return FAlwaysEmbed; }
-  void SetAlwaysEmbed(const std::string& V) { SetOption(FAlwaysEmbed, V); }
-  const std::string& NeverEmbed() const { return FNeverEmbed; }
-  void SetNeverEmbed(const std::string& V) { SetOption(FNeverEmbed, V); }
+  const std::string& AlwaysEmbed() const { return FOptions.AlwaysEmbed; }
+  void SetAlwaysEmbed(const std::string& V) { SetOption(FOptions.AlwaysEmbed, V); }
+  const std::string& NeverEmbed() const { return FOptions.NeverEmbed; }
+  void SetNeverEmbed(const std::string& V) { SetOption(FOptions.NeverEmbed, V); }
 
   // Colour
-  TColorModel ColorModel() const { return FColorModel; }
-  void SetColorModel(TColorModel V) { SetOption(FColorModel, V); }
-  bool ConvertCMYKToRGB() const { return FConvertCMYKToRGB; }
-  void SetConvertCMYKToRGB(bool V) { SetOption(FConvertCMYKToRGB, V); }
-  TColorConversionStrategy ColorConversionStrategy() const { return FColorConversionStrategy; }
-  void SetColorConversionStrategy(TColorConversionStrategy V) {
-    SetOption(FColorConversionStrategy, V);
+  TColorModel ColorModel() const { return FOptions.ColorModel; }
+  void SetColorModel(TColorModel V) { SetOption(FOptions.ColorModel, V); }
+  bool ConvertCMYKToRGB() const { return FOptions.ConvertCMYKToRGB; }
+  void SetConvertCMYKToRGB(bool V) { SetOption(FOptions.ConvertCMYKToRGB, V); }
+  TColorConversionStrategy ColorConversionStrategy() const {
+    return FOptions.ColorConversionStrategy;
   }
-  bool PreserveOverprintSettings() const { return FPreserveOverprintSettings; }
-  void SetPreserveOverprintSettings(bool V) { SetOption(FPreserveOverprintSettings, V); }
-  bool PreserveUCRandBGInfo() const { return FPreserveUCRandBGInfo; }
-  void SetPreserveUCRandBGInfo(bool V) { SetOption(FPreserveUCRandBGInfo, V); }
-  bool PreserveTransferFunc() const { return FPreserveTransferFunc; }
-  void SetPreserveTransferFunc(bool V) { SetOption(FPreserveTransferFunc, V); }
-  bool PreserveHalftoneInfo() const { return FPreserveHalftoneInfo; }
-  void SetPreserveHalftoneInfo(bool V) { SetOption(FPreserveHalftoneInfo, V); }
+  void SetColorConversionStrategy(TColorConversionStrategy V) {
+    SetOption(FOptions.ColorConversionStrategy, V);
+  }
+  bool PreserveOverprintSettings() const { return FOptions.PreserveOverprintSettings; }
+  void SetPreserveOverprintSettings(bool V) { SetOption(FOptions.PreserveOverprintSettings, V); }
+  bool PreserveUCRandBGInfo() const { return FOptions.PreserveUCRandBGInfo; }
+  void SetPreserveUCRandBGInfo(bool V) { SetOption(FOptions.PreserveUCRandBGInfo, V); }
+  bool PreserveTransferFunc() const { return FOptions.PreserveTransferFunc; }
+  void SetPreserveTransferFunc(bool V) { SetOption(FOptions.PreserveTransferFunc, V); }
+  bool PreserveHalftoneInfo() const { return FOptions.PreserveHalftoneInfo; }
+  void SetPreserveHalftoneInfo(bool V) { SetOption(FOptions.PreserveHalftoneInfo, V); }
 
   // Advanced
-  bool LockDistillerParams() const { return FLockDistillerParams; }
-  void SetLockDistillerParams(bool V) { SetOption(FLockDistillerParams, V); }
-  bool PreserveCopyPage() const { return FPreserveCopyPage; }
-  void SetPreserveCopyPage(bool V) { SetOption(FPreserveCopyPage, V); }
-  bool CreateJobTicket() const { return FCreateJobTicket; }
-  void SetCreateJobTicket(bool V) { SetOption(FCreateJobTicket, V); }
-  bool ParseDSCComments() const { return FParseDSCComments; }
-  void SetParseDSCComments(bool V) { SetOption(FParseDSCComments, V); }
-  bool EmitDSCWarnings() const { return FEmitDSCWarnings; }
-  void SetEmitDSCWarnings(bool V) { SetOption(FEmitDSCWarnings, V); }
-  bool AutoPositionEPSFiles() const { return FAutoPositionEPSFiles; }
-  void SetAutoPositionEPSFiles(bool V) { SetOption(FAutoPositionEPSFiles, V); }
-  bool PreserveEPSInfo() const { return FPreserveEPSInfo; }
-  void SetPreserveEPSInfo(bool V) { SetOption(FPreserveEPSInfo, V); }
-  bool PreserveOPIComments() const { return FPreserveOPIComments; }
-  void SetPreserveOPIComments(bool V) { SetOption(FPreserveOPIComments, V); }
-  bool ParseDSCCommentsForDocInfo() const { return FParseDSCCommentsForDocInfo; }
-  void SetParseDSCCommentsForDocInfo(bool V) { SetOption(FParseDSCCommentsForDocInfo, V); }
+  bool LockDistillerParams() const { return FOptions.LockDistillerParams; }
+  void SetLockDistillerParams(bool V) { SetOption(FOptions.LockDistillerParams, V); }
+  bool PreserveCopyPage() const { return FOptions.PreserveCopyPage; }
+  void SetPreserveCopyPage(bool V) { SetOption(FOptions.PreserveCopyPage, V); }
+  bool CreateJobTicket() const { return FOptions.CreateJobTicket; }
+  void SetCreateJobTicket(bool V) { SetOption(FOptions.CreateJobTicket, V); }
+  bool ParseDSCComments() const { return FOptions.ParseDSCComments; }
+  void SetParseDSCComments(bool V) { SetOption(FOptions.ParseDSCComments, V); }
+  bool EmitDSCWarnings() const { return FOptions.EmitDSCWarnings; }
+  void SetEmitDSCWarnings(bool V) { SetOption(FOptions.EmitDSCWarnings, V); }
+  bool AutoPositionEPSFiles() const { return FOptions.AutoPositionEPSFiles; }
+  void SetAutoPositionEPSFiles(bool V) { SetOption(FOptions.AutoPositionEPSFiles, V); }
+  bool PreserveEPSInfo() const { return FOptions.PreserveEPSInfo; }
+  void SetPreserveEPSInfo(bool V) { SetOption(FOptions.PreserveEPSInfo, V); }
+  bool PreserveOPIComments() const { return FOptions.PreserveOPIComments; }
+  void SetPreserveOPIComments(bool V) { SetOption(FOptions.PreserveOPIComments, V); }
+  bool ParseDSCCommentsForDocInfo() const { return FOptions.ParseDSCCommentsForDocInfo; }
+  void SetParseDSCCommentsForDocInfo(bool V) { SetOption(FOptions.ParseDSCCommentsForDocInfo, V); }
 
  private:
   template <class T, class V>
@@ -287,68 +292,7 @@ class TPostScriptToPDF {
   std::int32_t FTimeLimit = 0;
 
   TOptimizeFor FOptimizeFor = TOptimizeFor::ofAllRound;
-  TCompatibility FCompatibility{};
-  bool FASCII85Encode = false;
-  std::int32_t FResolution = 0;
-  TAutoRotation FAutoRotation{};
-  TRenderingIntent FRenderingIntent{};
-  TOverPrintMode FOverPrintMode = TOverPrintMode::opmFull;
-  std::int32_t FStartPage = 0;
-  std::int32_t FEndPage = 0;
-  TBinding FBinding{};
-  bool FCompressPages = false;
-  bool FUseFlateCompression = false;
-  bool FDetectBlends = false;
-  bool FCreateThumbNails = false;
-  bool FOptimize = false;
-  bool FConvertToIndexed = false;
-  bool FEncodeColor = false;
-  TImageFilter FImageFilterColor{};
-  TJPEGQuality FJPEGQualityColor{};
-  TZIPQuality FZIPQualityColor = TZIPQuality::zip4Bit;
-  bool FDownsampleColor = false;
-  TDownsampleType FDownsampleTypeColor{};
-  std::int32_t FImageResolutionColor = 0;
-  float FDownsampleTresholdColor = 0;
-  bool FEncodeGray = false;
-  TImageFilter FImageFilterGray{};
-  TJPEGQuality FJPEGQualityGray{};
-  TZIPQuality FZIPQualityGray = TZIPQuality::zip4Bit;
-  bool FDownsampleGray = false;
-  TDownsampleType FDownsampleTypeGray{};
-  std::int32_t FImageResolutionGray = 0;
-  float FDownsampleTresholdGray = 0;
-  bool FEncodeMono = false;
-  TImageFilterMono FImageFilterMono{};
-  bool FDownsampleMono = false;
-  TDownsampleType FDownsampleTypeMono{};
-  std::int32_t FImageResolutionMono = 0;
-  float FDownsampleTresholdMono = 0;
-  bool FEmbedAllFonts = false;
-  bool FSubsetFonts = false;
-  std::int32_t FMaxSubsetPct = 0;
-  TEmbedFail FEmbedFail{};
-  std::string FAlwaysEmbed;
-  std::string FNeverEmbed;
-  TColorModel FColorModel{};
-  bool FConvertCMYKToRGB = false;
-  TColorConversionStrategy FColorConversionStrategy{};
-  bool FPreserveOverprintSettings = false;
-  bool FPreserveUCRandBGInfo = false;
-  bool FPreserveTransferFunc = false;
-  bool FPreserveHalftoneInfo = false;
-  bool FLockDistillerParams = false;
-  bool FPreserveCopyPage = false;
-  bool FCreateJobTicket = false;
-  bool FParseDSCComments = false;
-  bool FEmitDSCWarnings = false;
-  bool FAutoPositionEPSFiles = false;
-  bool FPreserveEPSInfo = false;
-  bool FPreserveOPIComments = false;
-  bool FParseDSCCommentsForDocInfo = false;
+  TJobOptions FOptions;
 };
-
-// Splits a font list by the comma-list rule (quoted names may hold blanks and commas).
-std::vector<std::string> SplitCommaList(const std::string& Text);
 
 }  // namespace pq

@@ -10,12 +10,12 @@ using D = TDownsampleType;
 using J = TJPEGQuality;
 
 // Columns: all-round, screen, printer, press. Values that differ are on one line.
-constexpr TJobPreset MakePreset(int i) {
+TJobOptions MakePreset(int i) {
   auto pick = [i](auto a, auto s, auto p, auto r) {
     decltype(a) v[] = {a, s, p, r};
     return v[i];
   };
-  TJobPreset p{};
+  TJobOptions p{};
   p.ASCII85Encode = false;
   p.Compatibility = TCompatibility::cbPDF14;
   p.AutoRotation = pick(A::arPageByPage, A::arPageByPage, A::arNone, A::arNone);
@@ -28,18 +28,21 @@ constexpr TJobPreset MakePreset(int i) {
   p.CreateThumbNails = pick(false, false, false, true);
   p.Optimize = pick(false, true, true, true);
 
+  // The three kinds of images share the downsampling choice, type and threshold.
   p.ConvertToIndexed = true;
-  p.Encode = true;
-  p.ImageFilter = TImageFilter::ifAuto;
-  p.JPEGQualityColor = pick(J::jqMedium, J::jqMedium, J::jqHigh, J::jqMaximum);
-  p.JPEGQualityGray = pick(J::jqMedium, J::jqMedium, J::jqHigh, J::jqMedium);
-  p.Downsample = pick(false, true, false, false);
-  p.DownsampleType = pick(D::dtAverage, D::dtBicubic, D::dtSubsample, D::dtSubsample);
-  p.ImageResolutionColor = pick(72, 72, 300, 300);
-  p.ImageResolutionGray = pick(72, 72, 300, 300);
-  p.ImageResolutionMono = pick(300, 300, 1200, 1200);
-  p.DownsampleTreshold = 1.5f;
-  p.ImageFilterMono = TImageFilterMono::ifmCCITTGroup4;
+  for (TImageOptions* image : {&p.Color, &p.Gray, &p.Mono}) {
+    image->Encode = true;
+    image->Filter = TImageFilter::ifAuto;
+    image->Downsample = pick(false, true, false, false);
+    image->DownsampleType = pick(D::dtAverage, D::dtBicubic, D::dtSubsample, D::dtSubsample);
+    image->DownsampleTreshold = 1.5f;
+  }
+  p.Color.JPEGQuality = pick(J::jqMedium, J::jqMedium, J::jqHigh, J::jqMaximum);
+  p.Gray.JPEGQuality = pick(J::jqMedium, J::jqMedium, J::jqHigh, J::jqMedium);
+  p.Color.Resolution = pick(72, 72, 300, 300);
+  p.Gray.Resolution = pick(72, 72, 300, 300);
+  p.Mono.Resolution = pick(300, 300, 1200, 1200);
+  p.Mono.MonoFilter = TImageFilterMono::ifmCCITTGroup4;
 
   p.EmbedAllFonts = pick(true, false, true, true);
   p.SubsetFonts = true;
@@ -68,13 +71,25 @@ constexpr TJobPreset MakePreset(int i) {
   return p;
 }
 
-constexpr TJobPreset kPresets[] = {MakePreset(0), MakePreset(1), MakePreset(2), MakePreset(3)};
-
 }  // namespace
 
-const TJobPreset* JobPreset(TOptimizeFor Preset) {
+const TJobOptions* JobPreset(TOptimizeFor Preset) {
+  static const TJobOptions kPresets[] = {MakePreset(0), MakePreset(1), MakePreset(2),
+                                         MakePreset(3)};
   const int i = static_cast<int>(Preset) - 1;
   return i >= 0 && i < 4 ? &kPresets[i] : nullptr;
+}
+
+void ApplyJobPreset(TJobOptions& Options, TOptimizeFor Preset) {
+  const TJobOptions* p = JobPreset(Preset);
+  if (p == nullptr) return;
+  TJobOptions next = *p;
+  next.OverPrintMode = Options.OverPrintMode;
+  next.StartPage = Options.StartPage;
+  next.EndPage = Options.EndPage;
+  next.Color.ZIPQuality = Options.Color.ZIPQuality;
+  next.Gray.ZIPQuality = Options.Gray.ZIPQuality;
+  Options = std::move(next);
 }
 
 }  // namespace pq

@@ -25,15 +25,6 @@ constexpr int kZIPFilter = 2;
 // 1.5 written in the user's number format.
 std::string DefaultThreshold(char Separator) { return std::string("1") + Separator + "5"; }
 
-template <class T>
-T& FieldOf(TSettings& S, const TSettingKey& Key) {
-  return S.*std::get<T TSettings::*>(Key.Field);
-}
-template <class T>
-const T& FieldOf(const TSettings& S, const TSettingKey& Key) {
-  return S.*std::get<T TSettings::*>(Key.Field);
-}
-
 // A radio button chosen clears the others of its group; cleared, it clears only itself.
 void SetRadio(TSettings& S, const TSettingKey& Key, bool Value) {
   if (Value)
@@ -44,20 +35,22 @@ void SetRadio(TSettings& S, const TSettingKey& Key, bool Value) {
 
 int ItemCount(const TSettings& S, const TSettingKey& Key) {
   if (Key.High > 0) return Key.High;
-  // A quality list: its filter is the key before it.
-  const TSettingKey& Filter = (&Key)[-1];
+  // A quality list: its filter is the key before it (found through the table, so
+  // that no pointer steps back from a single key).
+  const auto At = static_cast<std::size_t>(&Key - kSettingKeys);
+  const TSettingKey& Filter = kSettingKeys[At - 1];
   return QualityItemCount(FieldOf<int>(S, Filter));
 }
 
 // The preset's column, or null when the list has no choice. Custom uses All-round's.
-const TJobPreset* Column(const TSettings& S) {
+const TJobOptions* Column(const TSettings& S) {
   if (S.Configuration < 0 || S.Configuration > 4) return nullptr;
   return JobPreset(S.Configuration == 0 ? TOptimizeFor::ofAllRound
                                         : static_cast<TOptimizeFor>(S.Configuration));
 }
 
 // What every column shares.
-const TJobPreset& Shared() { return *JobPreset(TOptimizeFor::ofAllRound); }
+const TJobOptions& Shared() { return *JobPreset(TOptimizeFor::ofAllRound); }
 
 template <class E>
 int Index(E Value) {
@@ -257,13 +250,13 @@ void SaveSettings(const std::string& FileName, const TSettings& S) {
 }
 
 void ApplyGeneralDefaults(TSettings& S) {
-  if (const TJobPreset* P = Column(S)) {
+  if (const TJobOptions* P = Column(S)) {
     S.AutoRotation = Index(P->AutoRotation);
     S.DoThumbNails = P->CreateThumbNails;
     S.Optimize = P->Optimize;
     S.Resolution = P->Resolution;
   }
-  const TJobPreset& All = Shared();
+  const TJobOptions& All = Shared();
   S.ASCII85Encode = All.ASCII85Encode;
   S.Compatibility = Index(All.Compatibility);
   S.Binding = Index(All.Binding);
@@ -274,36 +267,41 @@ void ApplyGeneralDefaults(TSettings& S) {
 }
 
 void ApplyCompressionDefaults(TSettings& S) {
-  const TJobPreset& All = Shared();
-  if (const TJobPreset* P = Column(S)) {
+  const TJobOptions& All = Shared();
+  if (const TJobOptions* P = Column(S)) {
     // The filters become "Automatic" below, so the qualities are JPEG qualities.
-    SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.ImageFilter));
-    SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.ImageFilter));
-    S.ColorImageDownsampleType = S.GrayImageDownsampleType = S.MonoImageDownsampleType =
-        Index(P->DownsampleType);
-    S.DownsampleColor = S.DownsampleGray = S.DownsampleMono = P->Downsample;
-    S.ResolutionColor = P->ImageResolutionColor;
-    S.JPEGQualityColor = Index(P->JPEGQualityColor);
-    S.ResolutionGray = P->ImageResolutionGray;
-    S.JPEGQualityGray = Index(P->JPEGQualityGray);
-    S.ResolutionMono = P->ImageResolutionMono;
+    SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.Color.Filter));
+    SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.Gray.Filter));
+    S.ColorImageDownsampleType = Index(P->Color.DownsampleType);
+    S.GrayImageDownsampleType = Index(P->Gray.DownsampleType);
+    S.MonoImageDownsampleType = Index(P->Mono.DownsampleType);
+    S.DownsampleColor = P->Color.Downsample;
+    S.DownsampleGray = P->Gray.Downsample;
+    S.DownsampleMono = P->Mono.Downsample;
+    S.ResolutionColor = P->Color.Resolution;
+    S.JPEGQualityColor = Index(P->Color.JPEGQuality);
+    S.ResolutionGray = P->Gray.Resolution;
+    S.JPEGQualityGray = Index(P->Gray.JPEGQuality);
+    S.ResolutionMono = P->Mono.Resolution;
   }
   const std::string Threshold = DefaultThreshold(platform::UserDecimalSeparator());
   S.ConvertImagesToIndexed = All.ConvertToIndexed;
-  S.EncodeColor = S.EncodeGray = S.EncodeMono = All.Encode;
-  SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.ImageFilter));
-  SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.ImageFilter));
-  S.MonoImageFilter = Index(All.ImageFilterMono);
+  S.EncodeColor = All.Color.Encode;
+  S.EncodeGray = All.Gray.Encode;
+  S.EncodeMono = All.Mono.Encode;
+  SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.Color.Filter));
+  SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.Gray.Filter));
+  S.MonoImageFilter = Index(All.Mono.MonoFilter);
   S.ColorImageDownsampleTreshold = S.GrayImageDownsampleTreshold = S.MonoImageDownsampleTreshold =
       Threshold;
 }
 
 void ApplyFontsDefaults(TSettings& S) {
-  if (const TJobPreset* P = Column(S)) {
+  if (const TJobOptions* P = Column(S)) {
     S.EmbedAll = P->EmbedAllFonts;
     S.EmbedFail = Index(P->EmbedFail);
   }
-  const TJobPreset& All = Shared();
+  const TJobOptions& All = Shared();
   S.Subset = All.SubsetFonts;
   S.MaxSubset = All.MaxSubsetPct;
   S.AlwaysEmbed.clear();
@@ -311,7 +309,7 @@ void ApplyFontsDefaults(TSettings& S) {
 }
 
 void ApplyColorDefaults(TSettings& S) {
-  if (const TJobPreset* P = Column(S)) {
+  if (const TJobOptions* P = Column(S)) {
     using C = TColorConversionStrategy;
     S.Unchanged = P->ColorConversionStrategy == C::ccsLeaveColorUnchanged;
     S.DIB = P->ColorConversionStrategy == C::ccsUseDeviceIndependentColor;
@@ -320,7 +318,7 @@ void ApplyColorDefaults(TSettings& S) {
     S.Overprint = P->PreserveOverprintSettings;
     S.RandBG = P->PreserveUCRandBGInfo;
   }
-  const TJobPreset& All = Shared();
+  const TJobOptions& All = Shared();
   S.ColorModel = Index(All.ColorModel);
   S.CMYKToRGB = All.ConvertCMYKToRGB;
   S.TransferFunc = All.PreserveTransferFunc;
@@ -328,12 +326,12 @@ void ApplyColorDefaults(TSettings& S) {
 }
 
 void ApplyAdvancedDefaults(TSettings& S) {
-  if (const TJobPreset* P = Column(S)) {
+  if (const TJobOptions* P = Column(S)) {
     S.JobTicket = P->CreateJobTicket;
     S.OPIInfo = P->PreserveOPIComments;
     S.DocInfo = P->ParseDSCCommentsForDocInfo;
   }
-  const TJobPreset& All = Shared();
+  const TJobOptions& All = Shared();
   S.AllowOverride = !All.LockDistillerParams;
   S.CopyPage = All.PreserveCopyPage;
   S.DSCComments = All.ParseDSCComments;

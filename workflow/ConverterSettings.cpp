@@ -1,105 +1,63 @@
 #include "workflow/ConverterSettings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <variant>
 
 #include "engine/CPostScriptToPDF.h"
 #include "platform/UserLocale.h"
 #include "Product.h"
+#include "settings/SettingKeys.h"
 #include "workflow/Workflow.h"
 
 namespace pq {
 
 namespace {
 
-// A list without a choice counts as its first item.
-template <class E>
-E Ordinal(int Index) {
-  return static_cast<E>(std::max(0, Index));
-}
+template <class... F>
+struct TOverloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+TOverloaded(F...) -> TOverloaded<F...>;
 
 }  // namespace
 
+void ApplySettingsToJobOptions(const TSettings& S, TJobOptions& Options) {
+  const char Separator = platform::UserDecimalSeparator();
+  std::uint32_t ChosenGroups = 0;  // radio groups whose chosen button was put
+  for (const TSettingKey& Key : kSettingKeys) {
+    std::visit(TOverloaded{
+                   [](std::monostate) {},
+                   [&](void (*Put)(TJobOptions&, bool)) {
+                     const bool Value = FieldOf<bool>(S, Key);
+                     if (Key.Group == 0) return Put(Options, Value);
+                     // The first chosen button of a group; none chosen leaves the option.
+                     const std::uint32_t Bit = 1u << Key.Group;
+                     if (!Value || (ChosenGroups & Bit) != 0) return;
+                     ChosenGroups |= Bit;
+                     Put(Options, true);
+                   },
+                   [&](void (*Put)(TJobOptions&, int)) { Put(Options, FieldOf<int>(S, Key)); },
+                   [&](void (*Put)(TJobOptions&, float)) {
+                     Put(Options, ParseUserFloat(FieldOf<std::string>(S, Key), Separator));
+                   },
+                   [&](void (*Put)(TJobOptions&, const std::string&)) {
+                     Put(Options, FieldOf<std::string>(S, Key));
+                   },
+               },
+               Key.Job);
+  }
+}
+
 void CopySettingsToConverter(const TSettings& S, TDocumentMode Mode, const std::string& PDFFile,
                              TPostScriptToPDF& c) {
-  const char sep = platform::UserDecimalSeparator();
-  c.SetOptimizeFor(Ordinal<TOptimizeFor>(S.Configuration));
-  c.SetASCII85Encode(S.ASCII85Encode);
-  c.SetResolution(S.Resolution);
-  c.SetAutoRotation(Ordinal<TAutoRotation>(S.AutoRotation));
-  c.SetCompatibility(Ordinal<TCompatibility>(S.Compatibility));
-  c.SetBinding(Ordinal<TBinding>(S.Binding));
-  c.SetRenderingIntent(Ordinal<TRenderingIntent>(S.RenderingIntent));
-  c.SetStartPage(S.StartPage);
-  c.SetEndPage(S.EndPage);
-  c.SetOverPrintMode(Ordinal<TOverPrintMode>(S.OPM));
-  c.SetDetectBlends(S.DetectBlends);
-  c.SetCreateThumbNails(S.DoThumbNails);
-  c.SetCompressPages(S.CompressPages);
-  c.SetUseFlateCompression(S.UseFlateCompression);
-  c.SetOptimize(S.Optimize);
-
-  c.SetConvertToIndexed(S.ConvertImagesToIndexed);
-  c.SetEncodeColor(S.EncodeColor);
-  c.SetImageFilterColor(Ordinal<TImageFilter>(S.ColorImageFilter));
-  if (S.ColorImageFilter == 2)
-    c.SetZIPQualityColor(Ordinal<TZIPQuality>(S.JPEGQualityColor));
-  else
-    c.SetJPEGQualityColor(Ordinal<TJPEGQuality>(S.JPEGQualityColor));
-  c.SetDownsampleColor(S.DownsampleColor);
-  c.SetDownsampleTypeColor(Ordinal<TDownsampleType>(S.ColorImageDownsampleType));
-  c.SetImageResolutionColor(S.ResolutionColor);
-  c.SetDownsampleTresholdColor(ParseUserFloat(S.ColorImageDownsampleTreshold, sep));
-
-  c.SetEncodeGray(S.EncodeGray);
-  c.SetImageFilterGray(Ordinal<TImageFilter>(S.GrayImageFilter));
-  if (S.GrayImageFilter == 2)
-    c.SetZIPQualityGray(Ordinal<TZIPQuality>(S.JPEGQualityGray));
-  else
-    c.SetJPEGQualityGray(Ordinal<TJPEGQuality>(S.JPEGQualityGray));
-  c.SetDownsampleGray(S.DownsampleGray);
-  c.SetDownsampleTypeGray(Ordinal<TDownsampleType>(S.GrayImageDownsampleType));
-  c.SetImageResolutionGray(S.ResolutionGray);
-  c.SetDownsampleTresholdGray(ParseUserFloat(S.GrayImageDownsampleTreshold, sep));
-
-  c.SetEncodeMono(S.EncodeMono);
-  c.SetImageFilterMono(Ordinal<TImageFilterMono>(S.MonoImageFilter));
-  c.SetDownsampleMono(S.DownsampleMono);
-  c.SetDownsampleTypeMono(Ordinal<TDownsampleType>(S.MonoImageDownsampleType));
-  c.SetImageResolutionMono(S.ResolutionMono);
-  c.SetDownsampleTresholdMono(ParseUserFloat(S.MonoImageDownsampleTreshold, sep));
-
-  c.SetEmbedAllFonts(S.EmbedAll);
-  c.SetEmbedFail(Ordinal<TEmbedFail>(S.EmbedFail));
-  c.SetSubsetFonts(S.Subset);
-  c.SetMaxSubsetPct(S.MaxSubset);
-  c.SetAlwaysEmbed(S.AlwaysEmbed);
-  c.SetNeverEmbed(S.NeverEmbed);
-
-  c.SetColorModel(Ordinal<TColorModel>(S.ColorModel));
-  c.SetConvertCMYKToRGB(S.CMYKToRGB);
-  // No button chosen leaves the converter's strategy as it was.
-  if (S.Unchanged)
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsLeaveColorUnchanged);
-  else if (S.DIB)
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColor);
-  else if (S.ImageDIB)
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColorForImages);
-  else if (S.RGB)
-    c.SetColorConversionStrategy(TColorConversionStrategy::ccsSRGB);
-  c.SetPreserveOverprintSettings(S.Overprint);
-  c.SetPreserveUCRandBGInfo(S.RandBG);
-  c.SetPreserveTransferFunc(S.TransferFunc);
-  c.SetPreserveHalftoneInfo(S.HalfTone);
-
-  c.SetLockDistillerParams(!S.AllowOverride);
-  c.SetPreserveCopyPage(S.CopyPage);
-  c.SetCreateJobTicket(S.JobTicket);
-  c.SetParseDSCComments(S.DSCComments);
-  c.SetEmitDSCWarnings(!S.LogDSCComments);
-  c.SetAutoPositionEPSFiles(S.AutoEPS);
-  c.SetPreserveEPSInfo(S.EPSInfo);
-  c.SetPreserveOPIComments(S.OPIInfo);
-  c.SetParseDSCCommentsForDocInfo(S.DocInfo);
+  // The preset first: what the settings leave (a quality the filter does not
+  // use, a colour strategy with no button chosen) keeps the preset's value.
+  c.SetOptimizeFor(static_cast<TOptimizeFor>(std::max(0, S.Configuration)));
+  TJobOptions Options = c.Options();
+  ApplySettingsToJobOptions(S, Options);
+  c.SetOptions(Options);
 
   c.SetGhostScriptPath(S.GhostDir);
   c.SetExecuteViewer(S.Execute);

@@ -240,6 +240,7 @@ TEST(ConverterOptions, EveryJobOptionSetterPutsThePresetBackToCustom) {
       {"PreserveEPSInfo", [](auto& c) { c.SetPreserveEPSInfo(true); }},
       {"PreserveOPIComments", [](auto& c) { c.SetPreserveOPIComments(false); }},
       {"ParseDSCCommentsForDocInfo", [](auto& c) { c.SetParseDSCCommentsForDocInfo(false); }},
+      {"Options", [](auto& c) { c.SetOptions(c.Options()); }},
   };
   for (const auto& [name, set] : setters) {
     TPostScriptToPDF c;
