@@ -30,8 +30,7 @@ bool TGhostscriptCheck::CheckGhostscript() {
   if (!F.GhostscriptFolder.empty() && IsFile(F.GhostscriptFolder + kGhostscriptCheckFile))
     return true;
   F.GhostscriptFolder.clear();
-  platform::IRegistry& Reg =
-      F.Services().Registry != nullptr ? *F.Services().Registry : platform::SystemRegistry();
+  platform::IRegistry& Reg = *F.Services().Registry;
   F.FindPs2PdfDlg->ShowNow();
   bool Found = false;
   try {

@@ -260,8 +260,7 @@ void TOfficeModes::RestoreWordState() {
 std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileName,
                                                        const std::string& PostScriptFile) {
   const TConversionServices& Conversion = F.Services().Conversion;
-  const int Code = Conversion.SystemFacts ? GetWindowsVersionCode(*Conversion.SystemFacts)
-                                          : GetWindowsVersionCode();
+  const int Code = GetWindowsVersionCode(*Conversion.SystemFacts);
   TPrintOptions Options = PrintOptionsFromSettings(SettingsFromWindow(F), F.DocumentMode, FileName,
                                                    F.CommandLineRun, Code);
   Options.PostScriptFile = PostScriptFile;
@@ -284,8 +283,7 @@ std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileNa
       [] { QCoreApplication::processEvents(); },
       // Outline levels make headings as the built-in heading styles do.
       [this] { return F.CBBuiltInHeadings->isChecked(); });
-  platform::IPrintSpooler& Spooler =
-      F.Services().PrintSpooler ? *F.Services().PrintSpooler : platform::SystemPrintSpooler();
+  platform::IPrintSpooler& Spooler = *F.Services().PrintSpooler;
   // With no printer chosen the list shows the one the document goes to; the
   // choice itself stays empty.
   if (Options.PrinterIndex < 0)

@@ -10,22 +10,18 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <filesystem>
 #include <iostream>
 
 #include "app/ConversionRun.h"
 #include "app/DocumentModes.h"
 #include "app/FMain.h"
-#include "app/OfficeModes.h"
-#include "workflow/OfficeConversion.h"
 #include "app/FinishInstallDlg.h"
 #include "app/MessageBox.h"
-#include "install/Folders.h"
+#include "app/OfficeModes.h"
+#include "app/SettingsBinding.h"
 #include "install/WinInfo.h"
 #include "platform/PrintSpooler.h"
-#include "settings/IniFile.h"
-#include "settings/SettingKeys.h"
-#include "workflow/UnattendedRun.h"
+#include "workflow/OfficeConversion.h"
 #include "Product.h"
 
 namespace pq {
@@ -56,7 +52,7 @@ std::vector<std::string> Arguments(const std::optional<std::vector<std::string>>
 }  // namespace
 
 TProgramStart::TProgramStart(TFMain& Form, TConversionRun& Run, TDocumentModes& Modes)
-    : F(Form), Run(Run), Modes(Modes) {}
+    : F(Form), Run(Run), Modes(Modes), FFlow(*this, Form.Services().DataFolder, std::cerr) {}
 
 bool TProgramStart::HasDisplay() const {
   const std::optional<bool>& Present = F.Services().DisplayPresent;
@@ -71,10 +67,8 @@ void TProgramStart::FormCreate() {
   F.PageControl->setCurrentWidget(F.TSDocument);
   F.PageControlConverter->setCurrentWidget(F.TSGeneral);
 
-  platform::IPrintSpooler* Given = F.Services().PrintSpooler;
-  platform::IPrintSpooler& spooler = Given ? *Given : platform::SystemPrintSpooler();
   F.CBPrinters->clear();
-  for (const std::string& name : spooler.PrinterNames())
+  for (const std::string& name : F.Services().PrintSpooler->PrinterNames())
     F.CBPrinters->addItem(QString::fromStdString(name));
   F.CBPrinters->setCurrentIndex(-1);
 
@@ -84,35 +78,9 @@ void TProgramStart::FormCreate() {
   F.CBLineColor->setCurrentIndex(0);
   F.CBMagnification->setCurrentIndex(13);
 
-  const auto& DataFolder = F.Services().DataFolder;
-  const std::string folder = DataFolder ? DataFolder("PDF", true) : GetDataFolder("PDF", true);
-  std::error_code ec;
-  if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {
-    F.DefaultSettingsFileName = folder + "pelquin.ini";
-    FFirstRun = false;
-    F.LoadSettings(F.DefaultSettingsFileName);
-    FFirstRun = IsFirstRun(F.SettingsVersion);
-    F.setWindowTitle(QString::fromUtf8(kProductName));
-  } else {
-    ShowErrorBox(&F, QStringLiteral("Write Access Deny!"));
-    F.DefaultSettingsFileName = "pelquin.ini";
-  }
-  FStartSettingsVersion = F.SettingsVersion;
-
-  // Settings that cannot be saved: no first-run setup that would only be lost,
-  // and the window starts with what could be read, or the defaults.
-  const std::string why = SettingsFileUnwritable(F.DefaultSettingsFileName);
-  if (!why.empty()) {
-    const bool defaults = F.SettingsVersion != kSettingsVersion;
-    ShowErrorBox(&F, QString::fromStdString(
-                         SettingsUnwritableText(F.DefaultSettingsFileName, why, defaults)));
-    if (defaults) {
-      F.CBConfiguration->setCurrentIndex(1);
-      F.CBConfigurationChange();
-      F.ApplyDefaults();
-    }
-    FFirstRun = false;
-  }
+  FFlow.Start();
+  F.DefaultSettingsFileName = FFlow.DefaultSettingsFileName();
+  if (FFlow.HasDataFolder()) F.setWindowTitle(QString::fromUtf8(kProductName));
 }
 
 void TProgramStart::FormShow() {
@@ -121,39 +89,12 @@ void TProgramStart::FormShow() {
   F.EditConverterPath->setText(QString::fromStdString(F.GhostscriptFolder));
   F.DocumentMode = TDocumentMode::dmPostScript;
 
-  const std::vector<std::string> args = Arguments(F.Services().CommandLineArguments);
-  if (FFirstRun) {
-    const TWindowServices& S = F.Services();
-    if (S.InstallComponentsStep)
-      S.InstallComponentsStep();
-    else
-      // A failed installation is reported like any error, and the first start
-      // still ends: an unattended one must not wait for a window nobody sees.
-      Guarded(&F, [this, &S] {
-        FExitStatus = 1;
-        RunFirstInstallation(S.PrintSpooler ? *S.PrintSpooler : platform::SystemPrintSpooler(),
-                             S.Registry ? *S.Registry : platform::SystemRegistry(),
-                             S.Conversion.SystemFacts
-                                 ? GetWindowsVersionCode(*S.Conversion.SystemFacts)
-                                 : GetWindowsVersionCode(),
-                             Unattended() || !HasDisplay(), S.Office);
-        FExitStatus = 0;
-      })();
-    if (!args.empty()) {
-      // The named files were not converted: a script must not take this for success.
-      std::cerr << kFirstRunNoConversionText << "\n";
-      FExitStatus = 1;
-    }
-  } else if (ProcessCommandLine()) {
-    if (!FCommandLineOutcome.Unused.empty())
-      std::cerr << UnusedArgumentsMessage(FCommandLineOutcome.Unused) << "\n";
-    FExitStatus = CommandLineExitStatus(true, FCommandLineOutcome, HasDisplay());
-    ExitSoon(FExitStatus);
-  } else if (!HasDisplay()) {
-    if (!FCommandLineOutcome.Unused.empty())
-      std::cerr << UnusedArgumentsMessage(FCommandLineOutcome.Unused) << "\n";
-    FExitStatus = CommandLineExitStatus(false, FCommandLineOutcome, false);
-    if (FExitStatus == 2) std::cerr << NothingNamedText(!args.empty()) << "\n";
+  const std::optional<int> Status =
+      FFlow.Decide(Arguments(F.Services().CommandLineArguments), HasDisplay());
+  if (FFlow.FirstRun()) {
+    FExitStatus = *Status;
+  } else if (Status) {
+    FExitStatus = *Status;
     ExitSoon(FExitStatus);
   } else {
     // Nothing was converted: the window is the user's now.
@@ -161,54 +102,20 @@ void TProgramStart::FormShow() {
   }
 
   F.RefreshFromOffice();
-  if (!F.GhostscriptFound)
-    ShowInfoBox(&F, QStringLiteral("Incomplete installation, please install the software again."));
-  if (FFirstRun) QTimer::singleShot(0, &F, [&Form = F] { Form.close(); });
+  FFlow.ReportGhostscript(F.GhostscriptFound);
+  if (FFlow.FirstRun()) QTimer::singleShot(0, &F, [&Form = F] { Form.close(); });
   F.ApplyingDefaults = false;
 }
 
 bool TProgramStart::FormCloseQuery() {
-  if (!F.Modified) return true;
-  const QString question = QStringLiteral("Save changes to ") +
-                           QString::fromStdString(F.SettingsFileName) + QStringLiteral("?");
-  switch (AskYesNoCancel(&F, question)) {
-    case TMsgAnswer::maYes:
-      return F.SaveCurrentSettings();
-    case TMsgAnswer::maNo:
-      return true;
-    default:
-      return false;
-  }
+  return FFlow.MayClose(F.Modified, F.SettingsFileName, [this] { return F.SaveCurrentSettings(); });
 }
 
 void TProgramStart::FormDestroy() {
   // Whatever the settings do below, no suite the window started stays behind
   // unseen.
   F.OfficeModes().Release();
-  if (!SettingsFileUnwritable(F.DefaultSettingsFileName).empty()) {
-    F.StyleList.clear();
-    return;
-  }
-  // The defaults are written with the version only when the default settings file
-  // itself had no current version. Deciding by the file loaded last would let an
-  // older settings file opened during the run wipe the user's defaults at exit.
-  if (FStartSettingsVersion != kSettingsVersion) {
-    F.CBConfiguration->setCurrentIndex(1);
-    F.CBConfigurationChange();
-    F.ApplyDefaults();
-    F.SaveSettings(F.DefaultSettingsFileName);
-  }
-  const std::string printer = F.CBPrinters->currentIndex() >= 0
-                                  ? F.CBPrinters->currentText().toStdString()
-                                  : std::string(kProductName);
-  IniFile ini = IniFile::Load(F.DefaultSettingsFileName);
-  // A file that already says so is left as it is (no rewrite on every run).
-  std::error_code ec;
-  if (!std::filesystem::exists(F.DefaultSettingsFileName, ec) ||
-      ini.ReadString("General", "PSPrinter") != printer) {
-    ini.WriteString("General", "PSPrinter", printer);
-    ini.Save(F.DefaultSettingsFileName);
-  }
+  FFlow.Finish();
   F.StyleList.clear();
 }
 
@@ -220,87 +127,85 @@ void TProgramStart::FirstShowing() {
   Guarded(&F, [this] { FormShow(); })();
 }
 
-// The command line's effects on this window.
-class TProgramStart::TWindowCommandLine final : public ICommandLineHost {
- public:
-  explicit TWindowCommandLine(TProgramStart& Start) : S(Start), F(Start.F) {}
-  void SetPostScriptMode() override { F.SetPostScriptMode(); }
-  bool SetWordMode() override { return F.SetWordMode(); }
-  bool SetExcelMode() override { return F.SetExcelMode(); }
-  bool SetPowerPointMode() override { return F.SetPowerPointMode(); }
-  void SetCommandLineMode(std::uint8_t Mode) override { S.Modes.SetCommandLineMode(Mode); }
-  void LoadSettingsFile(const std::string& FileName) override {
-    Guarded(&F, [&] { F.LoadSettings(FileName); })();
-  }
-  void ApplySwitch(TCommandLineSwitch Option) override {
-    switch (Option) {
-      case TCommandLineSwitch::clBookmarks:
-        F.CBBookmarks->setChecked(true);
-        break;
-      case TCommandLineSwitch::clNoBookmarks:
-        F.CBBookmarks->setChecked(false);
-        break;
-      case TCommandLineSwitch::clLinks:
-        F.CBLinks->setChecked(true);
-        break;
-      case TCommandLineSwitch::clNoLinks:
-        F.CBLinks->setChecked(false);
-        break;
-      case TCommandLineSwitch::clDocInfo:
-        F.CBIncDocInfo->setChecked(true);
-        break;
-      case TCommandLineSwitch::clNoDocInfo:
-        F.CBIncDocInfo->setChecked(false);
-        break;
-      case TCommandLineSwitch::clCfg:
-        break;
-    }
-  }
-  void ConvertFile(const std::string& FileName) override {
-    bool produced = false;
-    Guarded(&F, [&] {
-      S.FCommandLineRun = true;
-      F.CommandLineRun = true;
-      F.OpenedByProgram = true;
-      F.CBExecute->setChecked(false);
-      F.EditFileToConvert->setText(QString::fromStdString(FileName));
-      F.OpenDocument(FileName);
-      F.EditPDFFile->setText(QString::fromStdString(TDocumentModes::PDFNameFor(FileName)));
-      produced = F.CreatePDF(FileName, false, TDocumentModes::PDFNameFor(FileName));
-    })();
-    if (produced) {
-      ++S.FCommandLineOutcome.Converted;
-    } else {
-      ++S.FCommandLineOutcome.Failed;
-      std::cerr << "pelquin: no PDF was made from " << FileName << "\n";
-      const QString messages = F.MemoMessages->toPlainText();
-      if (!messages.isEmpty()) std::cerr << messages.toStdString() << "\n";
-    }
-    Guarded(&F, [&] { F.QuitOfficeApplication(); })();
-  }
-  void QuitOfficeApplication() override {
-    Guarded(&F, [&] { F.QuitOfficeApplication(); })();
-  }
-  void ArgumentsUnused(const std::vector<std::string>& Args) override {
-    S.FCommandLineOutcome.Unused = Args;
-  }
-
- private:
-  TProgramStart& S;
-  TFMain& F;
-};
-
 bool TProgramStart::ProcessCommandLine() {
-  TWindowCommandLine host(*this);
-  return RunCommandLine(Arguments(F.Services().CommandLineArguments), host);
+  return FFlow.ProcessCommandLine(Arguments(F.Services().CommandLineArguments));
 }
 
 void TProgramStart::QuitOfficeApplication() {
   // The mode word names the program; a document chosen by its extension quits its
   // own, so that nothing of ours stays open in the suite.
-  const TDocumentMode Mode =
-      Modes.CommandLineMode() != 0 ? DocumentModeForKind(Modes.CommandLineMode()) : F.DocumentMode;
-  F.OfficeModes().Quit(Mode);
+  F.OfficeModes().Quit(OfficeModeToQuit(Modes.CommandLineMode(), F.DocumentMode));
+}
+
+void TProgramStart::Report(const std::string& Text, bool Error) {
+  if (Error)
+    ShowErrorBox(&F, QString::fromStdString(Text));
+  else
+    ShowInfoBox(&F, QString::fromStdString(Text));
+}
+
+TStartAnswer TProgramStart::Ask(const std::string& Question) {
+  switch (AskYesNoCancel(&F, QString::fromStdString(Question))) {
+    case TMsgAnswer::maYes:
+      return TStartAnswer::saYes;
+    case TMsgAnswer::maNo:
+      return TStartAnswer::saNo;
+    default:
+      return TStartAnswer::saCancel;
+  }
+}
+
+void TProgramStart::InstallComponents() {
+  const TWindowServices& S = F.Services();
+  if (S.InstallComponentsStep) return S.InstallComponentsStep();
+  RunFirstInstallation(*S.PrintSpooler, *S.Registry, GetWindowsVersionCode(*S.Conversion.SystemFacts),
+                       Unattended() || !HasDisplay(), S.Office);
+}
+
+TSettings TProgramStart::CurrentSettings() const { return SettingsFromWindow(F); }
+
+void TProgramStart::ShowSettings(const TSettings& Settings) { pq::ShowSettings(F, Settings); }
+
+void TProgramStart::LoadSettings(const std::string& FileName) { F.LoadSettings(FileName); }
+
+void TProgramStart::SaveSettings(const std::string& FileName) { F.SaveSettings(FileName); }
+
+void TProgramStart::UseDefaults() {
+  F.CBConfiguration->setCurrentIndex(1);
+  F.CBConfigurationChange();
+  F.ApplyDefaults();
+}
+
+bool TProgramStart::SetMode(TDocumentMode Mode) {
+  switch (Mode) {
+    case TDocumentMode::dmWord:
+      return F.SetWordMode();
+    case TDocumentMode::dmExcel:
+      return F.SetExcelMode();
+    case TDocumentMode::dmPowerPoint:
+      return F.SetPowerPointMode();
+    default:
+      F.SetPostScriptMode();
+      return true;
+  }
+}
+
+void TProgramStart::SetCommandLineMode(std::uint8_t Mode) { Modes.SetCommandLineMode(Mode); }
+
+TFileOutcome TProgramStart::ConvertFile(const std::string& FileName) {
+  TFileOutcome Outcome;
+  Guarded(&F, [&] {
+    F.CommandLineRun = true;
+    F.OpenedByProgram = true;
+    F.CBExecute->setChecked(false);
+    F.EditFileToConvert->setText(QString::fromStdString(FileName));
+    F.OpenDocument(FileName);
+    F.EditPDFFile->setText(QString::fromStdString(TDocumentModes::PDFNameFor(FileName)));
+    Outcome.Produced = F.CreatePDF(FileName, false, TDocumentModes::PDFNameFor(FileName));
+  })();
+  if (!Outcome.Produced) Outcome.Messages = {F.MemoMessages->toPlainText().toStdString()};
+  Guarded(&F, [&] { F.QuitOfficeApplication(); })();
+  return Outcome;
 }
 
 }  // namespace pq

@@ -1,10 +1,11 @@
 #pragma once
 // Program start and end of the main window: creation, first showing, the close
-// question and destruction, with the first-run decision, the command line and the
-// exit status that an unattended run reports.
+// question and destruction. The steps are TStartFlow's, the same as the
+// unattended run's; this is their host with the window's controls and boxes.
+#include <cstdint>
 #include <string>
 
-#include "workflow/CommandLine.h"
+#include "workflow/StartFlow.h"
 
 namespace pq {
 
@@ -12,7 +13,7 @@ class TFMain;
 class TConversionRun;
 class TDocumentModes;
 
-class TProgramStart {
+class TProgramStart final : private IStartHost {
  public:
   TProgramStart(TFMain& Form, TConversionRun& Run, TDocumentModes& Modes);
 
@@ -21,26 +22,33 @@ class TProgramStart {
   bool FormCloseQuery();
   void FormDestroy();
   bool ProcessCommandLine();
-  void QuitOfficeApplication();
+  void QuitOfficeApplication() override;
   // The window's first showing runs FormShow once (unless the services leave the
   // start-up out).
   void FirstShowing();
 
-  bool FirstRun() const { return FFirstRun; }
+  bool FirstRun() const { return FFlow.FirstRun(); }
   int ExitStatus() const { return FExitStatus; }
   bool HasDisplay() const;
 
  private:
-  class TWindowCommandLine;
+  // IStartHost: boxes, and the settings as the pages show them.
+  void Report(const std::string& Text, bool Error) override;
+  TStartAnswer Ask(const std::string& Question) override;
+  void InstallComponents() override;
+  TSettings CurrentSettings() const override;
+  void ShowSettings(const TSettings& Settings) override;
+  void LoadSettings(const std::string& FileName) override;
+  void SaveSettings(const std::string& FileName) override;
+  void UseDefaults() override;
+  bool SetMode(TDocumentMode Mode) override;
+  void SetCommandLineMode(std::uint8_t Mode) override;
+  TFileOutcome ConvertFile(const std::string& FileName) override;
 
   TFMain& F;
   TConversionRun& Run;
   TDocumentModes& Modes;
-  bool FFirstRun = false;
-  bool FCommandLineRun = false;
-  // The Version the default settings file carried at start.
-  std::string FStartSettingsVersion;
-  TCommandLineOutcome FCommandLineOutcome;
+  TStartFlow FFlow;
   int FExitStatus = 0;
   bool FFormShown = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What the main window asks of the system, handed to it when it is made. Every
-// field left empty means the system's own; tests put stand-ins here.
+// What the main window asks of the system, handed to it when it is made. The
+// system's own services are chosen once, when the value is made; tests put
+// stand-ins here. The pointers are never null.
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "workflow/Conversion.h"
 #include "workflow/OfficeConversion.h"
+#include "workflow/StartFlow.h"
 
 class QFileDialog;
 
@@ -19,13 +21,14 @@ class IRegistry;
 }  // namespace platform
 
 struct TWindowServices {
+  TWindowServices();
   // Registry the Ghostscript search reads.
-  platform::IRegistry* Registry = nullptr;
-  platform::IPrintSpooler* PrintSpooler = nullptr;
-  // System facts and the batch script's start for the conversion run.
+  platform::IRegistry* Registry;
+  platform::IPrintSpooler* PrintSpooler;
+  // System facts and the batch script's start for the conversion run, both set
+  // to the system's.
   TConversionServices Conversion;
-  // The data folder lookup; empty: GetDataFolder.
-  std::function<std::string(const std::string& Name, bool Create)> DataFolder;
+  TDataFolderLookup DataFolder;
   // The first-run installation; empty: none.
   std::function<void()> InstallComponentsStep;
   // Arguments after the program name; none: the process's own.

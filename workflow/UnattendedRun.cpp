@@ -13,8 +13,9 @@
 #include "install/WinInfo.h"
 #include "office/PaperCheck.h"
 #include "platform/PrintSpooler.h"
+#include "platform/ProcessStart.h"
+#include "platform/SystemInfo.h"
 #include "platform/SignalCleanup.h"
-#include "platform/UserLocale.h"
 #include "platform/Registry.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
@@ -29,23 +30,12 @@ namespace {
 constexpr int kCloseSeconds = 60;
 }  // namespace
 
-const char* const kFirstRunNoConversionText =
-    "pelquin: first start after setup; the settings were written and no file was converted. "
-    "Run the command again.";
-
-const char* NothingNamedText(bool Arguments) {
-  return Arguments ? "pelquin: no named file exists"
-                   : "pelquin: no display and no file named; see pelquin --help";
-}
-
-std::string SettingsUnwritableText(const std::string& FileName, const std::string& Why,
-                                   bool Defaults) {
-  return "The settings file " + FileName + " cannot be written: " + Why +
-         (Defaults ? "; the default settings are used" : "") + " and no setting is saved.";
-}
-
-bool IsFirstRun(const std::string& DefaultSettingsVersion) {
-  return DefaultSettingsVersion != kSettingsVersion;
+TUnattendedServices::TUnattendedServices()
+    : DataFolder(SystemDataFolder()),
+      PrintSpooler(&platform::SystemPrintSpooler()),
+      Registry(&platform::SystemRegistry()) {
+  Conversion.SystemFacts = &platform::SystemInfo();
+  Conversion.ProcessStarter = &platform::SystemProcessStarter();
 }
 
 // Nobody can answer: every text goes to standard error, every question takes its
@@ -53,9 +43,9 @@ bool IsFirstRun(const std::string& DefaultSettingsVersion) {
 class TUnattendedRun::TFeedback final : public IRunFeedback {
  public:
   explicit TFeedback(TUnattendedRun& Run) : R(Run) {}
-  void ShowError(const std::string& Text) override { R.Report(Text); }
+  void ShowError(const std::string& Text) override { R.Print(Text); }
   bool AskYesNo(const std::string& Text) override {
-    R.Report(Text);
+    R.Print(Text);
     return true;
   }
   void ShowStatus(const std::string&) override {}
@@ -68,7 +58,7 @@ class TUnattendedRun::TFeedback final : public IRunFeedback {
 };
 
 TUnattendedRun::TUnattendedRun(TUnattendedServices Services, std::ostream& Errors)
-    : FServices(std::move(Services)), FErrors(Errors) {
+    : FServices(std::move(Services)), FErrors(Errors), FFlow(*this, FServices.DataFolder, Errors) {
   PrepareConverter(FConverter, FServices.Registry);
   FConverter.SetTimeLimit(FServices.TimeLimit);
   auto Collect = [this](TPostScriptToPDF*, const std::string& Buffer, std::int32_t) {
@@ -85,150 +75,81 @@ TUnattendedRun::~TUnattendedRun() {
   platform::SetSignalHook({});
 }
 
-void TUnattendedRun::Report(const std::string& Text) {
+void TUnattendedRun::Print(const std::string& Text) {
   FErrors << Text;
   if (Text.empty() || Text.back() != '\n') FErrors << '\n';
   FErrors.flush();
 }
 
-void TUnattendedRun::Start() {
-  platform::IPrintSpooler& Spooler =
-      FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
-  FSettings.PrinterNames = Spooler.PrinterNames();
-  FSettings.PSPrinter = -1;
+void TUnattendedRun::Report(const std::string& Text, bool) { Print("pelquin: " + Text); }
 
-  const std::string Folder =
-      FServices.DataFolder ? FServices.DataFolder("PDF", true) : GetDataFolder("PDF", true);
-  std::error_code Error;
-  if (!Folder.empty() && std::filesystem::is_directory(Folder, Error)) {
-    FDefaultSettingsFileName = Folder + "pelquin.ini";
-    for (const std::string& Message : LoadSettings(FDefaultSettingsFileName, FSettings, false))
-      Report("pelquin: " + FDefaultSettingsFileName + ": " + Message);
-    ReadUnattendedKeys(FDefaultSettingsFileName);
-    FFirstRun = IsFirstRun(FSettings.Version);
-  } else {
-    Report("Write Access Deny!");
-    FDefaultSettingsFileName = "pelquin.ini";
-  }
-  FStartSettingsVersion = FSettings.Version;
-
-  // Settings that cannot be saved: no first-run setup that would only be lost,
-  // and the conversions run with what could be read, or the defaults.
-  const std::string Why = SettingsFileUnwritable(FDefaultSettingsFileName);
-  FSettingsWritable = Why.empty();
-  if (!FSettingsWritable) {
-    const bool Defaults = IsFirstRun(FSettings.Version);
-    Report("pelquin: " + SettingsUnwritableText(FDefaultSettingsFileName, Why, Defaults));
-    if (Defaults) {
-      FSettings.Configuration = 1;
-      ApplyDefaults(FSettings);
-    }
-    FFirstRun = false;
-  }
+// Nobody can answer: the question is said and takes its default answer.
+TStartAnswer TUnattendedRun::Ask(const std::string& Question) {
+  Report(Question, false);
+  return TStartAnswer::saYes;
 }
 
 bool TUnattendedRun::CheckGhostscript() {
-  platform::IRegistry& Registry =
-      FServices.Registry ? *FServices.Registry : platform::SystemRegistry();
-  return CheckGhostscriptFolder(FSettings.GhostDir, Registry);
+  return CheckGhostscriptFolder(FSettings.GhostDir, *FServices.Registry);
 }
 
-bool TUnattendedRun::InstallComponents() {
-  platform::IPrintSpooler& Spooler =
-      FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
-  platform::IRegistry& Registry =
-      FServices.Registry ? *FServices.Registry : platform::SystemRegistry();
-  const int Code = FServices.Conversion.SystemFacts
-                       ? GetWindowsVersionCode(*FServices.Conversion.SystemFacts)
-                       : GetWindowsVersionCode();
+void TUnattendedRun::InstallComponents() {
+  if (FServices.InstallComponents) return FServices.InstallComponents();
   TNoInstallProgress Progress;
-  try {
-    InstallForThisUser(
-        Spooler, Registry, Code, Progress,
-        [this](const std::string& Line) { Report("pelquin: " + Line); },
-        OfficeInstallSteps(FServices.Office, Registry));
-    return true;
-  } catch (const std::exception& E) {
-    Report(std::string("pelquin: ") + E.what());
-    return false;
-  }
+  InstallForThisUser(
+      *FServices.PrintSpooler, *FServices.Registry,
+      GetWindowsVersionCode(*FServices.Conversion.SystemFacts), Progress,
+      [this](const std::string& Line) { Report(Line, true); },
+      OfficeInstallSteps(FServices.Office, *FServices.Registry));
+}
+
+void TUnattendedRun::LoadSettings(const std::string& FileName) {
+  for (const std::string& Message : pq::LoadSettings(FileName, FSettings, false))
+    Report(FileName + ": " + Message, true);
+  ReadUnattendedKeys(FileName);
+}
+
+void TUnattendedRun::SaveSettings(const std::string& FileName) {
+  FSettings.GhostDir = FSettings.ConverterPath;
+  CheckGhostscript();
+  pq::SaveSettings(FileName, FSettings);
+}
+
+void TUnattendedRun::UseDefaults() {
+  FSettings.Configuration = 1;
+  ApplyDefaults(FSettings);
 }
 
 std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
-  Start();
+  FSettings.PrinterNames = FServices.PrintSpooler->PrinterNames();
+  FSettings.PSPrinter = -1;
+  FFlow.Start();
   const bool GhostscriptFound = CheckGhostscript();
   FSettings.ConverterPath = FSettings.GhostDir;
   FMode = TDocumentMode::dmPostScript;
 
-  int Status = 0;
-  if (FFirstRun) {
-    if (FServices.InstallComponents) {
-      FServices.InstallComponents();
-    } else if (!InstallComponents()) {
-      Status = 1;
-    }
-    if (!Args.empty()) {
-      // The named files were not converted: a script must not take this for success.
-      Report(kFirstRunNoConversionText);
-      Status = 1;
-    }
-  } else if (RunCommandLine(Args, *this)) {
-    if (!FOutcome.Unused.empty()) Report(UnusedArgumentsMessage(FOutcome.Unused));
-    Status = CommandLineExitStatus(true, FOutcome, FServices.HasDisplay);
-  } else if (FServices.HasDisplay) {
-    return std::nullopt;
-  } else {
-    if (!FOutcome.Unused.empty()) Report(UnusedArgumentsMessage(FOutcome.Unused));
-    Status = CommandLineExitStatus(false, FOutcome, false);
-    if (Status == 2) Report(NothingNamedText(!Args.empty()));
-  }
-  if (!GhostscriptFound) Report("Incomplete installation, please install the software again.");
-
+  const std::optional<int> Status = FFlow.Decide(Args, FServices.HasDisplay);
+  if (!Status) return std::nullopt;
+  FFlow.ReportGhostscript(GhostscriptFound);
   // The settings written at exit do not change what the conversions achieved.
   try {
-    Finish();
+    FFlow.Finish();
   } catch (const std::exception& E) {
-    Report(std::string("pelquin: ") + E.what());
+    Report(E.what(), true);
   }
   return Status;
 }
 
-void TUnattendedRun::Finish() {
-  if (!FSettingsWritable) return;
-  // The defaults are written with the version only when the default settings file
-  // itself had no current version.
-  if (IsFirstRun(FStartSettingsVersion)) {
-    FSettings.Configuration = 1;
-    ApplyDefaults(FSettings);
-    CheckThresholds(FSettings, platform::UserDecimalSeparator());
-    FSettings.GhostDir = FSettings.ConverterPath;
-    CheckGhostscript();
-    SaveSettings(FDefaultSettingsFileName, FSettings);
-  }
-  const std::string Printer =
-      FSettings.PSPrinter >= 0 &&
-              FSettings.PSPrinter < static_cast<int>(FSettings.PrinterNames.size())
-          ? FSettings.PrinterNames[static_cast<std::size_t>(FSettings.PSPrinter)]
-          : std::string(kProductName);
-  IniFile Ini = IniFile::Load(FDefaultSettingsFileName);
-  // A file that already says so is left as it is (no rewrite on every run).
-  std::error_code Error;
-  if (!std::filesystem::exists(FDefaultSettingsFileName, Error) ||
-      Ini.ReadString("General", "PSPrinter") != Printer) {
-    Ini.WriteString("General", "PSPrinter", Printer);
-    Ini.Save(FDefaultSettingsFileName);
-  }
+bool TUnattendedRun::SetMode(TDocumentMode Mode) {
+  if (Mode != TDocumentMode::dmPostScript) return AttachOffice(Mode);
+  FMode = TDocumentMode::dmPostScript;
+  return true;
 }
-
-void TUnattendedRun::SetPostScriptMode() { FMode = TDocumentMode::dmPostScript; }
-bool TUnattendedRun::SetWordMode() { return AttachOffice(TDocumentMode::dmWord); }
-bool TUnattendedRun::SetExcelMode() { return AttachOffice(TDocumentMode::dmExcel); }
-bool TUnattendedRun::SetPowerPointMode() { return AttachOffice(TDocumentMode::dmPowerPoint); }
 
 // A suite that is missing or does not answer leaves the PostScript mode, without
 // a message; the reason is kept for the document that needed it.
 bool TUnattendedRun::AttachOffice(TDocumentMode Mode) {
-  SetPostScriptMode();
+  FMode = TDocumentMode::dmPostScript;
   if (!FServices.Office) {
     FOfficeFailure = "no office suite is available";
     return false;
@@ -263,12 +184,12 @@ bool TUnattendedRun::OpenDocument(const std::string& FileName) {
 // open in it). A document chosen by its extension quits its own program too, so
 // that no document of ours stays open in a suite nobody sees.
 void TUnattendedRun::QuitOfficeApplication() {
-  const TDocumentMode Mode = FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : FMode;
+  const TDocumentMode Mode = OfficeModeToQuit(FCommandLineMode, FMode);
   if (!FOffice || Mode == TDocumentMode::dmPostScript || !FOffice->Connected(Mode)) return;
   FOffice->Disconnect(Mode, true);
 }
 
-void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind) {
+TFileOutcome TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind) {
   platform::AwaitSignalEnd();
   bool Produced = false;
   FMessages.clear();
@@ -289,8 +210,9 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
       Turn = FOffice->TakeTurn(Limit);
     }
     if (!OpenDocument(FileName)) {
-      Report("pelquin: " + FileName + " is a " + OfficeProgramName(Kind) +
-             " document, and the office suite cannot be reached: " + FOfficeFailure);
+      Report(FileName + " is a " + OfficeProgramName(Kind) +
+                 " document, and the office suite cannot be reached: " + FOfficeFailure,
+             true);
     } else {
       const std::string PDFFile =
           std::filesystem::path(FileName).replace_extension(".pdf").string();
@@ -299,10 +221,8 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
       TConversionServices Conversion = FServices.Conversion;
       Conversion.PrintOfficeDocument =
           [&](const std::string& PostScriptFile) -> std::optional<std::string> {
-        const int Code = Conversion.SystemFacts ? GetWindowsVersionCode(*Conversion.SystemFacts)
-                                                : GetWindowsVersionCode();
-        platform::IPrintSpooler& Spooler =
-            FServices.PrintSpooler ? *FServices.PrintSpooler : platform::SystemPrintSpooler();
+          const int Code = GetWindowsVersionCode(*Conversion.SystemFacts);
+        platform::IPrintSpooler& Spooler = *FServices.PrintSpooler;
         // No Bookmarks page here: the document's headings join the settings' styles,
         // and with them paragraphs that have an outline level.
         const TPrintScans Scans = MakePrintScans(
@@ -329,9 +249,9 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
                                Conversion);
     }
   } catch (const std::exception& E) {
-    Report(E.what());
+    Print(E.what());
   } catch (...) {
-    Report("Unknown error");
+    Print("Unknown error");
   }
   FConverter.SetTimeLimit(Limit);
   platform::AwaitSignalEnd();
@@ -345,27 +265,10 @@ void TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDocumentMod
     // Later waits (the next file, the end of the program) have only their own limit.
     if (FOffice) FOffice->SetTimeLimit(0);
   } catch (const std::exception& E) {
-    Report(std::string("pelquin: ") + E.what());
+    Report(E.what(), true);
   }
   Turn.reset();
-  if (Produced) {
-    ++FOutcome.Converted;
-    return;
-  }
-  ++FOutcome.Failed;
-  FErrors << "pelquin: no PDF was made from " << FileName << "\n";
-  for (const std::string& Message : FMessages) FErrors << Message << "\n";
-  FErrors.flush();
-}
-
-void TUnattendedRun::LoadSettingsFile(const std::string& FileName) {
-  try {
-    for (const std::string& Message : LoadSettings(FileName, FSettings, false))
-      Report("pelquin: " + FileName + ": " + Message);
-    ReadUnattendedKeys(FileName);
-  } catch (const std::exception& E) {
-    Report(E.what());
-  }
+  return {Produced, Produced ? std::vector<std::string>{} : FMessages};
 }
 
 void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
@@ -377,32 +280,7 @@ void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
   }
 }
 
-void TUnattendedRun::ApplySwitch(TCommandLineSwitch Option) {
-  switch (Option) {
-    case TCommandLineSwitch::clBookmarks:
-      FSettings.BookmarksFromHeadings = true;
-      break;
-    case TCommandLineSwitch::clNoBookmarks:
-      FSettings.BookmarksFromHeadings = false;
-      break;
-    case TCommandLineSwitch::clLinks:
-      FSettings.ProcessLinks = true;
-      break;
-    case TCommandLineSwitch::clNoLinks:
-      FSettings.ProcessLinks = false;
-      break;
-    case TCommandLineSwitch::clDocInfo:
-      FSettings.IncludeDocInfo = true;
-      break;
-    case TCommandLineSwitch::clNoDocInfo:
-      FSettings.IncludeDocInfo = false;
-      break;
-    case TCommandLineSwitch::clCfg:
-      break;
-  }
-}
-
-void TUnattendedRun::ConvertFile(const std::string& FileName) {
+TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
   const TDocumentMode Kind =
       FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : DocumentModeForFile(FileName);
   if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
@@ -417,20 +295,11 @@ void TUnattendedRun::ConvertFile(const std::string& FileName) {
     Produced = RunConversion(FSettings, FMode, FileName, PDFFile, false, FConverter, Feedback,
                              FServices.Conversion);
   } catch (const std::exception& E) {
-    Report(E.what());
+    Print(E.what());
   } catch (...) {
-    Report("Unknown error");
+    Print("Unknown error");
   }
-  if (Produced) {
-    ++FOutcome.Converted;
-  } else {
-    ++FOutcome.Failed;
-    FErrors << "pelquin: no PDF was made from " << FileName << "\n";
-    std::string All;
-    for (std::size_t I = 0; I < FMessages.size(); ++I) All += (I ? "\n" : "") + FMessages[I];
-    if (!All.empty()) FErrors << All << "\n";
-    FErrors.flush();
-  }
+  return {Produced, Produced ? std::vector<std::string>{} : FMessages};
 }
 
 }  // namespace pq

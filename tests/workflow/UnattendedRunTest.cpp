@@ -72,5 +72,21 @@ TEST(UnattendedRun, FirstStartExitStatusAndHandOverToTheWindow) {
   }
 }
 
+// Every message of the start is marked as the program's, also the one of a
+// missing data folder (the window takes over here, so nothing is written).
+TEST(UnattendedRun, AMissingDataFolderIsSaidAsTheProgramsMessage) {
+  platform::MemoryRegistry Registry;
+  platform::MemoryPrintSpooler Spooler;
+  TUnattendedServices Services;
+  Services.DataFolder = [](const std::string&, bool) { return std::string(); };
+  Services.PrintSpooler = &Spooler;
+  Services.Registry = &Registry;
+  Services.HasDisplay = true;
+  std::ostringstream Errors;
+  TUnattendedRun Run(Services, Errors);
+  EXPECT_EQ(Run.Run({}), std::nullopt);
+  EXPECT_EQ(Errors.str().rfind("pelquin: Write Access Deny!\n", 0), 0u) << Errors.str();
+}
+
 }  // namespace
 }  // namespace pq

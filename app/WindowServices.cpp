@@ -1,0 +1,18 @@
+#include "app/WindowServices.h"
+
+#include "platform/PrintSpooler.h"
+#include "platform/ProcessStart.h"
+#include "platform/Registry.h"
+#include "platform/SystemInfo.h"
+
+namespace pq {
+
+TWindowServices::TWindowServices()
+    : Registry(&platform::SystemRegistry()),
+      PrintSpooler(&platform::SystemPrintSpooler()),
+      DataFolder(SystemDataFolder()) {
+  Conversion.SystemFacts = &platform::SystemInfo();
+  Conversion.ProcessStarter = &platform::SystemProcessStarter();
+}
+
+}  // namespace pq
