@@ -10,9 +10,6 @@ namespace pq {
 TWindowServices::TWindowServices()
     : Registry(&platform::SystemRegistry()),
       PrintSpooler(&platform::SystemPrintSpooler()),
-      DataFolder(SystemDataFolder()) {
-  Conversion.SystemFacts = &platform::SystemInfo();
-  Conversion.ProcessStarter = &platform::SystemProcessStarter();
-}
+      DataFolder(SystemDataFolder()) {}
 
 }  // namespace pq

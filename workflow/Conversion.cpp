@@ -36,8 +36,7 @@ bool RunBatchRoute(const TSettings& Settings, const std::string& PostScriptFile,
                    const std::string& PDFFile, IRunFeedback& Feedback,
                    const TConversionServices& Services) {
   Feedback.ShowProgress("Creating PDF...", 20);
-  platform::IProcessStarter& Starter =
-      Services.ProcessStarter ? *Services.ProcessStarter : platform::SystemProcessStarter();
+  platform::IProcessStarter& Starter = *Services.ProcessStarter;
   std::string Partial;
   try {
     Partial = BatchPartName(PDFFile);
@@ -131,8 +130,7 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
     PostScriptFile = *Printed;
   }
 
-  const int Code =
-      Services.SystemFacts ? GetWindowsVersionCode(*Services.SystemFacts) : GetWindowsVersionCode();
+  const int Code = GetWindowsVersionCode(*Services.SystemFacts);
   bool Ok = false;
   switch (RouteForVersionCode(Code)) {
     case TConversionRoute::crBatchScript:

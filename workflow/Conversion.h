@@ -7,6 +7,8 @@
 #include <string>
 
 #include "office/DocumentMode.h"
+#include "platform/ProcessStart.h"
+#include "platform/SystemInfo.h"
 #include "settings/Settings.h"
 #include "workflow/RunFeedback.h"
 #include "workflow/Workflow.h"
@@ -15,14 +17,10 @@ namespace pq {
 
 class TPostScriptToPDF;
 
-namespace platform {
-class ISystemInfo;
-class IProcessStarter;
-}  // namespace platform
-
+// The system's own unless a caller (a test) puts others in; never null.
 struct TConversionServices {
-  platform::ISystemInfo* SystemFacts = nullptr;         // null: the system's
-  platform::IProcessStarter* ProcessStarter = nullptr;  // null: the system's
+  platform::ISystemInfo* SystemFacts = &platform::SystemInfo();
+  platform::IProcessStarter* ProcessStarter = &platform::SystemProcessStarter();
   TBatchWaits BatchWaits;
   // Prints the Office document to the PostScript file named (in the job's own
   // folder): the file to convert, or none when the paper check refused. The

@@ -33,10 +33,7 @@ constexpr int kCloseSeconds = 60;
 TUnattendedServices::TUnattendedServices()
     : DataFolder(SystemDataFolder()),
       PrintSpooler(&platform::SystemPrintSpooler()),
-      Registry(&platform::SystemRegistry()) {
-  Conversion.SystemFacts = &platform::SystemInfo();
-  Conversion.ProcessStarter = &platform::SystemProcessStarter();
-}
+      Registry(&platform::SystemRegistry()) {}
 
 // Nobody can answer: every text goes to standard error, every question takes its
 // default answer.

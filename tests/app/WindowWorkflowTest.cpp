@@ -103,7 +103,7 @@ class WindowWorkflow : public ::testing::Test {
   void Start(pq::platform::IProcessStarter* starter = nullptr) {
     pq::TWindowServices s = Services();
     s.Conversion.SystemFacts = &facts;
-    s.Conversion.ProcessStarter = starter;
+    if (starter) s.Conversion.ProcessStarter = starter;
     s.CommandLineArguments = std::vector<std::string>{};
     s.DisplayPresent = true;  // the window stays, as for a user at a desktop
     form = std::make_unique<pq::TFMain>(std::move(s));
