@@ -15,7 +15,7 @@
 #include "office/libreoffice/LibreOfficeAutomation.h"
 #include "office/libreoffice/SuiteScans.h"
 #include "office/libreoffice/UnoSession.h"
-#include "office/libreoffice/WriterRanges.h"
+#include "office/libreoffice/WriterObjects.h"
 
 namespace pq::lo {
 

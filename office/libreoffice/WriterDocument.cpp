@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "office/libreoffice/PrintJobs.h"
-#include "office/libreoffice/WriterRanges.h"
+#include "office/libreoffice/WriterObjects.h"
 
 namespace pq::lo {
 
