@@ -71,7 +71,7 @@ void TWriterModel::RefreshContents(const Reference<css::text::XDocumentIndex>& I
       Touched();
       return;
     }
-    ReadPara(fresh, element, body.Text, pos, suite);
+    ReadPara(fresh, element, body.Text, 0, pos, suite);
   }
   if (fresh.Paras.empty()) {
     Touched();
@@ -120,7 +120,7 @@ void TWriterModel::RefreshContents(const Reference<css::text::XDocumentIndex>& I
                     std::make_move_iterator(fresh.Paras.begin()),
                     std::make_move_iterator(fresh.Paras.end()));
   body.Length += delta;
-  CountSteps(body);
+  CountSteps(body.Paras);
 
   // The layout changed: pages, places and lines are read anew.
   pageTops_.clear();

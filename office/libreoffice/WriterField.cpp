@@ -1,6 +1,5 @@
 #include "office/libreoffice/WriterItems.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>

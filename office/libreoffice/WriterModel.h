@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "office/OfficeObjects.h"
+#include "office/TextCounting.h"
 #include "office/libreoffice/UnoSession.h"
 #include "office/libreoffice/WriterObjects.h"
 
@@ -56,32 +57,18 @@ inline bool Same(const Reference<css::text::XText>& A, const Reference<css::text
   return A.get() == B.get() || A == B;
 }
 
-// A portion that the cursor crosses in one step but that counts Length
-// characters here (a field shows its result; an object in the line counts
-// one, as Word counts a picture); the suite's strings give it SuiteLength.
-struct TSpecial {
-  std::int32_t At = 0;  // in the paragraph, in this model's characters
-  std::int32_t Length = 0;
-  std::int32_t SuiteLength = 0;
-  std::int32_t SuiteAt = 0;  // in the paragraph, in the suite's characters
-};
-
-struct TPara {
+// A paragraph as counted (TextCounting.h) and as the suite gives it; Text is
+// its own text, Length characters.
+struct TPara : TCountedPara {
   Reference<css::text::XTextRange> Range;
-  Reference<css::text::XText> Owner;  // the body, a frame or a table cell
-  std::int32_t Start = 0;
-  std::int32_t SuiteStart = 0;  // the suite's characters before it in its own text
-  std::int32_t SuiteLength = 0;
-  std::int64_t StepStart = 0;  // the view cursor's steps before it in its story
+  Reference<css::text::XText> Owner;  // the body, a frame or a table cell: Owners[Part]
   OUString Text;
   OUString Style;
   sal_Int16 OutlineLevel = 0;  // 0 body text
-  std::vector<TSpecial> Special;
   TBorderDistances Borders;
   bool InTable = false;
-  std::vector<std::pair<std::int32_t, double>> FontSizes;        // from a place in it on
-  Reference<css::text::XTextRange> StartPlace;                   // made when first needed
-  std::int32_t End() const { return Start + Text.getLength(); }  // before the mark
+  std::vector<std::pair<std::int32_t, double>> FontSizes;  // from a place in it on
+  Reference<css::text::XTextRange> StartPlace;             // made when first needed
   double FontSizeAt(std::int32_t Within) const {
     double size = FontSizes.empty() ? 0 : FontSizes.front().second;
     for (const auto& [at, points] : FontSizes)
@@ -175,10 +162,8 @@ class TWriterModel {
 
   // ---- positions
 
-  std::size_t ParaAt(TStory& S, std::int32_t Pos);
-
-  // Cursor steps from a paragraph's start to Within characters into it.
-  static std::int32_t Steps(const TPara& P, std::int32_t Within);
+  // Counted as TextCounting.h counts.
+  std::size_t ParaAt(TStory& S, std::int32_t Pos) { return pq::ParaAt(S.Paras, Pos); }
 
   const Reference<css::text::XTextRange>& StartOf(TPara& P) {
     if (!P.StartPlace.is()) P.StartPlace = P.Range->getStart();
@@ -191,15 +176,15 @@ class TWriterModel {
   void OntoLine(TStory& S, std::int32_t Pos);
 
   // The view cursor's steps from the start of S's text to Pos.
-  std::int64_t StepsTo(TStory& S, std::int32_t Pos);
+  std::int64_t StepsTo(TStory& S, std::int32_t Pos) { return pq::StepsTo(S.Paras, Pos); }
   // Whether the paragraphs from A to B all lie in one text (no table between).
-  bool SameOwner(TStory& S, std::int32_t A, std::int32_t B);
+  bool SameOwner(TStory& S, std::int32_t A, std::int32_t B) { return SameText(S.Paras, A, B); }
 
   // The position Suite of the suite's characters after From in S (a
   // paragraph's end counting one).
-  std::int32_t Advance(TStory& S, std::int32_t From, std::int32_t Suite);
-  // The suite's count of characters for Ours into P.
-  static std::int32_t SuiteWithin(const TPara& P, std::int32_t Ours);
+  std::int32_t Advance(TStory& S, std::int32_t From, std::int32_t Suite) {
+    return pq::Advance(S.Paras, From, Suite);
+  }
 
   // The view cursor, collapsed at From, goes to the end of its line; where
   // that is, counted from the text it passed.
@@ -215,9 +200,6 @@ class TWriterModel {
 
   // A collapsed text range at Pos of S.
   Reference<css::text::XTextRange> At(TStory& S, std::int32_t Pos);
-
-  // This model's count of characters for the suite's count Suite into P.
-  static std::int32_t OurWithin(const TPara& P, std::int32_t Suite);
 
   // This model's position of a place in S: the suite's characters before it
   // in its text, in one call, mapped through the paragraphs' counts.
@@ -314,15 +296,14 @@ class TWriterModel {
   void RefreshContents(const Reference<css::text::XDocumentIndex>& Index);
 
  private:
-  static void CountSteps(TStory& S);
-
   TStory& Build(const Reference<css::text::XText>& Text);
 
   void Walk(TStory& S, const Reference<css::text::XText>& Owner, std::int32_t& Pos);
 
-  // One paragraph of Owner at Pos (and Suite in its own text); both move on past it.
+  // One paragraph of Owner (S.Owners[Part]) at Pos (and Suite in its own
+  // text); both move on past it.
   void ReadPara(TStory& S, const Any& Element, const Reference<css::text::XText>& Owner,
-                std::int32_t& Pos, std::int32_t& Suite);
+                std::size_t Part, std::int32_t& Pos, std::int32_t& Suite);
 
   void Portions(TStory& S, TPara& P, const Reference<css::container::XEnumerationAccess>& Para);
 

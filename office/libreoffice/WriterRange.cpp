@@ -31,20 +31,6 @@ OUString TextOf(TStory& S, std::int32_t Start, std::int32_t End) {
   return all;
 }
 
-// One character to the right or left of Pos in this model's counting.
-std::int32_t Step(TWriterModel& M, TStory& S, std::int32_t Pos, bool Right) {
-  const TPara& p = S.Paras[M.ParaAt(S, Pos)];
-  const std::int32_t within = Pos - p.Start;
-  if (Right) {
-    for (const TSpecial& s : p.Special)
-      if (s.At == within) return std::min(Pos + std::max(s.Length, 1), S.Length);
-    return std::min(Pos + 1, S.Length);
-  }
-  for (const TSpecial& s : p.Special)
-    if (s.At + s.Length == within && s.Length > 0) return Pos - s.Length;
-  return std::max(Pos - 1, 0);
-}
-
 // A range of a Writer text, or the selection (the view cursor) when Selection
 // is set. Ranges from the suite (a bookmark) keep its place and count their
 // positions when asked.
@@ -277,7 +263,7 @@ class TRange : public IWordRange {
       // onto the line's last character, as Word's walk ends.
       if (within < paragraph.Text.getLength() && paragraph.Text[within] != u'\n' && at > from) {
         if (!walked) m_->View()->goLeft(1, false);
-        at = Step(*m_, s, at, false);
+        at = Step(s.Paras, s.Length, at, false);
       }
       if (walked && selection_ && !m_->ScreenUpdating()) {
         m_->Select(s, at, at);
@@ -307,7 +293,7 @@ class TRange : public IWordRange {
         if (p.End <= at + (paraEnd ? 1 : 0) || at + 1 >= s.Length || lines >= 100000) break;
         ++lines;
         m_->View()->goRight(1, false);
-        from = Step(*m_, s, at, true);
+        from = Step(s.Paras, s.Length, at, true);
         m_->NoteShown(s, from);
       }
       return lines;
@@ -424,7 +410,7 @@ class TRange : public IWordRange {
       if (selection_ && m_->ScreenUpdating()) {
         m_->ShowSelection();
         for (; moved < Count; ++moved) {
-          const std::int32_t next = Step(*m_, s, at, Right);
+          const std::int32_t next = Step(s.Paras, s.Length, at, Right);
           if (next == at) break;
           if (!(Right ? m_->View()->goRight(1, false) : m_->View()->goLeft(1, false))) break;
           at = next;
@@ -434,7 +420,7 @@ class TRange : public IWordRange {
         return moved;
       }
       for (; moved < Count; ++moved) {
-        const std::int32_t next = Step(*m_, s, at, Right);
+        const std::int32_t next = Step(s.Paras, s.Length, at, Right);
         if (next == at) break;
         at = next;
       }

@@ -98,62 +98,11 @@ TStory& TWriterModel::StoryOf(const Reference<css::text::XText>& Text) {
   return Build(Text);
 }
 
-std::size_t TWriterModel::ParaAt(TStory& S, std::int32_t Pos) {
-  if (S.Paras.empty()) throw OfficeError("The text is empty");
-  auto it = std::upper_bound(S.Paras.begin(), S.Paras.end(), Pos,
-                             [](std::int32_t p, const TPara& q) { return p < q.Start; });
-  return it == S.Paras.begin() ? 0 : static_cast<std::size_t>(it - S.Paras.begin() - 1);
-}
-
-std::int32_t TWriterModel::Steps(const TPara& P, std::int32_t Within) {
-  std::int32_t steps = Within;
-  for (const TSpecial& s : P.Special) {
-    if (s.At >= Within) break;
-    steps -= std::min(s.Length, Within - s.At) - 1;
-  }
-  return std::max(steps, 0);
-}
-
-std::int64_t TWriterModel::StepsTo(TStory& S, std::int32_t Pos) {
-  const TPara& p = S.Paras[ParaAt(S, Pos)];
-  return p.StepStart + Steps(p, std::min(Pos - p.Start, p.Text.getLength()));
-}
-
-bool TWriterModel::SameOwner(TStory& S, std::int32_t A, std::int32_t B) {
-  std::size_t from = ParaAt(S, std::min(A, B)), to = ParaAt(S, std::max(A, B));
-  for (std::size_t i = from + 1; i <= to; ++i)
-    if (!Same(S.Paras[i].Owner, S.Paras[from].Owner)) return false;
-  return true;
-}
-
-std::int32_t TWriterModel::Advance(TStory& S, std::int32_t From, std::int32_t Suite) {
-  std::size_t i = ParaAt(S, From);
-  std::int32_t within = SuiteWithin(S.Paras[i], From - S.Paras[i].Start);
-  for (;;) {
-    const TPara& p = S.Paras[i];
-    const std::int32_t left = p.SuiteLength - within;
-    if (Suite <= left || i + 1 >= S.Paras.size())
-      return p.Start + OurWithin(p, std::min(within + Suite, p.SuiteLength));
-    Suite -= left + 1;
-    within = 0;
-    ++i;
-  }
-}
-
-std::int32_t TWriterModel::SuiteWithin(const TPara& P, std::int32_t Ours) {
-  std::int32_t suite = Ours;
-  for (const TSpecial& s : P.Special) {
-    if (s.At >= Ours) break;
-    suite -= std::min(s.Length, Ours - s.At) - s.SuiteLength;
-  }
-  return std::max(suite, 0);
-}
-
 Reference<css::text::XTextRange> TWriterModel::At(TStory& S, std::int32_t Pos) {
   Pos = std::clamp(Pos, 0, std::max(S.Length - 1, 0));
   TPara& p = S.Paras[ParaAt(S, Pos)];
   Reference<css::text::XTextCursor> c = p.Owner->createTextCursorByRange(StartOf(p));
-  std::int32_t steps = Steps(p, std::min(Pos - p.Start, p.Text.getLength()));
+  std::int32_t steps = Steps(p, std::min(Pos - p.Start, p.Length));
   while (steps > 0) {
     const sal_Int16 step = static_cast<sal_Int16>(std::min(steps, 32000));
     c->goRight(step, false);
@@ -162,29 +111,17 @@ Reference<css::text::XTextRange> TWriterModel::At(TStory& S, std::int32_t Pos) {
   return Reference<css::text::XTextRange>(c, UNO_QUERY_THROW);
 }
 
-std::int32_t TWriterModel::OurWithin(const TPara& P, std::int32_t Suite) {
-  std::int32_t pos = Suite;
-  for (const TSpecial& s : P.Special) {
-    if (s.SuiteAt >= Suite) break;
-    pos += s.Length - s.SuiteLength;
-  }
-  return std::min(pos, P.Text.getLength());
-}
-
 std::int32_t TWriterModel::PositionOf(TStory& S, const Reference<css::text::XTextRange>& Place,
                                       const Reference<css::text::XText>& Owner) {
   Reference<css::text::XTextCursor> c = Owner->createTextCursor();
   c->gotoStart(false);
   c->gotoRange(Place->getStart(), true);
   const std::int32_t suite = c->getString().getLength();
-  const TPara* found = nullptr;
-  for (const TPara& p : S.Paras)
-    if (Same(p.Owner, Owner)) {
-      if (p.SuiteStart > suite) break;
-      found = &p;
-    }
-  if (!found) throw OfficeError("The range lies outside the document's text");
-  return found->Start + OurWithin(*found, suite - found->SuiteStart);
+  std::optional<std::int32_t> at;
+  for (std::size_t part = 0; part < S.Owners.size() && !at; ++part)
+    if (Same(S.Owners[part], Owner)) at = PositionIn(S.Paras, part, suite);
+  if (!at) throw OfficeError("The range lies outside the document's text");
+  return *at;
 }
 
 const Reference<css::container::XNameAccess>& TWriterModel::Bookmarks() {
@@ -239,21 +176,13 @@ OUString TWriterModel::StyleName(const std::string& Local) {
   return styleNames_.emplace(Local, name).first->second;
 }
 
-void TWriterModel::CountSteps(TStory& S) {
-  std::int64_t steps = 0;
-  for (TPara& p : S.Paras) {
-    p.StepStart = steps;
-    steps += Steps(p, p.Text.getLength()) + 1;
-  }
-}
-
 TStory& TWriterModel::Build(const Reference<css::text::XText>& Text) {
   auto story = std::make_unique<TStory>();
   story->Text = Text;
   std::int32_t pos = 0;
   Walk(*story, Text, pos);
   story->Length = pos;
-  CountSteps(*story);
+  CountSteps(story->Paras);
   if (story->Paras.empty()) {
     TPara empty;
     empty.Range.set(Text->getStart());
@@ -266,6 +195,7 @@ TStory& TWriterModel::Build(const Reference<css::text::XText>& Text) {
 }
 
 void TWriterModel::Walk(TStory& S, const Reference<css::text::XText>& Owner, std::int32_t& Pos) {
+  const std::size_t part = S.Owners.size();
   S.Owners.push_back(Owner);
   std::int32_t suite = 0;
   Reference<css::container::XEnumerationAccess> access(Owner, UNO_QUERY_THROW);
@@ -281,17 +211,18 @@ void TWriterModel::Walk(TStory& S, const Reference<css::text::XText>& Owner, std
       }
       continue;
     }
-    ReadPara(S, element, Owner, Pos, suite);
+    ReadPara(S, element, Owner, part, Pos, suite);
   }
 }
 
 void TWriterModel::ReadPara(TStory& S, const Any& Element, const Reference<css::text::XText>& Owner,
-                            std::int32_t& Pos, std::int32_t& Suite) {
+                            std::size_t Part, std::int32_t& Pos, std::int32_t& Suite) {
   Reference<css::container::XEnumerationAccess> para(Element, UNO_QUERY);
   if (!para.is()) return;
   TPara p;
   p.Range.set(para, UNO_QUERY_THROW);
   p.Owner = Owner;
+  p.Part = Part;
   p.Start = Pos;
   p.SuiteStart = Suite;
   p.InTable = !Same(Owner, S.Text);
@@ -308,7 +239,7 @@ void TWriterModel::ReadPara(TStory& S, const Any& Element, const Reference<css::
   v[5] >>= d[3];
   p.Borders = {HmmToPt(d[3]), HmmToPt(d[1]), HmmToPt(d[0]), HmmToPt(d[2])};
   Portions(S, p, para);
-  Pos += p.Text.getLength() + 1;
+  Pos += p.Length + 1;
   Suite += p.SuiteLength + 1;
   S.Paras.push_back(std::move(p));
 }
@@ -357,11 +288,8 @@ void TWriterModel::Portions(TStory& S, TPara& P,
           ++n;
         }
       }
-      for (std::int32_t k = 0; k < std::max<std::int32_t>(n, 1); ++k) {
-        P.Special.push_back({text.getLength(), 1, k == 0 ? piece.getLength() : 0, P.SuiteLength});
-        text += OUString(u'\xFFFC');
-      }
-      P.SuiteLength += piece.getLength();
+      AddPortion(P, TPortionKind::pkObjects, piece.getLength(), n);
+      for (std::int32_t k = 0; k < std::max<std::int32_t>(n, 1); ++k) text += OUString(u'\xFFFC');
       continue;
     }
     if (piece.isEmpty()) continue;  // marks of a place: bookmarks, page breaks
@@ -372,17 +300,18 @@ void TWriterModel::Portions(TStory& S, TPara& P,
         linkStart = at;
       }
     }
+    TPortionKind kind = TPortionKind::pkText;
     if (type == "TextField") {
-      P.Special.push_back({text.getLength(), piece.getLength(), piece.getLength(), P.SuiteLength});
+      kind = TPortionKind::pkField;
       Reference<css::beans::XPropertySet> fieldProps(element, UNO_QUERY_THROW);
       Reference<css::text::XTextField> field;
       fieldProps->getPropertyValue("TextField") >>= field;
       AddField(S, field, at, at + piece.getLength());
     } else if (type == "Footnote" || type == "Annotation") {
-      P.Special.push_back({text.getLength(), piece.getLength(), piece.getLength(), P.SuiteLength});
+      kind = TPortionKind::pkNote;
     }
+    AddPortion(P, kind, piece.getLength());
     text += piece;
-    P.SuiteLength += piece.getLength();
   }
   closeLink(P.Start + text.getLength());
   P.Text = text;

@@ -44,7 +44,7 @@ void TWriterModel::SetScreenUpdating(bool On) {
 
 void TWriterModel::OntoLine(TStory& S, std::int32_t Pos) {
   const TPara& p = S.Paras[ParaAt(S, Pos)];
-  for (const TSpecial& sp : p.Special)
+  for (const TCountedPortion& sp : p.Special)
     if (sp.At == Pos - p.Start) {
       if (View()->goRight(1, false)) view_->goLeft(1, false);
       return;
