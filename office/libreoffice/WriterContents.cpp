@@ -13,11 +13,6 @@
 #include <com/sun/star/util/XRefreshable.hpp>
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <map>
-#include <optional>
-#include <tuple>
 #include <vector>
 
 #include "office/libreoffice/WriterModel.h"

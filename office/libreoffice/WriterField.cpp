@@ -1,13 +1,5 @@
 #include "office/libreoffice/WriterItems.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <map>
-#include <optional>
-#include <tuple>
-#include <vector>
-
 #include "office/libreoffice/WriterContents.h"
 #include "office/libreoffice/WriterRange.h"
 

@@ -9,12 +9,7 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <map>
-#include <optional>
-#include <tuple>
-#include <vector>
 
 namespace pq::lo {
 

@@ -2,13 +2,7 @@
 
 #include <com/sun/star/text/XText.hpp>
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <map>
-#include <optional>
 #include <tuple>
-#include <vector>
 
 #include "office/libreoffice/WriterRange.h"
 

@@ -2,12 +2,6 @@
 
 #include <com/sun/star/text/XTextContent.hpp>
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <map>
-#include <optional>
-#include <tuple>
 #include <vector>
 
 #include "office/libreoffice/WriterItems.h"

@@ -4,11 +4,8 @@
 #include <com/sun/star/text/XTextRange.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <map>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 #include "office/libreoffice/WriterItems.h"

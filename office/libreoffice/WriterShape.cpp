@@ -9,12 +9,6 @@
 #include <com/sun/star/text/XTextFrame.hpp>
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <map>
-#include <optional>
-#include <tuple>
-#include <vector>
 
 #include "office/libreoffice/WriterRange.h"
 

@@ -28,11 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <map>
 #include <optional>
-#include <tuple>
-#include <vector>
 
 #include "office/libreoffice/WriterContents.h"
 

@@ -11,12 +11,7 @@
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <map>
-#include <optional>
-#include <tuple>
-#include <vector>
 
 namespace pq::lo {
 
