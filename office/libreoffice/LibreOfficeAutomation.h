@@ -10,6 +10,9 @@
 
 namespace pq::lo {
 
+struct TAutomationState;
+struct TAutomationAccess;
+
 class TLibreOfficeAutomation : public IOfficeAutomation {
  public:
   explicit TLibreOfficeAutomation(TOfficeStartOptions Options = {});
@@ -52,12 +55,11 @@ class TLibreOfficeAutomation : public IOfficeAutomation {
   // and kills it by its process id when it does not end in time.
   void StopStartedProcess();
 
-  struct TImpl;
-  // This folder's sources reach the shared state through it.
-  TImpl& Impl() { return *impl_; }
+  // This folder's parts reach the shared state through it (AutomationState.h).
+  friend struct TAutomationAccess;
 
  private:
-  std::unique_ptr<TImpl> impl_;
+  std::unique_ptr<TAutomationState> state_;
 };
 
 }  // namespace pq::lo

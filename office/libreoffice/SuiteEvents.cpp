@@ -1,0 +1,72 @@
+#include "office/libreoffice/SuiteEvents.h"
+
+#include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
+#include <com/sun/star/document/XDocumentEventListener.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
+#include <cppuhelper/implbase1.hxx>
+
+#include <mutex>
+
+namespace pq::lo {
+
+namespace {
+
+class TEventListener : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
+ public:
+  explicit TEventListener(TOfficeEventQueue& Queue) : queue_(&Queue) {}
+
+  // The suite may still be calling in on its thread when the automation object
+  // goes: from here on those calls find no queue.
+  void Detach() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_ = nullptr;
+  }
+
+  void SAL_CALL documentEventOccured(const css::document::DocumentEvent& Event) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!queue_) return;
+    Reference<css::lang::XComponent> doc(Event.Source, UNO_QUERY);
+    Reference<css::frame::XModel> model(Event.Source, UNO_QUERY);
+    const std::string name = S(Event.EventName);
+    std::string file = model.is() ? PathFromUrl(model->getURL()) : std::string();
+    const bool focus = name == "OnFocus" || name == "OnLoadFinished" || name == "OnNew";
+    if (IsOfMode(doc, TDocumentMode::dmWord) && (focus || name == "OnUnload"))
+      queue_->Push({TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange, file});
+    else if (IsOfMode(doc, TDocumentMode::dmExcel) && (focus || name == "OnModifyChanged"))
+      queue_->Push({TDocumentMode::dmExcel, TOfficeEventKind::ekSheetChange, file});
+    else if (IsOfMode(doc, TDocumentMode::dmPowerPoint) && name == "OnFocus")
+      queue_->Push({TDocumentMode::dmPowerPoint, TOfficeEventKind::ekWindowActivate, file});
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+ private:
+  std::mutex mutex_;
+  TOfficeEventQueue* queue_;
+};
+
+}  // namespace
+
+void StartListening(TAutomationState& State) {
+  State.Listener = new TEventListener(State.Queue);
+  Reference<css::document::XDocumentEventBroadcaster> b(
+      css::frame::theGlobalEventBroadcaster::get(State.Session.Context()), UNO_QUERY_THROW);
+  b->addDocumentEventListener(State.Listener);
+}
+
+void StopListening(TAutomationState& State) {
+  if (!State.Listener.is()) return;
+  static_cast<TEventListener*>(State.Listener.get())->Detach();
+  TCallBound bound;
+  try {
+    if (State.Session.Alive()) {
+      Reference<css::document::XDocumentEventBroadcaster> b(
+          css::frame::theGlobalEventBroadcaster::get(State.Session.Context()), UNO_QUERY);
+      if (b.is()) b->removeDocumentEventListener(State.Listener);
+    }
+  } catch (const css::uno::Exception&) {
+  }
+  State.Listener.clear();
+}
+
+}  // namespace pq::lo
