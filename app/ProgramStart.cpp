@@ -51,8 +51,9 @@ std::vector<std::string> Arguments(const std::optional<std::vector<std::string>>
 
 }  // namespace
 
-TProgramStart::TProgramStart(TFMain& Form, TConversionRun& Run, TDocumentModes& Modes)
-    : F(Form), Run(Run), Modes(Modes), FFlow(*this, Form.Services().DataFolder, std::cerr) {}
+TProgramStart::TProgramStart(TFMain& Form, TConversionRun& ConversionRun,
+                             TDocumentModes& DocumentModes)
+    : F(Form), Run(ConversionRun), Modes(DocumentModes), FFlow(*this, Form.Services().DataFolder, std::cerr) {}
 
 bool TProgramStart::HasDisplay() const {
   const std::optional<bool>& Present = F.Services().DisplayPresent;

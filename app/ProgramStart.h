@@ -15,7 +15,7 @@ class TDocumentModes;
 
 class TProgramStart final : private IStartHost {
  public:
-  TProgramStart(TFMain& Form, TConversionRun& Run, TDocumentModes& Modes);
+  TProgramStart(TFMain& Form, TConversionRun& ConversionRun, TDocumentModes& DocumentModes);
 
   void FormCreate();
   void FormShow();

@@ -2,7 +2,8 @@
 # Generates the C++ headers of the named UNO types (and the types they use) from
 # the installed LibreOffice type libraries, at build time, into the build tree,
 # and makes <target> compile and link as a UNO client.
-set(PQ_LO_PROGRAM /usr/lib/libreoffice/program CACHE PATH "LibreOffice program folder")
+# PQ_LO_PROGRAM, the LibreOffice program folder, is set in the top CMakeLists.txt
+# (the code reads it from Product.h).
 set(PQ_LO_SDK /usr/lib/libreoffice/sdk CACHE PATH "LibreOffice SDK folder")
 
 function(pq_uno_headers target)

@@ -32,13 +32,16 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "Product.h"
+
 extern char** environ;
 
 namespace pq::lo {
 
 namespace {
 
-constexpr char kUrePath[] = "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc";
+const std::string kUrePath =
+    std::string("vnd.sun.star.pathname:") + kLibreOfficeProgram + "/fundamentalrc";
 
 Reference<css::uno::XComponentContext>& ProcessContext() {
   static Reference<css::uno::XComponentContext> context;
@@ -208,7 +211,7 @@ void ShutDownUno() {
 Reference<css::uno::XComponentContext> LocalContext() {
   Reference<css::uno::XComponentContext>& context = ProcessContext();
   if (!context.is()) {
-    ::setenv("URE_BOOTSTRAP", kUrePath, 0);
+    ::setenv("URE_BOOTSTRAP", kUrePath.c_str(), 0);
     // A suite that goes away while the bridge writes to its pipe must give a
     // lost connection, not end this process with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);

@@ -11,6 +11,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "Product.h"
 #include "tests/FileText.h"
 #include "tests/RunProgram.h"
 #include "tests/TempFolder.h"
@@ -21,7 +22,7 @@ namespace pq::test {
 inline lo::TOfficeStartOptions PrivateSuite(const TTempFolder& Scratch) {
   lo::TOfficeStartOptions o;
   o.PipeName = "pqtest-" + std::to_string(::getpid());
-  o.Program = "/usr/lib/libreoffice/program/soffice.bin";
+  o.Program = std::string(kLibreOfficeProgram) + "/soffice.bin";
   o.UserInstallation = Scratch.File("profile");
   o.Headless = true;
   return o;
