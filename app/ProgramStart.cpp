@@ -53,7 +53,10 @@ std::vector<std::string> Arguments(const std::optional<std::vector<std::string>>
 
 TProgramStart::TProgramStart(TFMain& Form, TConversionRun& ConversionRun,
                              TDocumentModes& DocumentModes)
-    : F(Form), Run(ConversionRun), Modes(DocumentModes), FFlow(*this, Form.Services().DataFolder, std::cerr) {}
+    : F(Form),
+      Run(ConversionRun),
+      Modes(DocumentModes),
+      FFlow(*this, Form.Services().DataFolder, std::cerr) {}
 
 bool TProgramStart::HasDisplay() const {
   const std::optional<bool>& Present = F.Services().DisplayPresent;
@@ -159,7 +162,8 @@ TStartAnswer TProgramStart::Ask(const std::string& Question) {
 void TProgramStart::InstallComponents() {
   const TWindowServices& S = F.Services();
   if (S.InstallComponentsStep) return S.InstallComponentsStep();
-  RunFirstInstallation(*S.PrintSpooler, *S.Registry, GetWindowsVersionCode(*S.Conversion.SystemFacts),
+  RunFirstInstallation(*S.PrintSpooler, *S.Registry,
+                       GetWindowsVersionCode(*S.Conversion.SystemFacts),
                        Unattended() || !HasDisplay(), S.Office);
 }
 

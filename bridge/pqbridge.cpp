@@ -82,8 +82,7 @@ int32_t RunJob(const char* libraryPath, int32_t argc, char** argv, const TGSJobC
   if (!Bind(cb, lib, "gsapi_new_instance", api.newInstance) ||
       !Bind(cb, lib, "gsapi_set_stdio", api.setStdio) ||
       !Bind(cb, lib, "gsapi_init_with_args", api.initWithArgs) ||
-      !Bind(cb, lib, "gsapi_run_string", api.runString) ||
-      !Bind(cb, lib, "gsapi_exit", api.exit) ||
+      !Bind(cb, lib, "gsapi_run_string", api.runString) || !Bind(cb, lib, "gsapi_exit", api.exit) ||
       !Bind(cb, lib, "gsapi_delete_instance", api.deleteInstance))
     return 0;
 

@@ -267,7 +267,8 @@ const std::string kPageCheck =
 // Runs before the document: each page that the device's own EndPage procedure
 // lets out prints a marker.
 const std::string kPageHook =
-    std::string("<< /EndPage currentpagedevice /EndPage get [ exch /exec load /dup load { flush (") +
+    std::string(
+        "<< /EndPage currentpagedevice /EndPage get [ exch /exec load /dup load { flush (") +
     kPageMarker + ") print flush } /if load ] cvx >> setpagedevice";
 
 std::string Reason(int err) { return std::generic_category().message(err); }
@@ -442,8 +443,9 @@ bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::str
       return Fail("Ghostscript did not finish " + FPostScriptFileName + " within " +
                   std::to_string(FTimeLimit) + " seconds");
     }
-    const int wait =
-        FTimeLimit > 0 ? static_cast<int>(std::min<long long>(left.count(), kStopCheck)) : kStopCheck;
+    const int wait = FTimeLimit > 0
+                         ? static_cast<int>(std::min<long long>(left.count(), kStopCheck))
+                         : kStopCheck;
     pollfd p{worker.Output, POLLIN, 0};
     const int ready = ::poll(&p, 1, wait);
     if (ready < 0 && errno == EINTR) continue;

@@ -218,7 +218,7 @@ TFileOutcome TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDoc
       TConversionServices Conversion = FServices.Conversion;
       Conversion.PrintOfficeDocument =
           [&](const std::string& PostScriptFile) -> std::optional<std::string> {
-          const int Code = GetWindowsVersionCode(*Conversion.SystemFacts);
+        const int Code = GetWindowsVersionCode(*Conversion.SystemFacts);
         platform::IPrintSpooler& Spooler = *FServices.PrintSpooler;
         // No Bookmarks page here: the document's headings join the settings' styles,
         // and with them paragraphs that have an outline level.

@@ -28,9 +28,9 @@ inline constexpr const char* kSuiteScansLibrary = "libpq_suite_scans.so";
 inline constexpr std::chrono::milliseconds kProgressInterval{50};
 
 // A scan request as the job's arguments, and back.
-Sequence<css::beans::NamedValue> ScanArguments(const TScanRequest& Request,
-                                               const Reference<css::lang::XComponent>& Document,
-                                               const Reference<css::task::XStatusIndicator>& Progress);
+Sequence<css::beans::NamedValue> ScanArguments(
+    const TScanRequest& Request, const Reference<css::lang::XComponent>& Document,
+    const Reference<css::task::XStatusIndicator>& Progress);
 struct TScanCall {
   TScanRequest Request;
   Reference<css::lang::XComponent> Document;

@@ -137,8 +137,7 @@ TEST_F(BridgeTest, ResultFollowsGhostscriptCodes) {
   const std::string all =
       "new_instance handle\nset_stdio\ninit argc=3\nrun_string 0 systemdict /start get exec\n"
       "exit\ndelete_instance\n";
-  const std::string noRun =
-      "new_instance handle\nset_stdio\ninit argc=3\nexit\ndelete_instance\n";
+  const std::string noRun = "new_instance handle\nset_stdio\ninit argc=3\nexit\ndelete_instance\n";
   struct Case {
     std::vector<std::string> args;
     int32_t result;
