@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "office/ProgressEvents.h"
+#include "core/ProgressEvents.h"
 
 class QObject;
 

@@ -24,7 +24,7 @@
 
 #include "app/LazyObject.h"
 #include "app/WindowServices.h"
-#include "office/DocumentMode.h"
+#include "core/DocumentMode.h"
 #include "settings/StyleList.h"
 
 class QAction;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "office/DocumentMode.h"
-#include "office/OfficeDocInfo.h"
+#include "core/DocumentMode.h"
+#include "core/OfficeAutomation.h"
 
 namespace pq {
 

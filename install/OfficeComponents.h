@@ -9,7 +9,7 @@
 #include <string>
 
 #include "install/Components.h"
-#include "office/OfficeDocInfo.h"
+#include "core/OfficeAutomation.h"
 #include "platform/FileOperations.h"
 #include "platform/Registry.h"
 

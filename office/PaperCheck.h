@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "office/OfficeDocInfo.h"
+#include "core/OfficeAutomation.h"
 #include "platform/PrintSpooler.h"
 
 namespace pq {

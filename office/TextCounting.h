@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "office/OfficeError.h"
+#include "core/OfficeError.h"
 
 namespace pq {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "office/DocumentMode.h"
-#include "office/OfficeDocInfo.h"
-#include "office/ProgressEvents.h"
+#include "core/DocumentMode.h"
+#include "core/OfficeAutomation.h"
+#include "core/ProgressEvents.h"
 #include "pdfmarks/MarkBlock.h"
 
 namespace pq {

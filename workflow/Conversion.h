@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "office/DocumentMode.h"
+#include "core/DocumentMode.h"
 #include "platform/ProcessStart.h"
 #include "platform/SystemInfo.h"
 #include "settings/Settings.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/JobOptions.h"
-#include "office/DocumentMode.h"
+#include "core/DocumentMode.h"
 #include "settings/Settings.h"
 
 namespace pq {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "office/DocumentMode.h"
-#include "office/OfficeDocInfo.h"
+#include "core/DocumentMode.h"
+#include "core/OfficeAutomation.h"
 #include "office/printing/PrintToPostScript.h"
 #include "settings/Settings.h"
 

@@ -4,8 +4,8 @@
 // object. Shared by the window and the unattended run.
 #include <functional>
 
-#include "office/OfficeDocInfo.h"
-#include "office/ProgressEvents.h"
+#include "core/OfficeAutomation.h"
+#include "core/ProgressEvents.h"
 #include "office/printing/PrintToPostScript.h"
 #include "settings/Settings.h"
 #include "settings/StyleList.h"

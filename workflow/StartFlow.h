@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "office/DocumentMode.h"
+#include "core/DocumentMode.h"
 #include "settings/Settings.h"
 #include "workflow/CommandLine.h"
 

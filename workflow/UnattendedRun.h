@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/CPostScriptToPDF.h"
-#include "office/DocumentMode.h"
+#include "core/DocumentMode.h"
 #include "settings/Settings.h"
 #include "workflow/CommandLine.h"
 #include "workflow/Conversion.h"

@@ -21,6 +21,7 @@
 #include "office/PrintedPdf.h"
 #include "office/printing/PrintToPostScript.h"
 #include "pdfmarks/DocMarks.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // library linked into the suite's application library containers.
 #include <memory>
 
-#include "office/DocumentMode.h"
-#include "office/OfficeObjects.h"
+#include "core/DocumentMode.h"
+#include "core/OfficeObjects.h"
 
 namespace pq::lo {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "office/OfficeDocInfo.h"
+#include "core/OfficeAutomation.h"
 #include "office/libreoffice/LibreOfficeConnection.h"
 
 namespace pq::lo {

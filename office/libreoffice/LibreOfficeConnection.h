@@ -4,7 +4,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "office/OfficeError.h"
+#include "core/OfficeError.h"
 
 namespace pq::lo {
 

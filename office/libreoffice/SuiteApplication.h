@@ -3,7 +3,7 @@
 // PowerPoint is Impress): opening documents, the printer, the window, quitting.
 #include <memory>
 
-#include "office/OfficeDocInfo.h"
+#include "core/OfficeAutomation.h"
 #include "office/libreoffice/AutomationState.h"
 
 namespace pq::lo {

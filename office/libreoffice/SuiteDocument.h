@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "office/OfficeObjects.h"
+#include "core/OfficeObjects.h"
 #include "office/libreoffice/AutomationState.h"
 
 namespace pq::lo {

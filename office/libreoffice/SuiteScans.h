@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "office/ProgressEvents.h"
-#include "office/SuiteScan.h"
+#include "core/ProgressEvents.h"
+#include "core/SuiteScan.h"
 #include "office/libreoffice/UnoSession.h"
 
 namespace pq::lo {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "office/DocumentMode.h"
-#include "office/OfficeError.h"
+#include "core/DocumentMode.h"
+#include "core/OfficeError.h"
 #include "office/libreoffice/LibreOfficeConnection.h"
 
 namespace pq::lo {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "office/OfficeObjects.h"
+#include "core/OfficeObjects.h"
 #include "office/libreoffice/WriterModel.h"
 
 namespace pq::lo {

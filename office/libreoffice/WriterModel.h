@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "office/OfficeObjects.h"
+#include "core/OfficeObjects.h"
 #include "office/TextCounting.h"
 #include "office/libreoffice/UnoSession.h"
 #include "office/libreoffice/WriterObjects.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "office/OfficeObjects.h"
+#include "core/OfficeObjects.h"
 #include "office/libreoffice/UnoSession.h"
 
 namespace pq::lo {

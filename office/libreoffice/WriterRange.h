@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "office/OfficeObjects.h"
+#include "core/OfficeObjects.h"
 #include "office/libreoffice/WriterModel.h"
 
 namespace pq::lo {

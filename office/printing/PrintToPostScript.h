@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "office/OfficeDocInfo.h"
+#include "core/OfficeAutomation.h"
 #include "office/PaperCheck.h"
-#include "office/ProgressEvents.h"
+#include "core/ProgressEvents.h"
 #include "pdfmarks/DocMarks.h"
 #include "pdfmarks/LinkMarks.h"
 #include "platform/PrintSpooler.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The marks of one scan as a block, before anything is written: read through
 // an automation object here, or inside the suite when it can run the scan.
-#include "office/OfficeDocInfo.h"
-#include "office/ProgressEvents.h"
-#include "office/SuiteScan.h"
+#include "core/OfficeAutomation.h"
+#include "core/ProgressEvents.h"
+#include "core/SuiteScan.h"
 #include "pdfmarks/MarkBlock.h"
 
 namespace pq {

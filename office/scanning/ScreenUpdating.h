@@ -4,8 +4,8 @@
 // hidden.
 #include <memory>
 
-#include "office/OfficeDocInfo.h"
-#include "office/OfficeError.h"
+#include "core/OfficeAutomation.h"
+#include "core/OfficeError.h"
 
 namespace pq {
 

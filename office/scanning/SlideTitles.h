@@ -2,8 +2,8 @@
 // PowerPoint slide titles to a flat outline: one entry per slide.
 #include <string>
 
-#include "office/OfficeDocInfo.h"
-#include "office/ProgressEvents.h"
+#include "core/OfficeAutomation.h"
+#include "core/ProgressEvents.h"
 
 namespace pq {
 

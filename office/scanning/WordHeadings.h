@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "office/OfficeDocInfo.h"
-#include "office/ProgressEvents.h"
-#include "office/SuiteScan.h"
+#include "core/OfficeAutomation.h"
+#include "core/ProgressEvents.h"
+#include "core/SuiteScan.h"
 
 namespace pq {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "office/OfficeDocInfo.h"
-#include "office/ProgressEvents.h"
-#include "office/SuiteScan.h"
+#include "core/OfficeAutomation.h"
+#include "core/ProgressEvents.h"
+#include "core/SuiteScan.h"
 #include "pdfmarks/LinkMarks.h"
 
 namespace pq {

@@ -21,8 +21,10 @@
 
 #include "app/FinishInstallDlg.h"
 #include "platform/FileOperations.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryFiles.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/PrintSpooler.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
 namespace {

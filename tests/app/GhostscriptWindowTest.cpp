@@ -10,7 +10,7 @@
 
 #include "app/FileFilters.h"
 #include "app/FindPs2PdfDlg.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "tests/app/WindowTestSupport.h"
 
 namespace pq::test {

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "app/OfficeModes.h"
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 #include "tests/app/WindowTestSupport.h"
 
 namespace pq {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "engine/CPostScriptToPDF.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 
 namespace pq {
 namespace {

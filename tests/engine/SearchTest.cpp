@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/GhostscriptLocation.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 
 namespace pq {
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "engine/CPostScriptToPDF.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 
 namespace pq {
 namespace {

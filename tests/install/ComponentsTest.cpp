@@ -7,9 +7,11 @@
 
 #include "install/Components.h"
 #include "platform/FileOperations.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryFiles.h"
+#include "tests/support/MemoryRegistry.h"
 #include "InstallFakes.h"
 #include "platform/PrintSpooler.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "install/Components.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 
 namespace pq::test {
 

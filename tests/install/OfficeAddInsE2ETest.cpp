@@ -22,6 +22,7 @@
 #include "platform/FileOperations.h"
 #include "platform/FileRegistry.h"
 #include "platform/PrintSpooler.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
 namespace {

@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "install/OfficeComponents.h"
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 #include "platform/FileOperations.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryFiles.h"
+#include "tests/support/MemoryRegistry.h"
 #include "InstallFakes.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
 namespace {

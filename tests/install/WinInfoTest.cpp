@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "install/WinInfo.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 
 namespace pq {
 namespace {

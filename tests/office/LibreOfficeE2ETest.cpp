@@ -21,6 +21,7 @@
 #include "engine/CPostScriptToPDF.h"
 #include "office/printing/PrintToPostScript.h"
 #include "pdfmarks/MarkBlock.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 extern char** environ;
 

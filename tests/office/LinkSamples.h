@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "OfficeSamples.h"
-#include "office/SuiteScan.h"
+#include "core/SuiteScan.h"
 
 namespace pq::test {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 
 namespace pq {
 namespace {

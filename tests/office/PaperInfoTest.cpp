@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "office/PaperInfo.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
 namespace {

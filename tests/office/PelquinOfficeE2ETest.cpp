@@ -34,6 +34,7 @@
 #include "platform/Registry.h"
 #include "workflow/Conversion.h"
 #include "workflow/OfficeConversion.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
 namespace {

@@ -10,9 +10,10 @@
 
 #include "FileText.h"
 #include "tests/TempFolder.h"
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 #include "office/printing/PrintToPostScript.h"
 #include "pdfmarks/MarkBlock.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
 namespace {

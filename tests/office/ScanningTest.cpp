@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FileText.h"
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 #include "office/scanning/SlideTitles.h"
 #include "office/scanning/WordHeadings.h"
 #include "office/scanning/WordLinks.h"

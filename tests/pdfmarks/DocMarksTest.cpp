@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 #include "pdfmarks/DocMarks.h"
 #include "pdfmarks/LinkMarks.h"
 #include "pdfmarks/OutlineMarks.h"

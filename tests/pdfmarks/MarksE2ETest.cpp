@@ -11,7 +11,7 @@
 
 #include "TestFiles.h"
 #include "engine/CPostScriptToPDF.h"
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 #include "pdfmarks/DocMarks.h"
 #include "pdfmarks/LinkMarks.h"
 #include "pdfmarks/OutlineMarks.h"

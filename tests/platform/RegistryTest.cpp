@@ -9,7 +9,7 @@
 
 #include "platform/FileRegistry.h"
 #include "platform/GhostscriptView.h"
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
 

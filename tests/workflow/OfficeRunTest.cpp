@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 #include "platform/PrintSpooler.h"
+#include "tests/support/MemoryPrintSpooler.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
 #include "workflow/UnattendedRun.h"

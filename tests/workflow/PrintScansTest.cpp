@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "FileText.h"
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 #include "tests/TempFolder.h"
 #include "workflow/PrintScans.h"
+#include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
 namespace {

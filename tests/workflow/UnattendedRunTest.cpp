@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/PrintSpooler.h"
+#include "tests/support/MemoryPrintSpooler.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
 #include "workflow/UnattendedRun.h"

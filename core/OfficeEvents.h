@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "office/DocumentMode.h"
+#include "core/DocumentMode.h"
 
 namespace pq {
 

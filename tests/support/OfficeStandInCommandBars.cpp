@@ -2,7 +2,7 @@
 // call traced with its program, and any operation made to fail on request.
 #include <algorithm>
 
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 
 namespace pq {
 

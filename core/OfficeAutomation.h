@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "office/DocumentMode.h"
-#include "office/OfficeError.h"
-#include "office/OfficeEvents.h"
-#include "office/OfficeObjects.h"
-#include "office/ProgressEvents.h"
-#include "office/SuiteScan.h"
+#include "core/DocumentMode.h"
+#include "core/OfficeError.h"
+#include "core/OfficeEvents.h"
+#include "core/OfficeObjects.h"
+#include "core/ProgressEvents.h"
+#include "core/SuiteScan.h"
 
 namespace pq {
 

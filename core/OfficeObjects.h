@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "office/OfficeError.h"
+#include "core/OfficeError.h"
 
 namespace pq {
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "office/OfficeDocInfo.h"
+#include "core/OfficeAutomation.h"
 
 namespace pq {
 

@@ -1,4 +1,4 @@
-#include "office/OfficeStandIn.h"
+#include "tests/support/OfficeStandIn.h"
 
 #include <algorithm>
 #include <cstdio>

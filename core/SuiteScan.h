@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "office/DocumentMode.h"
+#include "core/DocumentMode.h"
 
 namespace pq {
 
