@@ -101,37 +101,27 @@ void TDocumentModes::RefreshFromOffice() {
 
 void TDocumentModes::BrowseWordBtnClick() {
   static const QString kAll = QStringLiteral("|All files - i.e. postscript files (*.*)|*.*");
-  static const QString kPs = QStringLiteral("Postscript files (*.ps)|*.ps");
-  // Besides Office's own kinds, those LibreOffice reads for them.
-  static const QString kDoc = QStringLiteral(
-      "Word Documents (*.doc;*.dot;*.rtf;*.txt;*.docx;*.docm;*.dotx;*.odt;*.ott;*.fodt)|"
-      "*.doc;*.dot;*.rtf;*.txt;*.docx;*.docm;*.dotx;*.odt;*.ott;*.fodt");
-  static const QString kXls = QStringLiteral(
-      "Excel Workbooks (*.xls;*.xlsx;*.xlsm;*.xltx;*.ods;*.ots;*.fods)|"
-      "*.xls;*.xlsx;*.xlsm;*.xltx;*.ods;*.ots;*.fods");
-  static const QString kPpt = QStringLiteral(
-      "PowerPoint Presentations (*.ppt;*.pptx;*.pptm;*.potx;*.odp;*.otp;*.fodp)|"
-      "*.ppt;*.pptx;*.pptm;*.potx;*.odp;*.otp;*.fodp");
-  QString filter;
-  QString extension;
-  switch (F.DocumentMode) {
-    case TDocumentMode::dmPostScript:
-      filter = kPs + '|' + kDoc + '|' + kXls + '|' + kPpt;
-      extension = QStringLiteral("ps");
-      break;
-    case TDocumentMode::dmWord:
-      filter = kDoc + '|' + kXls + '|' + kPpt + '|' + kPs;
-      extension = QStringLiteral("doc");
-      break;
-    case TDocumentMode::dmExcel:
-      filter = kXls + '|' + kDoc + '|' + kPpt + '|' + kPs;
-      extension = QStringLiteral("xls");
-      break;
-    case TDocumentMode::dmPowerPoint:
-      filter = kPpt + '|' + kDoc + '|' + kXls + '|' + kPs;
-      extension = QStringLiteral("ppt");
-      break;
-  }
+  // "Name (*.a;*.b)|*.a;*.b" for one kind.
+  auto Filter = [](const TDocumentKind& Kind) {
+    QStringList Patterns;
+    for (std::string_view Extension : Kind.Extensions)
+      if (!Extension.empty())
+        Patterns << QStringLiteral("*") +
+                        QString::fromUtf8(Extension.data(), static_cast<int>(Extension.size()));
+    const QString Joined = Patterns.join(';');
+    return QString::fromUtf8(Kind.FilterName.data(), static_cast<int>(Kind.FilterName.size())) +
+           QStringLiteral(" (") + Joined + QStringLiteral(")|") + Joined;
+  };
+  // The current kind first, then the Office kinds, then PostScript files.
+  const TDocumentKind& Current = DocumentKind(F.DocumentMode);
+  QString filter = Filter(Current);
+  for (const TDocumentKind& Kind : kDocumentKinds)
+    if (Kind.Mode != Current.Mode && Kind.Mode != TDocumentMode::dmPostScript)
+      filter += '|' + Filter(Kind);
+  if (Current.Mode != TDocumentMode::dmPostScript)
+    filter += '|' + Filter(DocumentKind(TDocumentMode::dmPostScript));
+  const QString extension =
+      QString::fromUtf8(Current.Extension.data(), static_cast<int>(Current.Extension.size()));
   const QStringList filters = QtNameFilters(filter + kAll);
   F.OpenDialog->setFileMode(QFileDialog::ExistingFile);
   F.OpenDialog->setNameFilters(filters);

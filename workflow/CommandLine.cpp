@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "core/DocumentMode.h"
 #include "Product.h"
 
 namespace pq {
@@ -88,19 +90,25 @@ bool RunCommandLine(const std::vector<std::string>& args, ICommandLineHost& host
   }
   std::size_t start = 1;
   const std::string& first = args[0];
-  if (first == "doc") {
-    host.SetWordMode();
-    host.SetCommandLineMode(1);
-  } else if (first == "xls") {
-    host.SetExcelMode();
-    host.SetCommandLineMode(2);
-  } else if (first == "ppt") {
-    host.SetPowerPointMode();
-    host.SetCommandLineMode(3);
-  } else {
-    host.SetPostScriptMode();
-    if (first != "ps") start = 0;
+  const TDocumentKind* kind = DocumentKindForWord(first);
+  switch (kind ? kind->Mode : TDocumentMode::dmPostScript) {
+    case TDocumentMode::dmWord:
+      host.SetWordMode();
+      break;
+    case TDocumentMode::dmExcel:
+      host.SetExcelMode();
+      break;
+    case TDocumentMode::dmPowerPoint:
+      host.SetPowerPointMode();
+      break;
+    case TDocumentMode::dmPostScript:
+      host.SetPostScriptMode();
+      break;
   }
+  if (!kind)
+    start = 0;  // no word: the first file name
+  else if (kind->Mode != TDocumentMode::dmPostScript)
+    host.SetCommandLineMode(static_cast<int>(kind->Mode));
 
   std::string collected;
   std::size_t collectedFrom = start;

@@ -10,21 +10,6 @@ namespace pq {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, TDocumentMode>, 24> kExtensions{{
-    {".doc", TDocumentMode::dmWord},        {".dot", TDocumentMode::dmWord},
-    {".rtf", TDocumentMode::dmWord},        {".txt", TDocumentMode::dmWord},
-    {".docx", TDocumentMode::dmWord},       {".docm", TDocumentMode::dmWord},
-    {".dotx", TDocumentMode::dmWord},       {".odt", TDocumentMode::dmWord},
-    {".ott", TDocumentMode::dmWord},        {".fodt", TDocumentMode::dmWord},
-    {".xls", TDocumentMode::dmExcel},       {".xlsx", TDocumentMode::dmExcel},
-    {".xlsm", TDocumentMode::dmExcel},      {".xltx", TDocumentMode::dmExcel},
-    {".ods", TDocumentMode::dmExcel},       {".ots", TDocumentMode::dmExcel},
-    {".fods", TDocumentMode::dmExcel},      {".ppt", TDocumentMode::dmPowerPoint},
-    {".pptx", TDocumentMode::dmPowerPoint}, {".pptm", TDocumentMode::dmPowerPoint},
-    {".potx", TDocumentMode::dmPowerPoint}, {".odp", TDocumentMode::dmPowerPoint},
-    {".otp", TDocumentMode::dmPowerPoint},  {".fodp", TDocumentMode::dmPowerPoint},
-}};
-
 constexpr std::array<const char*, 5> kSlidesPerPage{"2", "3", "4", "6", "9"};
 
 }  // namespace
@@ -33,8 +18,10 @@ TDocumentMode DocumentModeForFile(const std::string& FileName) {
   std::string ext = std::filesystem::path(FileName).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const auto& [known, mode] : kExtensions)
-    if (ext == known) return mode;
+  for (const TDocumentKind& Kind : kDocumentKinds)
+    if (Kind.Mode != TDocumentMode::dmPostScript)
+      for (std::string_view Known : Kind.Extensions)
+        if (!Known.empty() && ext == Known) return Kind.Mode;
   return TDocumentMode::dmPostScript;
 }
 

@@ -10,18 +10,7 @@
 
 namespace pq::lo {
 
-std::string ModeName(TDocumentMode Mode) {
-  switch (Mode) {
-    case TDocumentMode::dmWord:
-      return "LibreOffice Writer";
-    case TDocumentMode::dmExcel:
-      return "LibreOffice Calc";
-    case TDocumentMode::dmPowerPoint:
-      return "LibreOffice Impress";
-    default:
-      return "LibreOffice";
-  }
-}
+std::string ModeName(TDocumentMode Mode) { return std::string(DocumentKind(Mode).SuiteName); }
 
 Reference<css::frame::XFrame> FrameOf(const Reference<css::lang::XComponent>& Document) {
   Reference<css::frame::XModel> model(Document, UNO_QUERY);

@@ -365,16 +365,8 @@ css::beans::PropertyValue Prop(const char* Name, const css::uno::Any& Value) {
 }
 
 const char* ServiceOf(TDocumentMode Mode) {
-  switch (Mode) {
-    case TDocumentMode::dmWord:
-      return "com.sun.star.text.TextDocument";
-    case TDocumentMode::dmExcel:
-      return "com.sun.star.sheet.SpreadsheetDocument";
-    case TDocumentMode::dmPowerPoint:
-      return "com.sun.star.presentation.PresentationDocument";
-    default:
-      return "";
-  }
+  // The table's views are literals, so this one ends in a zero.
+  return DocumentKind(Mode).Service.data();
 }
 
 bool IsOfMode(const Reference<css::lang::XComponent>& Document, TDocumentMode Mode) {

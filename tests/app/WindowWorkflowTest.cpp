@@ -558,8 +558,14 @@ TEST_F(WindowWorkflow, BrowsingForAFileChoosesTheModeAndNamesThePdf) {
   ChooseInNextDialog(eps.string(), &filters);
   QTest::mouseClick(form->BrowseWordBtn, Qt::LeftButton);
   ASSERT_FALSE(filters.isEmpty());
-  EXPECT_EQ(filters.front(), "Postscript files (*.ps)");
-  EXPECT_EQ(filters.back(), "All files - i.e. postscript files (*)");
+  EXPECT_EQ(filters, (QStringList{
+                         "Postscript files (*.ps)",
+                         "Word Documents (*.doc *.dot *.rtf *.txt *.docx *.docm *.dotx *.odt "
+                         "*.ott *.fodt)",
+                         "Excel Workbooks (*.xls *.xlsx *.xlsm *.xltx *.ods *.ots *.fods)",
+                         "PowerPoint Presentations (*.ppt *.pptx *.pptm *.potx *.odp *.otp *.fodp)",
+                         "All files - i.e. postscript files (*)",
+                     }));
   EXPECT_EQ(form->DocumentMode, pq::TDocumentMode::dmPostScript);
   EXPECT_EQ(form->EditFileToConvert->text().toStdString(), eps.string());
   EXPECT_EQ(form->EditPDFFile->text().toStdString(), (dir / "Figure.pdf").string());
