@@ -145,11 +145,14 @@ class TWriterModel {
     viewAtSelection_ = true;
     snapshot_.Valid = false;
   }
-  // A change of ours that leaves the text as this model read it.
+  // A change of ours that leaves the text as this model read it. The flag that
+  // the text changed is only ever added to: a change the user made before or
+  // meanwhile must still be seen, and the listener cannot tell it from ours (so
+  // ours may cost one more reading of the text).
   void KeepingText(const std::function<void()>& Change) {
     const bool dirty = *dirty_;
     Change();
-    *dirty_ = dirty;
+    *dirty_ = *dirty_ || dirty;
   }
 
   TStory& Body() {
