@@ -41,13 +41,10 @@ void RemoveFile(const std::string& name) {
   if (!name.empty()) fs::remove(name, ec);
 }
 
-bool IsBlank(unsigned char c) { return c <= ' '; }
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && IsBlank(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
+// Anything but blanks and control characters.
+bool HasText(const std::string& s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > ' '; });
 }
 
 // A name inside the argument file: Ghostscript groups a double-quoted word, so
@@ -192,7 +189,7 @@ void TPostScriptToPDF::SetPostScriptFileName(const std::string& Value) {
 
 void TPostScriptToPDF::SetAutoPDFName(bool Value) {
   FAutoPDFName = Value;
-  if (Value && !Trim(FPostScriptFileName).empty()) UpdatePDFName();
+  if (Value && HasText(FPostScriptFileName)) UpdatePDFName();
 }
 
 void TPostScriptToPDF::SetGhostScriptPath(const std::string& Value) {
