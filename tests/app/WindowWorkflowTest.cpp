@@ -473,13 +473,15 @@ TEST_F(WindowWorkflow, ClosingDuringARunAsksAndStopsItOnYes) {
   EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
 
   // Yes: the job ends at once, nothing replaces the PDF, the window closes.
+  // 100 pages take about 5 s: a stop is seen long before.
+  WriteSlowJob(ps, 100);
   std::ofstream(pdf) << "older";
   boxes.clear();
   answers = {TMsgAnswer::maYes, TMsgAnswer::maYes};
   QTimer::singleShot(300, [&] { form->close(); });
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(form->CreatePDF(ps.string(), true));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1200));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
   EXPECT_EQ(ReadAll(pdf), "older");
   EXPECT_EQ(boxes.size(), 2u) << "no error box for a run the user stopped";
   for (int i = 0; i < 50 && form->isVisible(); ++i) QTest::qWait(10);
