@@ -1,6 +1,7 @@
 #pragma once
 // The private runtime folder a program with a window needs.
 #include <string>
+#include <vector>
 
 namespace pq::platform {
 
@@ -23,5 +24,13 @@ class TLentRuntimeFolder {
  private:
   std::string FPath;
 };
+
+// This process's environment for a program that may outlive it (a viewer, an
+// office suite): without XDG_RUNTIME_DIR while that names a lent folder, which
+// goes when this process ends.
+std::vector<std::string> EnvironmentForOthers();
+
+// Pointers into Entries, ending in a null, for exec and posix_spawn.
+std::vector<char*> EnvironmentPointers(std::vector<std::string>& Entries);
 
 }  // namespace pq::platform

@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <fcntl.h>
 #include <cerrno>
 #include <cstring>
@@ -7,8 +9,6 @@
 #include <sys/wait.h>
 
 #include <thread>
-
-extern char** environ;
 
 namespace pq::platform {
 
@@ -28,7 +28,9 @@ std::string ShellOpen(const std::string& FileName) {
   std::string file = FileName;
   char* argv[] = {program.data(), file.data(), nullptr};
   pid_t pid = 0;
-  int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, environ);
+  std::vector<std::string> env = EnvironmentForOthers();
+  const std::vector<char*> envp = EnvironmentPointers(env);
+  int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, envp.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc == ENOENT)

@@ -33,8 +33,7 @@
 #include <thread>
 
 #include "Product.h"
-
-extern char** environ;
+#include "platform/RuntimeFolder.h"
 
 namespace pq::lo {
 
@@ -425,7 +424,10 @@ void TUnoSession::Start() {
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  // The suite may outlive us: not into a runtime folder that goes with us.
+  std::vector<std::string> env = platform::EnvironmentForOthers();
+  const std::vector<char*> envp = platform::EnvironmentPointers(env);
+  int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   ::posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     if (rc == ENOENT)
