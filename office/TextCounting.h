@@ -36,7 +36,7 @@ struct TCountedPara {
   std::int32_t SuiteStart = 0;  // the suite's characters before it in its own text
   std::int32_t SuiteLength = 0;
   std::int64_t StepStart = 0;  // the view cursor's steps before it in its story
-  std::size_t Part = 0;        // the story's text that holds it: 0 its own, then table cells
+  std::size_t TextIndex = 0;   // the story's text that holds it: 0 its own, then table cells
   std::vector<TCountedPortion> Special;
   std::int32_t End() const { return Start + Length; }  // before the mark
 };
@@ -88,7 +88,7 @@ template <CountedPara P>
 bool SameText(const std::vector<P>& Paras, std::int32_t A, std::int32_t B) {
   const std::size_t from = ParaAt(Paras, std::min(A, B)), to = ParaAt(Paras, std::max(A, B));
   for (std::size_t i = from + 1; i <= to; ++i)
-    if (Paras[i].Part != Paras[from].Part) return false;
+    if (Paras[i].TextIndex != Paras[from].TextIndex) return false;
   return true;
 }
 
@@ -116,13 +116,13 @@ std::int32_t Step(const std::vector<P>& Paras, std::int32_t Length, std::int32_t
 }
 
 // Our position of the place Suite of the suite's characters into the story's
-// text Part; none when no paragraph of that text begins at or before it.
+// text TextIndex; none when no paragraph of that text begins at or before it.
 template <CountedPara P>
-std::optional<std::int32_t> PositionIn(const std::vector<P>& Paras, std::size_t Part,
+std::optional<std::int32_t> PositionIn(const std::vector<P>& Paras, std::size_t TextIndex,
                                        std::int32_t Suite) {
   const P* found = nullptr;
   for (const P& p : Paras)
-    if (p.Part == Part) {
+    if (p.TextIndex == TextIndex) {
       if (p.SuiteStart > Suite) break;
       found = &p;
     }

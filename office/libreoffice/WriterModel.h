@@ -61,7 +61,7 @@ inline bool Same(const Reference<css::text::XText>& A, const Reference<css::text
 // its own text, Length characters.
 struct TPara : TCountedPara {
   Reference<css::text::XTextRange> Range;
-  Reference<css::text::XText> Owner;  // the body, a frame or a table cell: Owners[Part]
+  Reference<css::text::XText> Owner;  // the body, a frame or a table cell: Owners[TextIndex]
   OUString Text;
   OUString Style;
   sal_Int16 OutlineLevel = 0;  // 0 body text
@@ -303,10 +303,10 @@ class TWriterModel {
 
   void Walk(TStory& S, const Reference<css::text::XText>& Owner, std::int32_t& Pos);
 
-  // One paragraph of Owner (S.Owners[Part]) at Pos (and Suite in its own
+  // One paragraph of Owner (S.Owners[TextIndex]) at Pos (and Suite in its own
   // text); both move on past it.
   void ReadPara(TStory& S, const Any& Element, const Reference<css::text::XText>& Owner,
-                std::size_t Part, std::int32_t& Pos, std::int32_t& Suite);
+                std::size_t TextIndex, std::int32_t& Pos, std::int32_t& Suite);
 
   void Portions(TStory& S, TPara& P, const Reference<css::container::XEnumerationAccess>& Para);
 

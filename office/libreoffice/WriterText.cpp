@@ -212,13 +212,13 @@ void TWriterModel::Walk(TStory& S, const Reference<css::text::XText>& Owner, std
 }
 
 void TWriterModel::ReadPara(TStory& S, const Any& Element, const Reference<css::text::XText>& Owner,
-                            std::size_t Part, std::int32_t& Pos, std::int32_t& Suite) {
+                            std::size_t TextIndex, std::int32_t& Pos, std::int32_t& Suite) {
   Reference<css::container::XEnumerationAccess> para(Element, UNO_QUERY);
   if (!para.is()) return;
   TPara p;
   p.Range.set(para, UNO_QUERY_THROW);
   p.Owner = Owner;
-  p.Part = Part;
+  p.TextIndex = TextIndex;
   p.Start = Pos;
   p.SuiteStart = Suite;
   p.InTable = !Same(Owner, S.Text);

@@ -19,26 +19,26 @@ struct TPortion {
   std::int32_t Objects = 0;
 };
 
-struct TParaSpec {
+struct TParaRow {
   std::vector<TPortion> Portions;
-  std::size_t Part = 0;  // 0 the story's own text, others table cells
+  std::size_t TextIndex = 0;  // 0 the story's own text, others table cells
 };
 
 // A story laid out as the adapter reads one: positions run on over every
 // paragraph and its mark, the suite's characters over those of one text only.
-std::vector<TCountedPara> Story(std::initializer_list<TParaSpec> Paras) {
+std::vector<TCountedPara> Story(std::initializer_list<TParaRow> Paras) {
   std::vector<TCountedPara> story;
   std::vector<std::int32_t> suite(8, 0);
   std::int32_t pos = 0;
-  for (const TParaSpec& spec : Paras) {
+  for (const TParaRow& row : Paras) {
     TCountedPara p;
     p.Start = pos;
-    p.Part = spec.Part;
-    p.SuiteStart = suite[spec.Part];
-    for (const TPortion& portion : spec.Portions)
+    p.TextIndex = row.TextIndex;
+    p.SuiteStart = suite[row.TextIndex];
+    for (const TPortion& portion : row.Portions)
       AddPortion(p, portion.Kind, portion.SuiteLength, portion.Objects);
     pos += p.Length + 1;
-    suite[spec.Part] += p.SuiteLength + 1;
+    suite[row.TextIndex] += p.SuiteLength + 1;
     story.push_back(p);
   }
   CountSteps(story);
@@ -208,7 +208,7 @@ TEST(TextCountingTest, TablesCellsCountInTheirOwnText) {
   EXPECT_FALSE(SameText(story, 7, 10));  // from one cell to the next
 
   struct TCase {
-    std::size_t Part;
+    std::size_t TextIndex;
     std::int32_t Suite;
     std::optional<std::int32_t> Ours;
   };
@@ -221,8 +221,8 @@ TEST(TextCountingTest, TablesCellsCountInTheirOwnText) {
       {3, 0, std::nullopt},  // no such text
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Part << ": " << c.Suite);
-    EXPECT_EQ(PositionIn(story, c.Part, c.Suite), c.Ours);
+    SCOPED_TRACE(testing::Message() << c.TextIndex << ": " << c.Suite);
+    EXPECT_EQ(PositionIn(story, c.TextIndex, c.Suite), c.Ours);
   }
 }
 
