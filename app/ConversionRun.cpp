@@ -151,16 +151,7 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
   } catch (...) {
     // A threshold that is no number, or an error from a step of the run: give the
     // window back before the error is shown.
-    F.unsetCursor();
-    ShowProgress("Ready.", 20);
-    LockWindow(false);
-    FRunning = false;
-    F.ConvertBtn->setEnabled(true);
-    if (FCloseAfterRun) {
-      FCloseAfterRun = false;
-      QMetaObject::invokeMethod(
-          &F, [this] { F.close(); }, Qt::QueuedConnection);
-    }
+    GiveWindowBack();
     throw;
   }
 }
@@ -246,6 +237,10 @@ bool TConversionRun::CheckActiveDocument(const std::string& Name) {
 
 void TConversionRun::FinishRun() {
   F.OfficeModes().RestoreWordState();
+  GiveWindowBack();
+}
+
+void TConversionRun::GiveWindowBack() {
   F.unsetCursor();
   ShowProgress("Ready.", 20);
   LockWindow(false);

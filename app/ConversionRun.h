@@ -55,6 +55,9 @@ class TConversionRun {
   // Disables what must not change during a run (the About page, the tabs and
   // closing stay) and puts it back.
   void LockWindow(bool Locked);
+  // The end of every run, also one that threw: cursor, status, controls, and the
+  // close the user asked for meanwhile.
+  void GiveWindowBack();
 
   TFMain& F;
   TProgressEvents FProgressEvents;

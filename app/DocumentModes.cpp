@@ -65,8 +65,7 @@ bool TDocumentModes::OpenDocument(const std::string& FileName) {
   // The link of the current mode goes; its program keeps running.
   F.OfficeModes().Disconnect(F.DocumentMode);
   F.DocumentMode = TDocumentMode::dmPostScript;
-  const TDocumentMode Kind =
-      FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : DocumentModeForFile(FileName);
+  const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
   if (Kind == TDocumentMode::dmPostScript) {
     SetPostScriptMode();
     F.EditFileToConvert->setText(QString::fromStdString(FileName));

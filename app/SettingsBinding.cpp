@@ -42,15 +42,6 @@ void SetRadios(std::initializer_list<std::pair<QRadioButton*, bool>> Buttons) {
     if (!Value) ui::SetRadioChecked(Button, false);
 }
 
-void SetRadioIndex(std::initializer_list<QRadioButton*> Buttons, int Index) {
-  int I = 0;
-  for (QRadioButton* Button : Buttons)
-    if (I++ == Index) ui::SetRadioChecked(Button, true);
-  I = 0;
-  for (QRadioButton* Button : Buttons)
-    if (I++ != Index) ui::SetRadioChecked(Button, false);
-}
-
 // Puts the chosen buttons of the key's group first, so that clearing the others
 // leaves exactly them.
 void ShowRadioGroup(const TFMain& F, const TSettings& S, const TSettingKey& First) {
@@ -211,7 +202,10 @@ void ShowSettings(TFMain& F, const TSettings& S) {
     // "Pages:").
     F.EditFrom->setValue(S.From);
     F.EditTo->setValue(S.To);
-    SetRadioIndex({F.RBAll, F.RBCurrent, F.RBSelection, F.RBPages}, S.PageRange);
+    SetRadios({{F.RBAll, S.PageRange == 0},
+               {F.RBCurrent, S.PageRange == 1},
+               {F.RBSelection, S.PageRange == 2},
+               {F.RBPages, S.PageRange == 3}});
     SetText(F.EditPages, S.Pages);
     F.EditCopies->setValue(S.Copies);
     F.CBCollate->setChecked(S.Collate);

@@ -137,14 +137,14 @@ struct TPostScriptToPDFCallbacks {
     auto* c = static_cast<TPostScriptToPDF*>(context);
     if (c && text && len > 0) {
       std::string t(text, static_cast<size_t>(len));
-      if (TakePages(c, t)) {
-        if (!t.empty()) StdOutProc(c, t.data(), static_cast<std::int32_t>(t.size()));
-        return;
-      }
+      const bool pages = TakePages(c, t);
       const size_t at = t.find(kNoPageMarker);
       if (at != std::string::npos) {
         c->FNoPage = true;
         t.erase(at, std::strlen(kNoPageMarker));
+      }
+      // What is left of a text that carried markers goes on by itself.
+      if (pages || at != std::string::npos) {
         if (!t.empty())
           Deliver(c, &TPostScriptToPDF::OnMessage, t.data(), static_cast<std::int32_t>(t.size()));
         return;

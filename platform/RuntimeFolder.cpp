@@ -49,7 +49,7 @@ std::vector<std::string> EnvironmentForOthers() {
   return Entries;
 }
 
-std::vector<char*> EnvironmentPointers(std::vector<std::string>& Entries) {
+std::vector<char*> ExecPointers(std::vector<std::string>& Entries) {
   std::vector<char*> Pointers;
   for (std::string& E : Entries) Pointers.push_back(E.data());
   Pointers.push_back(nullptr);

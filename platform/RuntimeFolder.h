@@ -30,7 +30,7 @@ class TLentRuntimeFolder {
 // goes when this process ends.
 std::vector<std::string> EnvironmentForOthers();
 
-// Pointers into Entries, ending in a null, for exec and posix_spawn.
-std::vector<char*> EnvironmentPointers(std::vector<std::string>& Entries);
+// Pointers into Entries, ending in a null: an argv or envp for exec and posix_spawn.
+std::vector<char*> ExecPointers(std::vector<std::string>& Entries);
 
 }  // namespace pq::platform

@@ -29,7 +29,7 @@ std::string ShellOpen(const std::string& FileName) {
   char* argv[] = {program.data(), file.data(), nullptr};
   pid_t pid = 0;
   std::vector<std::string> env = EnvironmentForOthers();
-  const std::vector<char*> envp = EnvironmentPointers(env);
+  const std::vector<char*> envp = ExecPointers(env);
   int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, envp.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);

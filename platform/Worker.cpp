@@ -1,5 +1,7 @@
 #include "platform/Worker.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <dirent.h>
@@ -28,13 +30,7 @@ TWorker StartProgramWorker(const std::string& Program, const std::vector<std::st
   env.insert(env.end(), Environment.begin(), Environment.end());
   std::vector<std::string> args{Program};
   args.insert(args.end(), Arguments.begin(), Arguments.end());
-  auto pointers = [](std::vector<std::string>& v) {
-    std::vector<char*> p;
-    for (std::string& s : v) p.push_back(s.data());
-    p.push_back(nullptr);
-    return p;
-  };
-  std::vector<char*> argv = pointers(args), envp = pointers(env);
+  const std::vector<char*> argv = ExecPointers(args), envp = ExecPointers(env);
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return {};

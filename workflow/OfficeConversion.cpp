@@ -26,16 +26,13 @@ TDocumentMode DocumentModeForFile(const std::string& FileName) {
 }
 
 TDocumentMode DocumentModeForKind(std::uint8_t Kind) {
-  switch (Kind) {
-    case 1:
-      return TDocumentMode::dmWord;
-    case 2:
-      return TDocumentMode::dmExcel;
-    case 3:
-      return TDocumentMode::dmPowerPoint;
-    default:
-      return TDocumentMode::dmPostScript;
-  }
+  // The kinds' numbers are the modes' ordinals.
+  return Kind < kDocumentKinds.size() ? kDocumentKinds[Kind].Mode : TDocumentMode::dmPostScript;
+}
+
+TDocumentMode ModeForNamedFile(std::uint8_t CommandLineMode, const std::string& FileName) {
+  return CommandLineMode != 0 ? DocumentModeForKind(CommandLineMode)
+                              : DocumentModeForFile(FileName);
 }
 
 TPrintOptions PrintOptionsFromSettings(const TSettings& S, TDocumentMode Mode,

@@ -21,6 +21,10 @@ TDocumentMode DocumentModeForFile(const std::string& FileName);
 // else dmPostScript.
 TDocumentMode DocumentModeForKind(std::uint8_t Kind);
 
+// The kind a named file converts as: the command line's word when it gave one,
+// else the file's extension.
+TDocumentMode ModeForNamedFile(std::uint8_t CommandLineMode, const std::string& FileName);
+
 // A new, unconnected automation object for the office suite.
 using TOfficeFactory = std::function<std::unique_ptr<IOfficeAutomation>()>;
 

@@ -169,8 +169,7 @@ bool TUnattendedRun::AttachOffice(TDocumentMode Mode) {
 bool TUnattendedRun::OpenDocument(const std::string& FileName) {
   if (FOffice && FMode != TDocumentMode::dmPostScript) FOffice->Disconnect(FMode, false);
   FMode = TDocumentMode::dmPostScript;
-  const TDocumentMode Kind =
-      FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : DocumentModeForFile(FileName);
+  const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
   if (Kind == TDocumentMode::dmPostScript) return true;
   if (!AttachOffice(Kind)) return false;
   FOffice->Application(Kind).Open(FileName);
@@ -278,8 +277,7 @@ void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
 }
 
 TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
-  const TDocumentMode Kind =
-      FCommandLineMode != 0 ? DocumentModeForKind(FCommandLineMode) : DocumentModeForFile(FileName);
+  const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
   if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
   bool Produced = false;
   try {

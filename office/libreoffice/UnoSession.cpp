@@ -426,7 +426,7 @@ void TUnoSession::Start() {
   ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // The suite may outlive us: not into a runtime folder that goes with us.
   std::vector<std::string> env = platform::EnvironmentForOthers();
-  const std::vector<char*> envp = platform::EnvironmentPointers(env);
+  const std::vector<char*> envp = platform::ExecPointers(env);
   int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   ::posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
