@@ -1,6 +1,8 @@
 // pelquin: the converter application. With files named it converts them without
 // any window or question and exits with a status for scripts; it loads no part of
 // the window for that. Otherwise the window program (pelquin-window) takes over.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -26,6 +28,30 @@ int main(int argc, char** argv) {
   if (const std::string error = pq::TakeRunOptions(args, options); !error.empty()) {
     std::cerr << error << "\n";
     return 1;
+  }
+
+  // A job of the printer, started by its backend as the job's user.
+  if (!args.empty() && args[0] == "--print-job") {
+    if (args.size() != 6 || args[2] != "--title" || args[4] != "--pdf") {
+      std::cerr << "pelquin: --print-job FILE --title TITLE --pdf PDF\n";
+      return 1;
+    }
+    // The document is untrusted: Ghostscript never reads it with root's rights.
+    if (::geteuid() == 0) {
+      std::cerr << "pelquin: print jobs are not converted as root\n";
+      return 1;
+    }
+    int status = 1;
+    try {
+      pq::TUnattendedServices services;
+      services.TimeLimit = options.TimeLimit;
+      pq::TUnattendedRun run(services, std::cerr);
+      status = run.RunPrintJob(args[1], args[3], args[5]);
+    } catch (const std::exception& e) {
+      std::cerr << "pelquin: " << e.what() << "\n";
+    }
+    std::cerr.flush();
+    std::_Exit(status);
   }
 
   if (!args.empty()) {

@@ -12,6 +12,7 @@
 #include "install/OfficeComponents.h"
 #include "install/WinInfo.h"
 #include "office/PaperCheck.h"
+#include "pdfmarks/MarkBlock.h"
 #include "platform/PrintSpooler.h"
 #include "platform/ProcessStart.h"
 #include "platform/SystemInfo.h"
@@ -279,11 +280,16 @@ void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
 TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
   const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
   if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
+  return ConvertPostScript(FileName,
+                           std::filesystem::path(FileName).replace_extension(".pdf").string());
+}
+
+TFileOutcome TUnattendedRun::ConvertPostScript(const std::string& FileName,
+                                               const std::string& PDFFile) {
   bool Produced = false;
   try {
     FSettings.Execute = false;
     FMode = TDocumentMode::dmPostScript;
-    const std::string PDFFile = std::filesystem::path(FileName).replace_extension(".pdf").string();
     FSettings.GhostDir = FSettings.ConverterPath;
     CheckGhostscript();
     TFeedback Feedback(*this);
@@ -295,6 +301,40 @@ TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
     Print("Unknown error");
   }
   return {Produced, Produced ? std::vector<std::string>{} : FMessages};
+}
+
+int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& Title,
+                                const std::string& Pdf) {
+  UseDefaults();
+  FSettings.PSPrinter = -1;
+  const std::string Folder = FServices.DataFolder("PDF", false);
+  std::error_code Error;
+  if (!Folder.empty() && std::filesystem::exists(Folder + "pelquin.ini", Error))
+    LoadSettings(Folder + "pelquin.ini");
+  CheckGhostscript();
+  FSettings.ConverterPath = FSettings.GhostDir;
+  FSettings.Execute = false;
+  FSettings.DeletePS = false;
+  try {
+    // In front: a title the document sets itself comes later and wins.
+    if (!Title.empty()) {
+      TMarkBlock Mark;
+      Mark.Add("[ /Title " + PdfTextString(OneLineText(Title)) + " /DOCINFO pdfmark");
+      PrependMarks(Document, Mark);
+    }
+  } catch (const std::exception& E) {
+    Print(std::string("pelquin: the job's title cannot be given to the PDF: ") + E.what());
+    return 1;
+  }
+  const TFileOutcome Outcome = ConvertPostScript(Document, Pdf);
+  if (Outcome.Produced) return 0;
+  // The line that says most: Ghostscript's error, else its last message.
+  std::string Why = "Ghostscript made no PDF";
+  for (auto It = Outcome.Messages.rbegin(); It != Outcome.Messages.rend(); ++It)
+    if (!It->empty() && (Why == "Ghostscript made no PDF" || It->find("Error") != std::string::npos))
+      Why = "Ghostscript: " + It->substr(0, It->find('\n'));
+  Print("pelquin: " + Why);
+  return 1;
 }
 
 }  // namespace pq

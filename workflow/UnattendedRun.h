@@ -55,6 +55,12 @@ class TUnattendedRun final : private IStartHost {
   // so the window should take over (nothing has been changed then).
   std::optional<int> Run(const std::vector<std::string>& Args);
 
+  // A print job: Document (PostScript) made into Pdf with the user's default
+  // settings file, Title the PDF's title unless the document gives one. No
+  // first start, nothing saved, every message on Errors, the last line saying
+  // why when no PDF was made. The exit status.
+  int RunPrintJob(const std::string& Document, const std::string& Title, const std::string& Pdf);
+
   const TSettings& Settings() const { return FSettings; }
 
  private:
@@ -86,6 +92,7 @@ class TUnattendedRun final : private IStartHost {
   // Chooses the mode for the file and opens it in its program; false when the
   // program cannot be attached. The program's errors while opening are raised.
   bool OpenDocument(const std::string& FileName);
+  TFileOutcome ConvertPostScript(const std::string& FileName, const std::string& PDFFile);
   TFileOutcome ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind);
 
   TUnattendedServices FServices;
