@@ -313,6 +313,7 @@ class TFMain : public QMainWindow {
   // ------------------------------------------------------------------------
   QGroupBox* GBSystemFolder = nullptr;
   QLineEdit* EditConverterPath = nullptr;
+  QLineEdit* EditPrintFolder = nullptr;
   QToolButton* BrowseBtn = nullptr;
   QPushButton* FindBtn = nullptr;
   QCheckBox* CBExecute = nullptr;

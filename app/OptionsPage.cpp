@@ -51,6 +51,14 @@ void BuildOptionsPage(TFMain& F) {
   Page->addSpacing(4);
   Page->addWidget(F.CBExecute);
   Page->addWidget(F.CBDeletePS);
+
+  // The printer's PDFs: a key of the settings file the backend reads.
+  F.EditPrintFolder = NewEdit("EditPrintFolder");
+  F.EditPrintFolder->setPlaceholderText(QStringLiteral("~/PDF"));
+  Page->addSpacing(4);
+  Page->addWidget(NewLabel(QStringLiteral("PDFs printed to \"Pelquin Writer\" go to:"),
+                           F.EditPrintFolder));
+  Page->addWidget(F.EditPrintFolder);
   Page->addStretch(1);
 
   F.BtnImage = new QLabel(F.TSOptions);

@@ -91,6 +91,19 @@ void RegisterProgram(TComponentSystem& System) {
                            DesktopEntryText(System.ProgramFolder));
 }
 
+// A printer of ours from before the backend printed to a device that discards
+// every job: it moves to the backend, or goes when the backend is missing.
+void MendDiscardingPrinter(TComponentSystem& System) {
+  if (System.Spooler.PrinterPort(kPrinterName) != platform::kDiscardingPort) return;
+  if (System.Spooler.SetPrinterPort(kPrinterName, "FILE:")) return;
+  if (System.Spooler.LastError() != platform::kPortNotInstalled) return;
+  const bool removed = System.Spooler.DeletePrinter(kPrinterName);
+  if (System.Report)
+    System.Report(std::string("the printer \"") + kPrinterName + "\" " +
+                  (removed ? "was removed" : "should be removed") +
+                  ": it discarded every job, and the backend that makes its PDFs is not installed");
+}
+
 class ProgressGuard {
  public:
   explicit ProgressGuard(IInstallProgress& P) : p_(P) {}
@@ -141,13 +154,16 @@ void InstallComponents(TComponentSystem& System, IInstallProgress& Progress,
     ProgressGuard window(Progress);
     Progress.Show("Installing PDF printer");
     System.Spooler.AddPrinterDriver(kDriver);
-    if (!AddPostScriptPrinter(System.Spooler, kPrinterName, "FILE:", kDriverName, "WinPrint") &&
-        System.Report) {
+    if (!AddPostScriptPrinter(System.Spooler, kPrinterName, "FILE:", kDriverName, "WinPrint")) {
       const std::string why = System.Spooler.LastError();
       const auto names = System.Spooler.PrinterNames();
       bool present = false;
       for (const auto& n : names) present = present || n == kPrinterName;
-      if (!present)
+      if (present)
+        MendDiscardingPrinter(System);
+      else if (System.Report && why == platform::kPortNotInstalled)
+        System.Report(kPrinterNeedsBackendText);
+      else if (System.Report)
         System.Report(std::string("the printer \"") + kPrinterName + "\" could not be installed" +
                       (why.empty() ? "" : ": " + why));
     }

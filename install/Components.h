@@ -57,6 +57,11 @@ using TOfficeRemoveSteps = std::function<void()>;
 
 inline constexpr const char* kPrinterName = "Pelquin Writer";
 inline constexpr const char* kDriverName = "Pelquin";
+// Said once when the print server refuses the printer because its backend
+// (which makes the PDFs) is not installed, as in a build run from its tree.
+inline constexpr const char* kPrinterNeedsBackendText =
+    "the printer \"Pelquin Writer\" needs the installed backend (pelquin in CUPS's backend "
+    "folder): no printer was added";
 inline constexpr const char* kAppPathsKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Pelquin.exe";
 inline constexpr const char* kShellFoldersKey =

@@ -259,10 +259,10 @@ std::string PrinterUri(const std::string& Queue) {
   return uri;
 }
 
-// The device a port stands for: "FILE:" has the user choose a file when printing,
-// so the queue itself writes nowhere; a device URI is taken as it is.
+// The device a port stands for: "FILE:" is the program's own backend, which
+// makes each job a PDF for its user; a device URI is taken as it is.
 std::string DeviceUriFor(const std::string& Port) {
-  if (SameIgnoringCase(Port, "FILE:")) return "file:///dev/null";
+  if (SameIgnoringCase(Port, "FILE:")) return "pelquin:/";
   if (Port.find(":/") != std::string::npos) return Port;
   return {};
 }
@@ -387,7 +387,42 @@ class CupsPrintSpooler : public IPrintSpooler {
                    (Info.Attributes & kPrinterShared) != 0);
     api.AddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
     api.AddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    // A job that fails (a bad title, a full disk) ends alone; the queue goes on.
+    api.AddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr,
+                  "abort-job");
     return Answered(api.DoFileRequest(http.get(), request, "/admin/", ppd.c_str()));
+  }
+
+  std::string PrinterPort(const std::string& Printer) override {
+    HttpPtr http = Connect();
+    if (!http) return {};
+    Dests dests(http.get());
+    const cups_dest_t* dest = Find(dests, Printer);
+    if (!dest) return {};
+    const char* uri = Cups()->GetOption("device-uri", dest->num_options, dest->options);
+    return uri ? uri : "";
+  }
+
+  bool SetPrinterPort(const std::string& Printer, const std::string& Port) override {
+    const std::string device = DeviceUriFor(Port);
+    if (device.empty()) return Fail("Unknown port " + Port);
+    HttpPtr http = Connect();
+    if (!http) return NoServer();
+    std::string queue;
+    {
+      Dests dests(http.get());
+      if (dests.Failed()) return NoServer();
+      const cups_dest_t* dest = Find(dests, Printer);
+      if (!dest || dest->instance) return Fail("Invalid printer name");
+      queue = dest->name;
+    }
+    const CupsApi& api = *Cups();
+    ipp_t* request = api.NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    AddOperation(request, queue);
+    api.AddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.c_str());
+    api.AddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr,
+                  "abort-job");
+    return Answered(api.DoRequest(http.get(), request, "/admin/"));
   }
 
   bool DeletePrinter(const std::string& Printer) override {
@@ -463,6 +498,9 @@ class CupsPrintSpooler : public IPrintSpooler {
     api.Delete(response);
     if (api.LastError() > IPP_STATUS_OK_CONFLICTING) {
       const char* why = api.LastErrorString();
+      // cupsd checks that a backend for the device URI's scheme is installed.
+      if (why && std::string(why).find("device-uri scheme") != std::string::npos)
+        return Fail(kPortNotInstalled);
       return Fail(why && *why ? why : "The print server refused");
     }
     lastError_.clear();

@@ -34,7 +34,7 @@ struct DriverInfo {
 struct PrinterInfo {
   std::string PrinterName;
   std::string ShareName;
-  std::string PortName;  // "FILE:" prints to a file
+  std::string PortName;  // "FILE:" makes PDFs (the "pelquin" backend on CUPS)
   std::string DriverName;
   std::string Comment;
   std::string Location;
@@ -67,7 +67,20 @@ class IPrintSpooler {
   virtual std::vector<std::string> DriverNames(const std::string& Environment) = 0;
   // Why the last change failed, in a few words; empty after a success.
   virtual std::string LastError() const = 0;
+
+  // The port a printer prints to as the spooler names it (a CUPS device URI);
+  // empty when unknown.
+  virtual std::string PrinterPort(const std::string&) { return {}; }
+  // Moves a printer to another port; false when refused (LastError says why).
+  virtual bool SetPrinterPort(const std::string&, const std::string&) { return false; }
 };
+
+// LastError after a printer was refused because the program behind its port is
+// not installed (CUPS: no backend for the device URI's scheme).
+inline constexpr const char* kPortNotInstalled = "The printer's port is not installed";
+// What the "FILE:" port of a queue added before its backend existed names: a
+// device that discards every job.
+inline constexpr const char* kDiscardingPort = "file:///dev/null";
 
 // The machine's spooler: the CUPS server that libcups names (CUPS_SERVER,
 // client.conf, else the local one). Without a reachable server it lists no

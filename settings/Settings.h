@@ -91,6 +91,8 @@ struct TSettings {
   std::string ConverterPath;  // the System Folder field
   bool Execute = false;
   bool DeletePS = false;
+  // Where the "Pelquin Writer" printer puts its PDFs; empty: ~/PDF.
+  std::string PrintFolder;
 
   // Not on a page: what the last load read, and the folder the run uses.
   std::string Version;

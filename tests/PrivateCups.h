@@ -27,7 +27,10 @@ class PrivateCups {
  public:
   // With AllowAdmin false the server refuses to add, change or delete printers,
   // as the system's server refuses a user without administration rights.
-  explicit PrivateCups(bool AllowAdmin = true) {
+  // With a Backend (the built program) the server's own ServerBin holds it as
+  // backend/pelquin beside links to the system's filters and helpers, and its
+  // backends find the users' homes in Homes() (made by the tests).
+  explicit PrivateCups(bool AllowAdmin = true, const std::string& Backend = {}) {
     namespace fs = std::filesystem;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pqcups-XXXXXX";
@@ -53,6 +56,16 @@ class PrivateCups {
           ::chown((root_ / d).c_str(), pw->pw_uid, pw->pw_gid) != 0)
         throw std::runtime_error("cannot give the CUPS folders to lp");
     }
+    std::string serverBin;
+    if (!Backend.empty()) {
+      const fs::path bin = root_ / "serverbin";
+      fs::create_directories(bin / "backend");
+      fs::create_directories(root_ / "users");
+      fs::create_symlink(Backend, bin / "backend" / "pelquin");
+      for (const auto& e : fs::directory_iterator("/usr/lib/cups"))
+        if (e.path().filename() != "backend") fs::create_symlink(e.path(), bin / e.path().filename());
+      serverBin = "\nServerBin " + bin.string();
+    }
     socket_ = (root_ / "cups.sock").string();
     const auto path = [&](const char* d) { return (root_ / d).string(); };
     std::ofstream(root_ / "conf" / "cups-files.conf")
@@ -61,9 +74,10 @@ class PrivateCups {
         << path("cache") << "\nStateDir " << path("state") << "\nTempDir " << path("tmp")
         << "\nAccessLog " << path("log") << "/access_log"
         << "\nErrorLog " << path("log") << "/error_log\nPageLog " << path("log") << "/page_log"
-        << "\nPrintcap " << path("state") << "/printcap\nFileDevice Yes\n";
+        << "\nPrintcap " << path("state") << "/printcap\nFileDevice Yes" << serverBin << "\n";
     std::ofstream(root_ / "conf" / "cupsd.conf")
         << "Listen " << socket_ << "\nBrowsing No\nWebInterface No\nLogLevel warn\n"
+        << (Backend.empty() ? "" : "SetEnv PELQUIN_HOMES " + (root_ / "users").string() + "\n")
         << "DefaultAuthType Basic\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
         << "<Policy default>\n"
         << "  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class "
@@ -85,6 +99,8 @@ class PrivateCups {
   const std::string& Socket() const { return socket_; }
   // A folder beside the server's for the test's own files (removed with it).
   std::filesystem::path Home() const { return root_ / "home"; }
+  // Where the backend finds the home of user U: Homes() / U.
+  std::filesystem::path Homes() const { return root_ / "users"; }
   std::string ServerVariable() const { return "CUPS_SERVER=" + socket_; }
   double StartMilliseconds() const { return startMs_; }
 
