@@ -377,11 +377,16 @@ int main(int argc, char** argv) {
     return kBackendFailed;
   }
   job.User = {pw->pw_name, pw->pw_dir, pw->pw_uid, pw->pw_gid};
-  // The server's administrator may keep the homes elsewhere (cupsd's SetEnv; a
-  // test's private server does): <PELQUIN_HOMES>/<user>. Printing users cannot
-  // set the backend's environment.
-  if (const char* homes = std::getenv("PELQUIN_HOMES"); homes && homes[0] == '/')
-    job.User.Home = std::string(homes) + "/" + job.User.Name;
+  // The queue's device URI may name a folder that holds the users' homes
+  // ("pelquin:/srv/homes": /srv/homes/<user>) instead of the password
+  // database's; only the server's administrator sets it.
+  if (const char* uri = std::getenv("DEVICE_URI");
+      uri && std::strncmp(uri, "pelquin:/", 9) == 0 && uri[9] != '\0') {
+    std::string homes = uri + 8;
+    while (homes.size() > 1 && homes.back() == '/') homes.pop_back();
+    if (homes.find("/../") == std::string::npos && homes.find("/./") == std::string::npos)
+      job.User.Home = homes + "/" + job.User.Name;
+  }
   if (::geteuid() == 0) {
     if (!BecomeUser(job.User.Name.c_str(), job.User.Uid, job.User.Gid)) {
       Say("ERROR", "No PDF made: cannot act as the user \"" + job.User.Name + "\"");

@@ -28,8 +28,7 @@ class PrivateCups {
   // With AllowAdmin false the server refuses to add, change or delete printers,
   // as the system's server refuses a user without administration rights.
   // With a Backend (the built program) the server's own ServerBin holds it as
-  // backend/pelquin beside links to the system's filters and helpers, and its
-  // backends find the users' homes in Homes() (made by the tests).
+  // backend/pelquin beside links to the system's filters and helpers.
   explicit PrivateCups(bool AllowAdmin = true, const std::string& Backend = {}) {
     namespace fs = std::filesystem;
     const char* tmp = std::getenv("TMPDIR");
@@ -77,7 +76,7 @@ class PrivateCups {
         << "\nPrintcap " << path("state") << "/printcap\nFileDevice Yes" << serverBin << "\n";
     std::ofstream(root_ / "conf" / "cupsd.conf")
         << "Listen " << socket_ << "\nBrowsing No\nWebInterface No\nLogLevel warn\n"
-        << (Backend.empty() ? "" : "SetEnv PELQUIN_HOMES " + (root_ / "users").string() + "\n")
+
         << "DefaultAuthType Basic\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
         << "<Policy default>\n"
         << "  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class "
@@ -99,7 +98,7 @@ class PrivateCups {
   const std::string& Socket() const { return socket_; }
   // A folder beside the server's for the test's own files (removed with it).
   std::filesystem::path Home() const { return root_ / "home"; }
-  // Where the backend finds the home of user U: Homes() / U.
+  // A folder for the users' homes of tests (device URI "pelquin:" + Homes()).
   std::filesystem::path Homes() const { return root_ / "users"; }
   std::string ServerVariable() const { return "CUPS_SERVER=" + socket_; }
   double StartMilliseconds() const { return startMs_; }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 
 #include "Product.h"
 #include "engine/GhostscriptLocation.h"
@@ -277,6 +278,20 @@ void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
   }
 }
 
+namespace {
+
+// True when the PostScript file gives the PDF a title with a /DOCINFO mark.
+bool SetsDocumentTitle(const std::string& FileName) {
+  std::ifstream In(FileName, std::ios::binary);
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.find("/DOCINFO") != std::string::npos && Line.find("/Title") != std::string::npos)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
   const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
   if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
@@ -316,11 +331,13 @@ int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& 
   FSettings.Execute = false;
   FSettings.DeletePS = false;
   try {
-    // In front: a title the document sets itself comes later and wins.
-    if (!Title.empty()) {
+    // CUPS's filters write a DSC title of their own (the job's title quoted,
+    // its bytes read as Latin-1, or a file name): the job's title replaces it,
+    // after it. A /DOCINFO title of the document itself stays.
+    if (!Title.empty() && !SetsDocumentTitle(Document)) {
       TMarkBlock Mark;
       Mark.Add("[ /Title " + PdfTextString(OneLineText(Title)) + " /DOCINFO pdfmark");
-      PrependMarks(Document, Mark);
+      AppendMarks(Document, Mark);
     }
   } catch (const std::exception& E) {
     Print(std::string("pelquin: the job's title cannot be given to the PDF: ") + E.what());

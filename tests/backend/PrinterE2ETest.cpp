@@ -1,0 +1,345 @@
+// The "Pelquin Writer" printer on a private CUPS server whose backend folder
+// holds the built backend: jobs printed with lp by root and by an ordinary user
+// become PDFs in that user's output folder, with the job's reason when not.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/PrintSpooler.h"
+#include "tests/AsOtherUser.h"
+#include "tests/FileText.h"
+#include "tests/PrivateCups.h"
+#include "tests/RunProgram.h"
+
+namespace pq {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+test::PrivateCups* gCups = nullptr;
+
+fs::path BuildDir() {
+  const char* d = std::getenv("PQ_BUILD_DIR");
+  return d ? fs::path(d) : fs::path(".");
+}
+fs::path Backend() { return BuildDir() / "lib" / "cups" / "backend" / "pelquin"; }
+fs::path Examples() {
+  const char* d = std::getenv("PQ_SOURCE_DIR");
+  return fs::path(d ? d : ".") / "examples";
+}
+
+struct TUser {
+  const char* Name;
+  uid_t Uid;
+};
+const TUser kRoot{"root", 0};
+const TUser kNobody{"nobody", test::kNobody};
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+TRun RunAs(const TUser& U, std::vector<std::string> Argv, std::vector<std::string> Env = {});
+std::string DeviceUri() { return "pelquin:" + gCups->Homes().string(); }
+
+class PrinterEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    cups_ = std::make_unique<test::PrivateCups>(true, Backend().string());
+    gCups = cups_.get();
+    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", cups_->Home().c_str(), 1);
+    platform::IPrintSpooler& spooler = platform::SystemPrintSpooler();
+    ASSERT_TRUE(spooler.AddPrinterDriver(
+        {3, "Pelquin", "Windows NT x86", "pscript5.dll", "pdfprn.ppd", "ps5ui.dll"}));
+    platform::PrinterInfo p;
+    p.PrinterName = "Pelquin Writer";
+    p.PortName = "FILE:";
+    p.DriverName = "Pelquin";
+    ASSERT_TRUE(spooler.AddPrinter(p)) << spooler.LastError();
+    // The users' homes of the test, not the password database's.
+    const TRun r = RunAs(kRoot, {"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", DeviceUri()});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+  }
+  void TearDown() override {
+    gCups = nullptr;
+    cups_.reset();
+  }
+
+ private:
+  std::unique_ptr<test::PrivateCups> cups_;
+};
+
+[[maybe_unused]] auto* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PrinterEnvironment);
+
+fs::path HomeOf(const TUser& U) { return gCups->Homes() / U.Name; }
+
+// A program as the user (setpriv drops root), against the private server.
+TRun RunAs(const TUser& U, std::vector<std::string> Argv, std::vector<std::string> Env) {
+  if (U.Uid != 0) {
+    const std::string id = std::to_string(U.Uid);
+    Argv.insert(Argv.begin(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
+                               "--clear-groups", "--"});
+  }
+  Env.push_back(gCups->ServerVariable());
+  Env.push_back("PATH=/usr/bin:/bin");
+  const fs::path out = gCups->Home() / "run.out", err = gCups->Home() / "run.err";
+  TRun r;
+  r.Status = test::RunProgram(Argv, Env, out, err);
+  r.Out = test::ReadAll(out);
+  r.Err = test::ReadAll(err);
+  return r;
+}
+
+// Prints File with lp; the job's id, or 0.
+int Print(const TUser& U, const std::string& Title, const fs::path& File) {
+  const TRun r = RunAs(U, {"/usr/bin/lp", "-d", "Pelquin_Writer", "-t", Title, File.string()});
+  std::smatch m;
+  if (r.Status != 0 || !std::regex_search(r.Out, m, std::regex("Pelquin_Writer-([0-9]+)")))
+    return 0;
+  return std::stoi(m[1]);
+}
+
+// Waits for the job to end; the job's lines of `lpstat -W completed -l`
+// (its state and reason), empty when it did not end within a minute.
+std::string AwaitJob(int Id) {
+  const std::string name = "Pelquin_Writer-" + std::to_string(Id) + " ";
+  for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(50ms)) {
+    const TRun r = RunAs(kRoot, {"/usr/bin/lpstat", "-W", "completed", "-l", "-o", "Pelquin_Writer"});
+    const std::size_t at = r.Out.find(name);
+    if (at == std::string::npos) continue;
+    std::size_t end = r.Out.find("\nPelquin_Writer-", at);
+    return r.Out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+  return {};
+}
+
+std::string Words(const std::string& Text) {
+  std::string out;
+  std::istringstream in(Text);
+  for (std::string w; in >> w;) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+std::size_t WordCount(const std::string& Text) {
+  std::istringstream in(Text);
+  std::size_t n = 0;
+  for (std::string w; in >> w;) ++n;
+  return n;
+}
+
+std::string PdfText(const fs::path& Pdf) {
+  return Words(RunAs(kRoot, {"/usr/bin/pdftotext", Pdf.string(), "-"}).Out);
+}
+
+std::vector<std::string> JobFolders() {
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator("/tmp"))
+    if (e.path().filename().string().rfind("pelquin-job-", 0) == 0) left.push_back(e.path());
+  return left;
+}
+
+class Printer : public ::testing::Test {
+ protected:
+  // A fresh home for the user: private, with no settings file.
+  static void MakeHome(const TUser& U) {
+    fs::remove_all(HomeOf(U));
+    fs::create_directories(HomeOf(U));
+    ASSERT_EQ(::chown(HomeOf(U).c_str(), U.Uid, U.Uid), 0);
+    fs::permissions(HomeOf(U), fs::perms::owner_all);
+  }
+  static void WriteSettings(const TUser& U, const std::string& Text) {
+    const fs::path folder = HomeOf(U) / ".config" / "PDF";
+    fs::create_directories(folder);
+    test::WriteAll(folder / "pelquin.ini", Text);
+    for (const fs::path& p : {HomeOf(U) / ".config", folder, folder / "pelquin.ini"})
+      ASSERT_EQ(::chown(p.c_str(), U.Uid, U.Uid), 0);
+  }
+  // The job's input files, readable by every user.
+  static fs::path Inputs() {
+    const fs::path in = gCups->Home() / "inputs";
+    if (fs::exists(in / "report.txt")) return in;
+    fs::create_directories(in);
+    fs::copy_file(Examples() / "hello.ps", in / "hello.ps");
+    RunAs(kRoot, {"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                "-sOutputFile=" + (in / "hello.pdf").string(), (in / "hello.ps").string()});
+    test::WriteAll(in / "report.txt", "Quarterly report\nRevenue rose by five percent.\n");
+    return in;
+  }
+  std::string Skip(const TUser& U) {
+    return U.Uid == 0 ? std::string() : test::WhyOrdinaryUserCannotRunTheBuild();
+  }
+};
+
+// PostScript, PDF and text, by root and by an ordinary user: three PDFs of one
+// title, numbered, each with its input's text, owned by the user, one log line
+// each, and no job folder left.
+TEST_F(Printer, TurnsPostScriptPdfAndTextJobsIntoTheUsersPdfs) {
+  const fs::path in = Inputs();
+  ASSERT_TRUE(fs::exists(in / "hello.pdf"));
+  const std::string helloText = PdfText(in / "hello.pdf");
+  ASSERT_NE(helloText.find("PostScript in, PDF out."), std::string::npos) << helloText;
+  for (const TUser& u : {kRoot, kNobody}) {
+    SCOPED_TRACE(u.Name);
+    if (const std::string why = Skip(u); !why.empty()) {
+      ADD_FAILURE() << why;
+      continue;
+    }
+    MakeHome(u);
+    struct Job {
+      fs::path File;
+      std::string Pdf, Text;
+    };
+    const Job jobs[] = {
+        {in / "hello.ps", "Quarterly report.pdf", helloText},
+        {in / "hello.pdf", "Quarterly report (2).pdf", helloText},
+        {in / "report.txt", "Quarterly report (3).pdf",
+         "Quarterly report Revenue rose by five percent."},
+    };
+    for (const Job& j : jobs) {
+      const int id = Print(u, "Quarterly report", j.File);
+      ASSERT_GT(id, 0);
+      const std::string state = AwaitJob(id);
+      const fs::path pdf = HomeOf(u) / "PDF" / j.Pdf;
+      ASSERT_TRUE(fs::exists(pdf)) << j.File << "\n" << state;
+      EXPECT_EQ(RunAs(kRoot, {"/usr/bin/qpdf", "--check", pdf.string()}).Status, 0) << pdf;
+      // CUPS's texttopdf embeds its font without the characters' codes (its
+      // own PDF cannot be searched either): of a text job the words arrive.
+      if (j.File.extension() == ".txt")
+        EXPECT_EQ(WordCount(PdfText(pdf)), WordCount(j.Text)) << PdfText(pdf);
+      else
+        EXPECT_EQ(PdfText(pdf), j.Text) << j.File;
+      struct stat st{};
+      ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, u.Uid);
+    }
+    EXPECT_EQ(fs::status(HomeOf(u) / "PDF").permissions(), fs::perms::owner_all);
+    const std::string log = test::ReadAll(HomeOf(u) / ".local/state/pelquin/print.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    EXPECT_NE(log.find("PDF saved: " + (HomeOf(u) / "PDF" / "Quarterly report (3).pdf").string()),
+              std::string::npos)
+        << log;
+  }
+  EXPECT_TRUE(JobFolders().empty());
+}
+
+// The job title's PDF title, unless the document has its own.
+TEST_F(Printer, TheJobTitleIsThePdfsTitleWhenTheDocumentHasNone) {
+  MakeHome(kRoot);
+  const fs::path in = Inputs();
+  const int id = Print(kRoot, "Caf\xc3\xa9 minutes", in / "report.txt");
+  ASSERT_GT(id, 0);
+  AwaitJob(id);
+  const fs::path pdf = HomeOf(kRoot) / "PDF" / "Caf\xc3\xa9 minutes.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string info = RunAs(kRoot, {"/usr/bin/pdfinfo", pdf.string()}).Out;
+  EXPECT_NE(info.find("Title:           Caf\xc3\xa9 minutes\n"), std::string::npos) << info;
+}
+
+// Hostile titles give a file inside the output folder; an output folder that
+// is another user's or cannot be written gives the job's reason and no file.
+TEST_F(Printer, HostileTitlesAndFoldersStayInsideTheUsersFolder) {
+  if (const std::string why = Skip(kNobody); !why.empty()) GTEST_SKIP() << why;
+  const fs::path in = Inputs();
+  MakeHome(kRoot);
+  MakeHome(kNobody);
+  const fs::path mine = HomeOf(kNobody);
+  int id = Print(kNobody, "../../.bashrc", in / "report.txt");
+  AwaitJob(id);
+  EXPECT_TRUE(fs::exists(mine / "PDF" / "___.._.bashrc.pdf"));
+  EXPECT_FALSE(fs::exists(gCups->Homes() / ".bashrc"));
+  EXPECT_FALSE(fs::exists(mine / ".bashrc"));
+
+  id = Print(kNobody, std::string(4000, 'x'), in / "report.txt");
+  AwaitJob(id);
+  std::size_t longest = 0;
+  for (const auto& e : fs::directory_iterator(mine / "PDF"))
+    longest = std::max(longest, e.path().filename().string().size());
+  EXPECT_EQ(fs::directory_iterator(mine / "PDF") != fs::directory_iterator(), true);
+  EXPECT_LE(longest, 204u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(mine / "PDF"), fs::directory_iterator()), 2);
+
+  // Root's folder, named in the settings and through a link.
+  fs::create_directories(HomeOf(kRoot) / "PDF");
+  fs::permissions(HomeOf(kRoot), fs::perms::owner_all | fs::perms::others_exec);
+  fs::create_directory_symlink(HomeOf(kRoot) / "PDF", mine / "Linked");
+  ::lchown((mine / "Linked").c_str(), kNobody.Uid, kNobody.Uid);
+  struct Case {
+    std::string Folder, Reason;
+  };
+  const Case cases[] = {
+      {(HomeOf(kRoot) / "PDF").string(), "belongs to another user"},
+      {"~/Linked", "belongs to another user"},
+      {"~/ReadOnly", "Permission denied"},
+  };
+  fs::create_directories(mine / "ReadOnly");
+  ::chown((mine / "ReadOnly").c_str(), kNobody.Uid, kNobody.Uid);
+  fs::permissions(mine / "ReadOnly", fs::perms::owner_read | fs::perms::owner_exec);
+  for (const Case& c : cases) {
+    WriteSettings(kNobody, "[Printer]\nOutputFolder=" + c.Folder + "\n");
+    id = Print(kNobody, "Report", in / "report.txt");
+    ASSERT_GT(id, 0);
+    const std::string state = AwaitJob(id);
+    EXPECT_NE(state.find("No PDF made: "), std::string::npos) << state;
+    EXPECT_NE(state.find(c.Reason), std::string::npos) << c.Folder << "\n" << state;
+  }
+  EXPECT_TRUE(fs::is_empty(HomeOf(kRoot) / "PDF"));
+  EXPECT_TRUE(fs::is_empty(mine / "ReadOnly"));
+  // The queue takes the next job.
+  WriteSettings(kNobody, "");
+  id = Print(kNobody, "After", in / "report.txt");
+  AwaitJob(id);
+  EXPECT_TRUE(fs::exists(mine / "PDF" / "After.pdf"));
+}
+
+// The backend itself: an unknown user is refused before anything is made, and
+// a job ended by SIGTERM (as cancel does) leaves no PDF and no job folder.
+TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
+  MakeHome(kRoot);
+  const std::vector<std::string> env = {"DEVICE_URI=" + DeviceUri()};
+  const TRun unknown = RunAs(kRoot, {Backend().string(), "1", "no-such-user-pq", "Report", "1", "",
+                                   (Examples() / "hello.ps").string()},
+                           env);
+  EXPECT_EQ(unknown.Status, 1);
+  EXPECT_EQ(unknown.Err,
+            "ERROR: No PDF made: the user \"no-such-user-pq\" who printed the job is unknown on "
+            "this computer\n");
+
+  // Runs until it is stopped.
+  const fs::path endless = gCups->Home() / "endless.ps";
+  test::WriteAll(endless, "%!PS\n{ 1 pop } loop\n");
+  ::chmod(endless.c_str(), 0644);
+  const pid_t pid = test::StartProgram(
+      {Backend().string(), "2", "root", "Endless", "1", "", endless.string()}, env,
+      gCups->Home() / "cancel.out", gCups->Home() / "cancel.err");
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 200 && JobFolders().empty(); ++i) std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(500ms);  // well into the conversion
+  ASSERT_FALSE(JobFolders().empty());
+  ::kill(pid, SIGTERM);
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  EXPECT_TRUE(WIFEXITED(st));
+  EXPECT_TRUE(JobFolders().empty());
+  EXPECT_FALSE(fs::exists(HomeOf(kRoot) / "PDF" / "Endless.pdf"));
+  EXPECT_NE(test::ReadAll(gCups->Home() / "cancel.err").find("ERROR: No PDF made: the job was cancelled"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace pq
