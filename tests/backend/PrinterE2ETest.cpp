@@ -300,7 +300,7 @@ TEST_F(Printer, HostileTitlesAndFoldersStayInsideTheUsersFolder) {
   }
   EXPECT_TRUE(fs::is_empty(HomeOf(kRoot) / "PDF"));
   EXPECT_TRUE(fs::is_empty(mine / "ReadOnly"));
-  // The queue takes the next job.
+  // The queue takes the next job (its error policy aborts the job alone).
   WriteSettings(kNobody, "");
   id = Print(kNobody, "After", in / "report.txt");
   AwaitJob(id);

@@ -102,6 +102,17 @@ TEST_F(FirstRun, InstallsThePrinterOnceAndPqremoveTakesItAway) {
   EXPECT_EQ(PqRemove({"256"}).status, 0);
 }
 
+// A queue an earlier version left on the discarding device moves to the backend.
+TEST_F(FirstRun, MovesAQueueThatDiscardedJobsToTheBackend) {
+  ASSERT_EQ(AddDiscardingQueue(), 0);
+  ASSERT_EQ(platform::SystemPrintSpooler().PrinterPort("Pelquin Writer"), platform::kDiscardingPort);
+  const RunResult r = Pelquin();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(PrinterLines(r.err).empty()) << r.err;
+  EXPECT_EQ(Listed("Pelquin Writer"), 1);
+  EXPECT_EQ(platform::SystemPrintSpooler().PrinterPort("Pelquin Writer"), "pelquin:/");
+}
+
 // A registry store that cannot be written ends the installation with its error,
 // and the unattended start still ends, with status 1.
 TEST_F(FirstRun, AFailedInstallationIsReportedAndTheStartEnds) {

@@ -23,9 +23,16 @@ inline PrivateCups* gCups = nullptr;
 // and keeps its data in the server's folder, as the programs it starts do.
 class FirstRunEnvironment : public ::testing::Environment {
  public:
-  explicit FirstRunEnvironment(bool AllowAdmin) : allowAdmin_(AllowAdmin) {}
+  // WithBackend: the server has the built backend of the printer's port, as
+  // an installed system has.
+  explicit FirstRunEnvironment(bool AllowAdmin, bool WithBackend = true)
+      : allowAdmin_(AllowAdmin), withBackend_(WithBackend) {}
   void SetUp() override {
-    cups_ = std::make_unique<PrivateCups>(allowAdmin_);
+    const char* build = std::getenv("PQ_BUILD_DIR");
+    const std::filesystem::path backend =
+        std::filesystem::path(build ? build : ".") / "lib" / "cups" / "backend" / "pelquin";
+    cups_ = std::make_unique<PrivateCups>(allowAdmin_,
+                                          withBackend_ ? backend.string() : std::string());
     gCups = cups_.get();
     const auto home = cups_->Home();
     for (const char* d : {"config", "data", "tmp", "run", "work"})
@@ -43,7 +50,7 @@ class FirstRunEnvironment : public ::testing::Environment {
   }
 
  private:
-  bool allowAdmin_;
+  bool allowAdmin_, withBackend_;
   std::unique_ptr<PrivateCups> cups_;
 };
 
@@ -96,6 +103,18 @@ inline std::filesystem::path SettingsFile() {
 }
 inline std::filesystem::path DesktopEntry() {
   return gCups->Home() / "data" / "applications" / "pelquin.desktop";
+}
+
+// A queue of ours as an earlier version left it: on the device that discards
+// every job.
+inline int AddDiscardingQueue() {
+  const char* source = std::getenv("PQ_SOURCE_DIR");
+  return RunIn({"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-D", "Pelquin Writer", "-v",
+                platform::kDiscardingPort, "-P",
+                (std::filesystem::path(source ? source : ".") / "platform/drivers/pdfprn.ppd")
+                    .string(),
+                "-E"})
+      .status;
 }
 
 inline long Lines(const std::string& Text) { return std::count(Text.begin(), Text.end(), '\n'); }

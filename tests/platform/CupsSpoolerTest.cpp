@@ -27,7 +27,10 @@ test::PrivateCups* gCups = nullptr;
 class CupsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    cups_ = std::make_unique<test::PrivateCups>();
+    // The queue's FILE: port is the program's backend, which cupsd must find.
+    const char* build = std::getenv("PQ_BUILD_DIR");
+    cups_ = std::make_unique<test::PrivateCups>(
+        true, (fs::path(build ? build : ".") / "lib/cups/backend/pelquin").string());
     gCups = cups_.get();
     // Read by libcups at its first use, and by the data root of the driver store.
     setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
@@ -100,7 +103,8 @@ TEST_F(CupsSpooler, InstallsAQueueWithABlankFreeNameListedAsPelquinWriter) {
   const std::string options = Tool({"/usr/bin/lpoptions", "-p", "Pelquin_Writer"});
   EXPECT_NE(options.find("printer-info='Pelquin Writer'"), std::string::npos) << options;
   EXPECT_NE(options.find("printer-location='Local computer'"), std::string::npos) << options;
-  EXPECT_NE(options.find("device-uri=file:///dev/null"), std::string::npos) << options;
+  EXPECT_NE(options.find("device-uri=pelquin:/"), std::string::npos) << options;
+  EXPECT_EQ(Spooler.PrinterPort("Pelquin Writer"), "pelquin:/");
   EXPECT_NE(options.find("printer-is-shared=false"), std::string::npos) << options;
   EXPECT_NE(options.find("printer-is-accepting-jobs=true"), std::string::npos) << options;
   EXPECT_NE(options.find("printer-make-and-model=Pelquin"), std::string::npos) << options;
@@ -130,6 +134,30 @@ TEST_F(CupsSpooler, RefusesAPrinterWithoutItsDriverOrWithAnUnknownPort) {
   lpt.PortName = "LPT1:";
   EXPECT_FALSE(Spooler.AddPrinter(lpt));
   EXPECT_FALSE(Listed("Pelquin Writer"));
+  // A device whose backend the server lacks, as "pelquin:/" without an
+  // installed backend.
+  PrinterInfo missing = PelquinWriter();
+  missing.PortName = "pqmissing:/";
+  EXPECT_FALSE(Spooler.AddPrinter(missing));
+  EXPECT_EQ(Spooler.LastError(), platform::kPortNotInstalled);
+  EXPECT_FALSE(Listed("Pelquin Writer"));
+}
+
+// A queue added before the backend existed moves to it; a port the server
+// cannot serve is refused and changes nothing.
+TEST_F(CupsSpooler, MovesAPrinterToAnotherPort) {
+  Install();
+  int st = -1;
+  Tool({"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", platform::kDiscardingPort}, &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(Spooler.PrinterPort("Pelquin Writer"), platform::kDiscardingPort);
+  EXPECT_FALSE(Spooler.SetPrinterPort("Pelquin Writer", "pqmissing:/"));
+  EXPECT_EQ(Spooler.LastError(), platform::kPortNotInstalled);
+  EXPECT_EQ(Spooler.PrinterPort("Pelquin Writer"), platform::kDiscardingPort);
+  EXPECT_TRUE(Spooler.SetPrinterPort("Pelquin Writer", "FILE:")) << Spooler.LastError();
+  EXPECT_EQ(Spooler.PrinterPort("Pelquin Writer"), "pelquin:/");
+  EXPECT_FALSE(Spooler.SetPrinterPort("Nobody's printer", "FILE:"));
+  EXPECT_EQ(Spooler.PrinterPort("Nobody's printer"), "");
 }
 
 TEST_F(CupsSpooler, OtherPrintersKeepTheirQueueNames) {
