@@ -56,8 +56,8 @@ void BuildOptionsPage(TFMain& F) {
   F.EditPrintFolder = NewEdit("EditPrintFolder");
   F.EditPrintFolder->setPlaceholderText(QStringLiteral("~/PDF"));
   Page->addSpacing(4);
-  Page->addWidget(NewLabel(QStringLiteral("PDFs printed to \"Pelquin Writer\" go to:"),
-                           F.EditPrintFolder));
+  Page->addWidget(
+      NewLabel(QStringLiteral("PDFs printed to \"Pelquin Writer\" go to:"), F.EditPrintFolder));
   Page->addWidget(F.EditPrintFolder);
   Page->addStretch(1);
 

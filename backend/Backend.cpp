@@ -77,7 +77,7 @@ std::string ConverterProgram() {
   path += "/bin/pelquin";
   char real[PATH_MAX];
   if (!::realpath(path.c_str(), real)) return {};
-  struct stat st{};
+  struct stat st {};
   // As root, only a program that root owns and nobody else may change.
   if (::stat(real, &st) != 0 || !S_ISREG(st.st_mode) ||
       (::geteuid() == 0 && (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)))
@@ -157,7 +157,7 @@ std::string VariantString(const std::string& Text) {
 // waits longer than kNotifySeconds, and never fails the job.
 void Notify(const TUser& User, const std::string& Summary, const std::string& Body) {
   const std::string bus = "/run/user/" + std::to_string(User.Uid) + "/bus";
-  struct stat st{};
+  struct stat st {};
   if (::lstat(bus.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != User.Uid) return;
   if (::access("/usr/bin/gdbus", X_OK) != 0) return;
   const pid_t pid = ::fork();
@@ -172,12 +172,26 @@ void Notify(const TUser& User, const std::string& Summary, const std::string& Bo
     const std::string address = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus;
     const std::string home = "HOME=" + User.Home;
     const std::string summary = VariantString(Summary), body = VariantString(Body);
-    const char* argv[] = {"gdbus", "call", "--session", "--timeout", "3", "--dest",
-                          "org.freedesktop.Notifications", "--object-path",
-                          "/org/freedesktop/Notifications", "--method",
-                          "org.freedesktop.Notifications.Notify", "'Pelquin Writer'", "0",
-                          "'document-print'", summary.c_str(), body.c_str(), "@as []",
-                          "@a{sv} {}", "10000", nullptr};
+    const char* argv[] = {"gdbus",
+                          "call",
+                          "--session",
+                          "--timeout",
+                          "3",
+                          "--dest",
+                          "org.freedesktop.Notifications",
+                          "--object-path",
+                          "/org/freedesktop/Notifications",
+                          "--method",
+                          "org.freedesktop.Notifications.Notify",
+                          "'Pelquin Writer'",
+                          "0",
+                          "'document-print'",
+                          summary.c_str(),
+                          body.c_str(),
+                          "@as []",
+                          "@a{sv} {}",
+                          "10000",
+                          nullptr};
     const char* envp[] = {address.c_str(), home.c_str(), "PATH=/usr/bin:/bin", nullptr};
     ::execve("/usr/bin/gdbus", const_cast<char**>(argv), const_cast<char**>(envp));
     ::_exit(127);
@@ -228,19 +242,21 @@ int Convert(const TJob& Job, const std::string& Document, const std::string& Pdf
     if (::getuid() == 0 || ::geteuid() == 0) ::_exit(126);
     if (::chdir(Job.Folder.c_str()) != 0) ::_exit(126);
     std::vector<std::string> env = {"HOME=" + (asRoot ? Job.Folder : Job.User.Home),
-                                    "USER=" + Job.User.Name, "LOGNAME=" + Job.User.Name,
-                                    "PATH=/usr/bin:/bin", "TMPDIR=" + Job.Folder,
+                                    "USER=" + Job.User.Name,
+                                    "LOGNAME=" + Job.User.Name,
+                                    "PATH=/usr/bin:/bin",
+                                    "TMPDIR=" + Job.Folder,
                                     "LANG=C.UTF-8"};
     if (asRoot) env.push_back("XDG_CONFIG_HOME=" + Job.Folder + "/config");
     const std::string runtime = "/run/user/" + std::to_string(Job.User.Uid);
-    struct stat st{};
+    struct stat st {};
     if (!asRoot && ::stat(runtime.c_str(), &st) == 0 && st.st_uid == Job.User.Uid) {
       env.push_back("XDG_RUNTIME_DIR=" + runtime);
       env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtime + "/bus");
     }
     const std::string title = ValidUtf8(Job.Title);
-    const char* argv[] = {"pelquin", "--print-job", Document.c_str(), "--title", title.c_str(),
-                          "--pdf", Pdf.c_str(), nullptr};
+    const char* argv[] = {"pelquin",     "--print-job", Document.c_str(), "--title",
+                          title.c_str(), "--pdf",       Pdf.c_str(),      nullptr};
     std::vector<const char*> envp;
     for (const std::string& e : env) envp.push_back(e.c_str());
     envp.push_back(nullptr);
@@ -306,7 +322,8 @@ int Finish(const TJob& Job, const std::string& Saved, const std::string& Why) {
 int RunJob(TJob& Job, int Document) {
   // The job's folder: private to the converting user, removed in every case.
   std::string folder = "/tmp/pelquin-job-XXXXXX";
-  if (!::mkdtemp(folder.data())) return Finish(Job, {}, "no job folder: " + std::string(std::strerror(errno)));
+  if (!::mkdtemp(folder.data()))
+    return Finish(Job, {}, "no job folder: " + std::string(std::strerror(errno)));
   Job.Folder = folder;
   const bool asRoot = Job.User.Uid == 0;
   std::string why;
@@ -316,7 +333,7 @@ int RunJob(TJob& Job, int Document) {
     const int out = ::open(ps.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0 || !CopyFd(Document, out) || ::close(out) != 0)
       why = "the job's document cannot be stored: " + std::string(std::strerror(errno));
-    struct stat st{};
+    struct stat st {};
     if (why.empty() && (::stat(ps.c_str(), &st) != 0 || st.st_size == 0))
       why = "the job holds no document";
     if (why.empty() && asRoot &&
@@ -355,7 +372,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
     return kBackendFailed;
   }
-  struct sigaction term{};
+  struct sigaction term {};
   term.sa_handler = OnTerm;
   ::sigaction(SIGTERM, &term, nullptr);
   ::umask(077);

@@ -96,7 +96,8 @@ std::string PdfNameForTitle(std::string_view Title) {
   }
   name = Trimmed(name);
   for (const char* tail : {".pdf", ".ps"})
-    if (EndsWithIgnoringCase(name, tail)) name = Trimmed(name.substr(0, name.size() - std::strlen(tail)));
+    if (EndsWithIgnoringCase(name, tail))
+      name = Trimmed(name.substr(0, name.size() - std::strlen(tail)));
   for (char& c : name) {
     if (c != '.') break;
     c = '_';
@@ -122,7 +123,7 @@ std::string OutputFolderFor(const std::string& Setting, const std::string& Home)
 
 bool MakeFolders(const std::string& Folder) {
   if (Folder.empty()) return false;
-  struct stat st{};
+  struct stat st {};
   if (::stat(Folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   const std::size_t slash = Folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(Folder.substr(0, slash)))
@@ -142,7 +143,7 @@ TPlaced PlacePdf(const std::string& Source, const std::string& Folder, const std
     r.Error = "the output folder " + Folder + " cannot be opened: " + ErrnoText(errno);
     return r;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(dir, &st) != 0 || st.st_uid != Owner) {
     ::close(dir);
     r.Error = "the output folder " + Folder + " belongs to another user";
@@ -194,8 +195,7 @@ TPlaced PlacePdf(const std::string& Source, const std::string& Folder, const std
   }
   if (out >= 0) ::unlinkat(dir, part.c_str(), 0);
   ::close(dir);
-  if (r.Path.empty())
-    r.Error = "the PDF cannot be written into " + Folder + ": " + ErrnoText(err);
+  if (r.Path.empty()) r.Error = "the PDF cannot be written into " + Folder + ": " + ErrnoText(err);
   return r;
 }
 

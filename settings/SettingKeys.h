@@ -312,8 +312,8 @@ inline constexpr TSettingKey kSettingKeys[] = {
     {"Advanced", "DocInfo", "CBDocInfo", TSettingKind::skBool, 1, &TSettings::DocInfo, 0, 0, 0,
      true, Job<&TJobOptions::ParseDSCCommentsForDocInfo>},
     // Read by the printer's backend too; empty means ~/PDF.
-    {"Printer", "OutputFolder", "EditPrintFolder", TSettingKind::skText, 0,
-     &TSettings::PrintFolder, 0, 0, 0, false},
+    {"Printer", "OutputFolder", "EditPrintFolder", TSettingKind::skText, 0, &TSettings::PrintFolder,
+     0, 0, 0, false},
 };
 
 // The key's field of the settings value; T is the field's type.

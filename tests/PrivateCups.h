@@ -62,7 +62,8 @@ class PrivateCups {
       fs::create_directories(root_ / "users");
       fs::create_symlink(Backend, bin / "backend" / "pelquin");
       for (const auto& e : fs::directory_iterator("/usr/lib/cups"))
-        if (e.path().filename() != "backend") fs::create_symlink(e.path(), bin / e.path().filename());
+        if (e.path().filename() != "backend")
+          fs::create_symlink(e.path(), bin / e.path().filename());
       serverBin = "\nServerBin " + bin.string();
     }
     socket_ = (root_ / "cups.sock").string();

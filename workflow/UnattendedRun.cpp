@@ -348,7 +348,8 @@ int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& 
   // The line that says most: Ghostscript's error, else its last message.
   std::string Why = "Ghostscript made no PDF";
   for (auto It = Outcome.Messages.rbegin(); It != Outcome.Messages.rend(); ++It)
-    if (!It->empty() && (Why == "Ghostscript made no PDF" || It->find("Error") != std::string::npos))
+    if (!It->empty() &&
+        (Why == "Ghostscript made no PDF" || It->find("Error") != std::string::npos))
       Why = "Ghostscript: " + It->substr(0, It->find('\n'));
   Print("pelquin: " + Why);
   return 1;

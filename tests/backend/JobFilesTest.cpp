@@ -36,12 +36,12 @@ TEST(PdfNameForTitle, MakesEveryTitleOneSafeFileName) {
       {"..", "__"},
       {"\n\n\n", "___"},
       {"line 1\r\nline 2\t!", "line 1__line 2_!"},
-      {"\x7f\xc2\x85", "__"},                          // DEL and a C1 control
+      {"\x7f\xc2\x85", "__"},  // DEL and a C1 control
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x84", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x84"},
-      {"bad\xff\xfe end", "bad__ end"},                // no UTF-8
-      {"\xc0\xaf", "__"},                              // an overlong "/"
-      {"\xed\xa0\x80x", "___x"},                       // a surrogate
-      {"\xe2\x82", "__"},                              // a cut sequence
+      {"bad\xff\xfe end", "bad__ end"},  // no UTF-8
+      {"\xc0\xaf", "__"},                // an overlong "/"
+      {"\xed\xa0\x80x", "___x"},         // a surrogate
+      {"\xe2\x82", "__"},                // a cut sequence
       {"Report.pdf", "Report"},
       {"slides.PS", "slides"},
       {"archive.tar", "archive.tar"},

@@ -92,8 +92,8 @@ fs::path HomeOf(const TUser& U) { return gCups->Homes() / U.Name; }
 TRun RunAs(const TUser& U, std::vector<std::string> Argv, std::vector<std::string> Env) {
   if (U.Uid != 0) {
     const std::string id = std::to_string(U.Uid);
-    Argv.insert(Argv.begin(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
-                               "--clear-groups", "--"});
+    Argv.insert(Argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
   }
   Env.push_back(gCups->ServerVariable());
   Env.push_back("PATH=/usr/bin:/bin");
@@ -118,9 +118,10 @@ int Print(const TUser& U, const std::string& Title, const fs::path& File) {
 // (its state and reason), empty when it did not end within a minute.
 std::string AwaitJob(int Id) {
   const std::string name = "Pelquin_Writer-" + std::to_string(Id) + " ";
-  for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;
-       std::this_thread::sleep_for(50ms)) {
-    const TRun r = RunAs(kRoot, {"/usr/bin/lpstat", "-W", "completed", "-l", "-o", "Pelquin_Writer"});
+  for (auto until = std::chrono::steady_clock::now() + 60s;
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+    const TRun r =
+        RunAs(kRoot, {"/usr/bin/lpstat", "-W", "completed", "-l", "-o", "Pelquin_Writer"});
     const std::size_t at = r.Out.find(name);
     if (at == std::string::npos) continue;
     std::size_t end = r.Out.find("\nPelquin_Writer-", at);
@@ -177,7 +178,7 @@ class Printer : public ::testing::Test {
     fs::create_directories(in);
     fs::copy_file(Examples() / "hello.ps", in / "hello.ps");
     RunAs(kRoot, {"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
-                "-sOutputFile=" + (in / "hello.pdf").string(), (in / "hello.ps").string()});
+                  "-sOutputFile=" + (in / "hello.pdf").string(), (in / "hello.ps").string()});
     test::WriteAll(in / "report.txt", "Quarterly report\nRevenue rose by five percent.\n");
     return in;
   }
@@ -224,7 +225,7 @@ TEST_F(Printer, TurnsPostScriptPdfAndTextJobsIntoTheUsersPdfs) {
         EXPECT_EQ(WordCount(PdfText(pdf)), WordCount(j.Text)) << PdfText(pdf);
       else
         EXPECT_EQ(PdfText(pdf), j.Text) << j.File;
-      struct stat st{};
+      struct stat st {};
       ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
       EXPECT_EQ(st.st_uid, u.Uid);
     }
@@ -312,9 +313,10 @@ TEST_F(Printer, HostileTitlesAndFoldersStayInsideTheUsersFolder) {
 TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
   MakeHome(kRoot);
   const std::vector<std::string> env = {"DEVICE_URI=" + DeviceUri()};
-  const TRun unknown = RunAs(kRoot, {Backend().string(), "1", "no-such-user-pq", "Report", "1", "",
-                                   (Examples() / "hello.ps").string()},
-                           env);
+  const TRun unknown = RunAs(kRoot,
+                             {Backend().string(), "1", "no-such-user-pq", "Report", "1", "",
+                              (Examples() / "hello.ps").string()},
+                             env);
   EXPECT_EQ(unknown.Status, 1);
   EXPECT_EQ(unknown.Err,
             "ERROR: No PDF made: the user \"no-such-user-pq\" who printed the job is unknown on "
@@ -324,9 +326,9 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
   const fs::path endless = gCups->Home() / "endless.ps";
   test::WriteAll(endless, "%!PS\n{ 1 pop } loop\n");
   ::chmod(endless.c_str(), 0644);
-  const pid_t pid = test::StartProgram(
-      {Backend().string(), "2", "root", "Endless", "1", "", endless.string()}, env,
-      gCups->Home() / "cancel.out", gCups->Home() / "cancel.err");
+  const pid_t pid =
+      test::StartProgram({Backend().string(), "2", "root", "Endless", "1", "", endless.string()},
+                         env, gCups->Home() / "cancel.out", gCups->Home() / "cancel.err");
   ASSERT_GT(pid, 0);
   for (int i = 0; i < 200 && JobFolders().empty(); ++i) std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(500ms);  // well into the conversion
@@ -337,8 +339,9 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
   EXPECT_TRUE(WIFEXITED(st));
   EXPECT_TRUE(JobFolders().empty());
   EXPECT_FALSE(fs::exists(HomeOf(kRoot) / "PDF" / "Endless.pdf"));
-  EXPECT_NE(test::ReadAll(gCups->Home() / "cancel.err").find("ERROR: No PDF made: the job was cancelled"),
-            std::string::npos);
+  EXPECT_NE(
+      test::ReadAll(gCups->Home() / "cancel.err").find("ERROR: No PDF made: the job was cancelled"),
+      std::string::npos);
 }
 
 }  // namespace

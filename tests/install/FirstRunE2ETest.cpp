@@ -105,7 +105,8 @@ TEST_F(FirstRun, InstallsThePrinterOnceAndPqremoveTakesItAway) {
 // A queue an earlier version left on the discarding device moves to the backend.
 TEST_F(FirstRun, MovesAQueueThatDiscardedJobsToTheBackend) {
   ASSERT_EQ(AddDiscardingQueue(), 0);
-  ASSERT_EQ(platform::SystemPrintSpooler().PrinterPort("Pelquin Writer"), platform::kDiscardingPort);
+  ASSERT_EQ(platform::SystemPrintSpooler().PrinterPort("Pelquin Writer"),
+            platform::kDiscardingPort);
   const RunResult r = Pelquin();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(PrinterLines(r.err).empty()) << r.err;

@@ -15,8 +15,8 @@ using namespace pq::test;
 TEST(FirstRunWithoutBackend, AddsNoQueueAndRemovesOneThatDiscardsJobs) {
   RunResult r = Pelquin();
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(PrinterLines(r.err), std::vector<std::string>{std::string("pelquin: ") +
-                                                          kPrinterNeedsBackendText})
+  EXPECT_EQ(PrinterLines(r.err),
+            std::vector<std::string>{std::string("pelquin: ") + kPrinterNeedsBackendText})
       << r.err;
   EXPECT_EQ(Listed("Pelquin Writer"), 0);
 

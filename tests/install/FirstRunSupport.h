@@ -31,8 +31,8 @@ class FirstRunEnvironment : public ::testing::Environment {
     const char* build = std::getenv("PQ_BUILD_DIR");
     const std::filesystem::path backend =
         std::filesystem::path(build ? build : ".") / "lib" / "cups" / "backend" / "pelquin";
-    cups_ = std::make_unique<PrivateCups>(allowAdmin_,
-                                          withBackend_ ? backend.string() : std::string());
+    cups_ =
+        std::make_unique<PrivateCups>(allowAdmin_, withBackend_ ? backend.string() : std::string());
     gCups = cups_.get();
     const auto home = cups_->Home();
     for (const char* d : {"config", "data", "tmp", "run", "work"})

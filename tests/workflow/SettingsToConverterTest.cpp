@@ -524,6 +524,13 @@ std::vector<TRow> Rows() {
        Set([](S& s) { s.DocInfo = false; }),
        {"-dParseDSCCommentsForDocInfo=true"},
        {"-dParseDSCCommentsForDocInfo=false"}},
+      // The printer's folder: no switch of the converter.
+      {"Printer",
+       "OutputFolder",
+       "~/Printed",
+       Set([](S& s) { s.PrintFolder = "~/Printed"; }),
+       {},
+       {}},
   };
 }
 
