@@ -155,6 +155,18 @@ std::vector<std::string> JobFolders() {
   return left;
 }
 
+// How many processes have Text in their command line.
+int ProcessesNaming(const std::string& Text) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string cmdline = test::ReadAll(e.path() / "cmdline");
+    if (cmdline.find(Text) != std::string::npos) ++n;
+  }
+  return n;
+}
+
 class Printer : public ::testing::Test {
  protected:
   // A fresh home for the user: private, with no settings file.
@@ -332,12 +344,14 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
   ASSERT_GT(pid, 0);
   for (int i = 0; i < 200 && JobFolders().empty(); ++i) std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(500ms);  // well into the conversion
-  ASSERT_FALSE(JobFolders().empty());
+  const std::vector<std::string> folders = JobFolders();
+  ASSERT_EQ(folders.size(), 1u);
   ::kill(pid, SIGTERM);
   int st = 0;
   ASSERT_EQ(::waitpid(pid, &st, 0), pid);
   EXPECT_TRUE(WIFEXITED(st));
   EXPECT_TRUE(JobFolders().empty());
+  EXPECT_EQ(ProcessesNaming(folders[0]), 0) << "the conversion of the job still runs";
   EXPECT_FALSE(fs::exists(HomeOf(kRoot) / "PDF" / "Endless.pdf"));
   EXPECT_NE(
       test::ReadAll(gCups->Home() / "cancel.err").find("ERROR: No PDF made: the job was cancelled"),
