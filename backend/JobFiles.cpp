@@ -149,10 +149,14 @@ TPlaced PlacePdf(const std::string& Source, const std::string& Folder, const std
     r.Error = "the output folder " + Folder + " belongs to another user";
     return r;
   }
-  const int in = ::open(Source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) {
+  // The source's folder may belong to the converting user: a link, a pipe or a
+  // device put there in its place is not read.
+  const int in = ::open(Source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat is {};
+  if (in < 0 || ::fstat(in, &is) != 0 || !S_ISREG(is.st_mode)) {
+    r.Error = "the PDF made cannot be read: " + ErrnoText(in < 0 ? errno : EINVAL);
+    if (in >= 0) ::close(in);
     ::close(dir);
-    r.Error = "the PDF made cannot be read: " + ErrnoText(errno);
     return r;
   }
   // A hidden name of our own: the user's viewers do not list it.

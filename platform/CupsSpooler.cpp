@@ -498,8 +498,10 @@ class CupsPrintSpooler : public IPrintSpooler {
     api.Delete(response);
     if (api.LastError() > IPP_STATUS_OK_CONFLICTING) {
       const char* why = api.LastErrorString();
-      // cupsd checks that a backend for the device URI's scheme is installed.
-      if (why && std::string(why).find("device-uri scheme") != std::string::npos)
+      // cupsd checks that a backend for the device URI's scheme is installed
+      // ("not possible"; its message is in the client's language).
+      if (api.LastError() == IPP_STATUS_ERROR_NOT_POSSIBLE ||
+          (why && std::string(why).find("device-uri scheme") != std::string::npos))
         return Fail(kPortNotInstalled);
       return Fail(why && *why ? why : "The print server refused");
     }

@@ -28,8 +28,7 @@ namespace {
 pq::test::PrivateCups* gCups = nullptr;
 
 int Run(const std::vector<std::string>& Argv, const std::vector<std::string>& Extra = {}) {
-  std::vector<std::string> env = {gCups->ServerVariable(), "PATH=/usr/bin:/bin",
-                                  "LC_ALL=C.UTF-8"};
+  std::vector<std::string> env = {gCups->ServerVariable(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
   env.insert(env.end(), Extra.begin(), Extra.end());
   return pq::test::RunProgram(Argv, env, gCups->Home() / "run.out", gCups->Home() / "run.err");
 }
@@ -105,8 +104,9 @@ int main(int argc, char** argv) {
 
   std::vector<double> printed, direct;
   for (int r = 0; r < reps; ++r) {
-    const fs::path out = homes / "root" / "PDF" /
-                         (r == 0 ? std::string("Bench.pdf") : "Bench (" + std::to_string(r + 1) + ").pdf");
+    const fs::path out =
+        homes / "root" / "PDF" /
+        (r == 0 ? std::string("Bench.pdf") : "Bench (" + std::to_string(r + 1) + ").pdf");
     const auto t0 = Clock::now();
     Run({"/usr/bin/lp", "-d", "Pelquin_Writer", "-t", "Bench", pdf.string()});
     if (!AwaitFile(out, 60)) {
@@ -135,10 +135,12 @@ int main(int argc, char** argv) {
   }
 
   const double p = Median(printed), d = Median(direct);
-  std::printf("20-page PDF printed to Pelquin Writer until its PDF exists: %8.1f ms (median of %d)\n",
-              p, reps);
+  std::printf(
+      "20-page PDF printed to Pelquin Writer until its PDF exists: %8.1f ms (median of %d)\n", p,
+      reps);
   std::printf("pelquin on the PostScript CUPS produced:                      %8.1f ms\n", d);
-  std::printf("the printer's extra cost (CUPS filters, hand-over):           %8.1f ms (goal <= 300)\n",
-              p - d);
+  std::printf(
+      "the printer's extra cost (CUPS filters, hand-over):           %8.1f ms (goal <= 300)\n",
+      p - d);
   return 0;
 }

@@ -191,6 +191,8 @@ class Printer : public ::testing::Test {
     fs::copy_file(Examples() / "hello.ps", in / "hello.ps");
     RunAs(kRoot, {"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
                   "-sOutputFile=" + (in / "hello.pdf").string(), (in / "hello.ps").string()});
+    RunAs(kRoot, {"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r30",
+                  "-sOutputFile=" + (in / "hello.png").string(), (in / "hello.ps").string()});
     test::WriteAll(in / "report.txt", "Quarterly report\nRevenue rose by five percent.\n");
     return in;
   }
@@ -199,12 +201,12 @@ class Printer : public ::testing::Test {
   }
 };
 
-// PostScript, PDF and text, by root and by an ordinary user: three PDFs of one
+// PostScript, PDF, text and an image, by root and by an ordinary user: PDFs of one
 // title, numbered, each with its input's text, owned by the user, one log line
 // each, and no job folder left.
-TEST_F(Printer, TurnsPostScriptPdfAndTextJobsIntoTheUsersPdfs) {
+TEST_F(Printer, TurnsEveryKindOfJobIntoTheUsersPdfs) {
   const fs::path in = Inputs();
-  ASSERT_TRUE(fs::exists(in / "hello.pdf"));
+  ASSERT_TRUE(fs::exists(in / "hello.pdf") && fs::exists(in / "hello.png"));
   const std::string helloText = PdfText(in / "hello.pdf");
   ASSERT_NE(helloText.find("PostScript in, PDF out."), std::string::npos) << helloText;
   for (const TUser& u : {kRoot, kNobody}) {
@@ -223,6 +225,7 @@ TEST_F(Printer, TurnsPostScriptPdfAndTextJobsIntoTheUsersPdfs) {
         {in / "hello.pdf", "Quarterly report (2).pdf", helloText},
         {in / "report.txt", "Quarterly report (3).pdf",
          "Quarterly report Revenue rose by five percent."},
+        {in / "hello.png", "Quarterly report (4).pdf", ""},  // an image: no text
     };
     for (const Job& j : jobs) {
       const int id = Print(u, "Quarterly report", j.File);
@@ -243,8 +246,8 @@ TEST_F(Printer, TurnsPostScriptPdfAndTextJobsIntoTheUsersPdfs) {
     }
     EXPECT_EQ(fs::status(HomeOf(u) / "PDF").permissions(), fs::perms::owner_all);
     const std::string log = test::ReadAll(HomeOf(u) / ".local/state/pelquin/print.log");
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
-    EXPECT_NE(log.find("PDF saved: " + (HomeOf(u) / "PDF" / "Quarterly report (3).pdf").string()),
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+    EXPECT_NE(log.find("PDF saved: " + (HomeOf(u) / "PDF" / "Quarterly report (4).pdf").string()),
               std::string::npos)
         << log;
   }
