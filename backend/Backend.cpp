@@ -241,9 +241,10 @@ int Convert(const TJob& Job, const std::string& Document, const std::string& Pdf
     if (asRoot && !BecomeUser(nullptr, kNobody, kNobody)) ::_exit(126);
     if (::getuid() == 0 || ::geteuid() == 0) ::_exit(126);
     if (::chdir(Job.Folder.c_str()) != 0) ::_exit(126);
+    const std::string who = asRoot ? "nobody" : Job.User.Name;
     std::vector<std::string> env = {"HOME=" + (asRoot ? Job.Folder : Job.User.Home),
-                                    "USER=" + Job.User.Name,
-                                    "LOGNAME=" + Job.User.Name,
+                                    "USER=" + who,
+                                    "LOGNAME=" + who,
                                     "PATH=/usr/bin:/bin",
                                     "TMPDIR=" + Job.Folder,
                                     "LANG=C.UTF-8"};
