@@ -169,6 +169,10 @@ int ProcessesNaming(const std::string& Text) {
 
 class Printer : public ::testing::Test {
  protected:
+  // The backend changes users only as root, as CUPS starts it on a system.
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "the printer's jobs change users: needs root";
+  }
   // A fresh home for the user: private, with no settings file.
   static void MakeHome(const TUser& U) {
     fs::remove_all(HomeOf(U));
@@ -333,9 +337,15 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
                               (Examples() / "hello.ps").string()},
                              env);
   EXPECT_EQ(unknown.Status, 1);
-  EXPECT_EQ(unknown.Err,
-            "ERROR: No PDF made: the user \"no-such-user-pq\" who printed the job is unknown on "
-            "this computer\n");
+  const std::string reason =
+      "No PDF made: the user \"no-such-user-pq\" who printed the job is unknown on this computer";
+  EXPECT_EQ(unknown.Err, "ERROR: " + reason + "\n");
+  // Through the server, the job's reason.
+  const TRun lp = RunAs(kRoot, {"/usr/bin/lp", "-U", "no-such-user-pq", "-d", "Pelquin_Writer",
+                                (Examples() / "hello.ps").string()});
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(lp.Out, m, std::regex("Pelquin_Writer-([0-9]+)"))) << lp.Err;
+  EXPECT_NE(AwaitJob(std::stoi(m[1])).find("Status: " + reason), std::string::npos);
 
   // Runs until it is stopped.
   const fs::path endless = gCups->Home() / "endless.ps";
