@@ -115,6 +115,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     printed.push_back(Ms(t0));
+    // The whole document came through.
+    Run({"/usr/bin/pdfinfo", out.string()});
+    if (pq::test::ReadAll(work / "run.out").find("Pages:           20\n") == std::string::npos) {
+      std::fprintf(stderr, "bench_print: the printer's PDF lacks pages\n");
+      return 1;
+    }
   }
 
   // The same conversion by the program itself, as the backend's child does it.
