@@ -117,9 +117,28 @@ int RemoveEntry(const char* Path, const struct stat*, int Kind, struct FTW*) {
   return 0;
 }
 
-// Removes the job's folder without following any link in it.
-void RemoveFolder(const std::string& Folder) {
-  if (!Folder.empty()) ::nftw(Folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+// Removes the job's folder without following any link in it; a folder of
+// nobody's is removed as nobody, so that root unlinks nothing in a tree
+// another user could change meanwhile.
+void RemoveFolder(const std::string& Folder, bool AsNobody) {
+  if (Folder.empty()) return;
+  if (!AsNobody) {
+    ::nftw(Folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    return;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (BecomeUser(nullptr, kNobody, kNobody))
+      ::nftw(Folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    ::_exit(0);
+  }
+  if (pid > 0)
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  // What nobody could not take (a step of the hand-over failed half-way).
+  struct stat st {};
+  if (::lstat(Folder.c_str(), &st) == 0)
+    ::nftw(Folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::string LastLine(const std::string& File) {
@@ -357,7 +376,9 @@ int RunJob(TJob& Job, int Document) {
     saved = placed.Path;
     why = placed.Error;
   }
-  RemoveFolder(folder);
+  // Given to nobody only once the document was stored there.
+  struct stat st {};
+  RemoveFolder(folder, asRoot && ::stat(folder.c_str(), &st) == 0 && st.st_uid == kNobody);
   return Finish(Job, saved, why);
 }
 
