@@ -27,6 +27,8 @@
 #include "settings/IniFile.h"
 #include "workflow/OfficeConversion.h"
 
+extern char** environ;
+
 namespace fs = std::filesystem;
 
 namespace pq::batch {
@@ -158,6 +160,38 @@ void Look(TFolder& F, Clock::time_point Now) {
     It = Present.count(It->first) ? std::next(It) : F.Seen.erase(It);
 }
 
+// The first start's steps (installation, settings written) done once by a run
+// of its own, before any worker could race another on them; its lines are said
+// only when it did not make the settings ready.
+bool PrepareSettings(std::ostream& Err) {
+  if (WorkersMayStart(DefaultSettingsFile())) return true;
+  std::vector<std::string> Environment;
+  for (char** E = environ; E && *E; ++E) {
+    const std::string Entry = *E;
+    // Without a display a run that names nothing ends instead of opening the window.
+    if (Entry.rfind("DISPLAY=", 0) != 0 && Entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+      Environment.push_back(Entry);
+  }
+  platform::TChild Child = platform::StartChild(platform::SelfProgram(), {""}, Environment);
+  std::string Text;
+  platform::TChildEnd End;
+  while (Child.Pid > 0 && !platform::ReapChild(Child.Pid, End, false)) {
+    char Buf[4096];
+    for (int Fd : {Child.Out, Child.Err})
+      for (ssize_t N; (N = ::read(Fd, Buf, sizeof Buf)) > 0;) Text.append(Buf, static_cast<size_t>(N));
+    ::usleep(20000);
+  }
+  char Buf[4096];
+  for (int Fd : {Child.Out, Child.Err}) {
+    for (ssize_t N; Fd >= 0 && (N = ::read(Fd, Buf, sizeof Buf)) > 0;)
+      Text.append(Buf, static_cast<size_t>(N));
+    if (Fd >= 0) ::close(Fd);
+  }
+  if (WorkersMayStart(DefaultSettingsFile())) return true;
+  Err << Text << "pelquin: the settings are not ready for watching folders\n";
+  return false;
+}
+
 }  // namespace
 
 int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Options,
@@ -167,6 +201,7 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
         << DefaultSettingsFile() << "\n";
     return 1;
   }
+  if (!PrepareSettings(Err)) return 1;
   platform::TSignalReader Signals;
   std::vector<std::unique_ptr<TFolder>> Watched;
   for (const std::string& Name : Folders) {
