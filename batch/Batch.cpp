@@ -105,7 +105,7 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
         } else {
           ++Outcome.Failed;
           // A worker's own handler exits with 128 + the signal.
-          const int Signal = R.End.Signal        ? R.End.Signal
+          const int Signal = R.End.Signal         ? R.End.Signal
                              : R.End.Status > 128 ? R.End.Status - 128
                                                   : 0;
           if (Signal) {

@@ -37,7 +37,8 @@ std::vector<std::string> WatchedFolders(const std::string& SettingsFile) {
   const IniFile Ini = IniFile::Load(SettingsFile);
   std::vector<std::string> Folders;
   for (int I = 1; I <= 99; ++I)
-    if (auto Folder = Ini.ReadString("Watch", "Folder" + std::to_string(I)); Folder && !Folder->empty())
+    if (auto Folder = Ini.ReadString("Watch", "Folder" + std::to_string(I));
+        Folder && !Folder->empty())
       Folders.push_back(*Folder);
   return Folders;
 }
@@ -109,7 +110,8 @@ void GiveBack(TFolder& F, const std::string& Name) {
 void Recover(TFolder& F) {
   std::error_code E;
   std::vector<std::string> Jobs;
-  for (const auto& Entry : fs::directory_iterator(F.Work, E)) Jobs.push_back(Entry.path().filename());
+  for (const auto& Entry : fs::directory_iterator(F.Work, E))
+    Jobs.push_back(Entry.path().filename());
   for (const std::string& Name : Jobs) {
     if (Exists(F.Work / Name / kDone))
       Commit(F, Name);
@@ -133,7 +135,8 @@ std::string SetUp(TFolder& F) {
     if (E) return "pelquin: " + P.string() + " cannot be made: " + E.message();
   }
   F.Lock = std::make_unique<platform::TFileLock>((F.Root / ".pqwatch.lock").string());
-  if (!F.Lock->Held()) return "pelquin: " + F.Root.string() + " is already watched by another pelquin";
+  if (!F.Lock->Held())
+    return "pelquin: " + F.Root.string() + " is already watched by another pelquin";
   F.Events = std::make_unique<platform::TFolderEvents>(F.In.string());
   if (F.Events->Fd() < 0) return "pelquin: " + F.In.string() + " cannot be watched";
   Recover(F);
@@ -178,7 +181,8 @@ bool PrepareSettings(std::ostream& Err) {
   while (Child.Pid > 0 && !platform::ReapChild(Child.Pid, End, false)) {
     char Buf[4096];
     for (int Fd : {Child.Out, Child.Err})
-      for (ssize_t N; (N = ::read(Fd, Buf, sizeof Buf)) > 0;) Text.append(Buf, static_cast<size_t>(N));
+      for (ssize_t N; (N = ::read(Fd, Buf, sizeof Buf)) > 0;)
+        Text.append(Buf, static_cast<size_t>(N));
     ::usleep(20000);
   }
   char Buf[4096];
@@ -230,8 +234,7 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
     TFolder& F = *A.Folder;
     const fs::path Job = F.Work / A.Name;
     F.Bases.erase(PdfName(A.Name));
-    if (R.End.Status == 0 && Exists(Job / PdfName(A.Name)) &&
-        WriteNewFile(Job / kDone, {})) {
+    if (R.End.Status == 0 && Exists(Job / PdfName(A.Name)) && WriteNewFile(Job / kDone, {})) {
       Commit(F, A.Name);
       Err << "pelquin: " << (F.In / A.Name).string() << " -> " << (F.Out / PdfName(A.Name)).string()
           << "\n";

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -95,7 +96,11 @@ std::vector<TWorkerResult> TWorkerPool::Wait(int Milliseconds, const std::vector
     if (R.ErrOpen) Fds.push_back({R.Child.Err, POLLIN, 0}), Owners.push_back({Id, R.Child.Err});
   }
   for (int Fd : ExtraFds) Fds.push_back({Fd, POLLIN, 0});
-  const int Ready = ::poll(Fds.data(), Fds.size(), Milliseconds);
+  // A worker whose output has ended is about to end itself: looked at again soon.
+  bool Ending = false;
+  for (const auto& [Id, R] : FRunning) Ending = Ending || (!R.OutOpen && !R.ErrOpen);
+  const int Ready =
+      ::poll(Fds.data(), Fds.size(), Ending ? std::min(Milliseconds, 2) : Milliseconds);
   if (Ready > 0) {
     if (Fds[0].revents & POLLIN)
       if (const int Sig = FSignals.Take(); Sig && !FSignal) FSignal = Sig;

@@ -133,10 +133,9 @@ TFileLock::~TFileLock() {
 
 TFolderEvents::TFolderEvents(const std::string& Folder) {
   FFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (FFd >= 0 &&
-      ::inotify_add_watch(FFd, Folder.c_str(),
-                          IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY | IN_ATTRIB |
-                              IN_ONLYDIR) < 0) {
+  if (FFd >= 0 && ::inotify_add_watch(FFd, Folder.c_str(),
+                                      IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY |
+                                          IN_ATTRIB | IN_ONLYDIR) < 0) {
     ::close(FFd);
     FFd = -1;
   }

@@ -180,8 +180,7 @@ std::string TakeRunOptions(std::vector<std::string>& args, TRunOptions& options)
     if (args[0] == "--timeout") {
       if (args.size() < 2) return "pelquin: --timeout needs a number of seconds";
       if (!number(args[1], options.TimeLimit))
-        return "pelquin: --timeout takes a whole number of seconds above 0, not '" + args[1] +
-               "'";
+        return "pelquin: --timeout takes a whole number of seconds above 0, not '" + args[1] + "'";
     } else if (args[0] == "--jobs") {
       if (args.size() < 2) return "pelquin: --jobs needs a number";
       if (!number(args[1], options.Jobs))

@@ -63,9 +63,9 @@ extern const char* const kUsageText;
 
 // Options of the run itself, taken from the front of the arguments before the walk.
 struct TRunOptions {
-  int TimeLimit = 0;  // seconds a conversion may take; 0 none
-  int Jobs = 0;       // conversions at once for several files; 0 one per processor
-  bool Watch = false; // the arguments left are folders to watch
+  int TimeLimit = 0;   // seconds a conversion may take; 0 none
+  int Jobs = 0;        // conversions at once for several files; 0 one per processor
+  bool Watch = false;  // the arguments left are folders to watch
 };
 
 // Takes leading "--timeout SECONDS", "--jobs N" and "--watch" off args into

@@ -47,8 +47,8 @@ std::vector<std::string> Environment() {
 double Pelquin(std::vector<std::string> Args) {
   Args.insert(Args.begin(), PQ_PELQUIN);
   const auto T0 = Clock::now();
-  const int Status = pq::test::RunProgram(Args, Environment(), gRoot / "out.txt",
-                                          gRoot / "err.txt", gRoot / "work");
+  const int Status = pq::test::RunProgram(Args, Environment(), gRoot / "out.txt", gRoot / "err.txt",
+                                          gRoot / "work");
   const double Ms = std::chrono::duration<double, std::milli>(Clock::now() - T0).count();
   return Status == 0 ? Ms : -1;
 }
@@ -86,7 +86,8 @@ double WatchLatency() {
     fs::copy_file(fs::path(PQ_SOURCE_DIR) / "examples" / "hello.ps", Folder / ("." + Name));
     const auto T0 = Clock::now();
     fs::rename(Folder / ("." + Name), Folder / "In" / (Name + ".ps"));
-    while (!fs::exists(Folder / "Out" / (Name + ".pdf")) && Clock::now() - T0 < std::chrono::seconds(30))
+    while (!fs::exists(Folder / "Out" / (Name + ".pdf")) &&
+           Clock::now() - T0 < std::chrono::seconds(30))
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - T0).count());
   }
@@ -116,9 +117,10 @@ int main() {
   for (int I = 0; I < 5; ++I) Single.push_back(Pelquin({"page0.ps"}));
   std::sort(Single.begin(), Single.end());
   const double Latency = WatchLatency();
-  std::printf("watched folder: dropped to PDF %.0f ms; one conversion alone %.0f ms; "
-              "difference %.0f ms\n",
-              Latency, Single[2], Latency - Single[2]);
+  std::printf(
+      "watched folder: dropped to PDF %.0f ms; one conversion alone %.0f ms; "
+      "difference %.0f ms\n",
+      Latency, Single[2], Latency - Single[2]);
   std::error_code Ignored;
   fs::remove_all(gRoot, Ignored);
   return 0;

@@ -34,7 +34,9 @@ TEST_F(SplitTest, EachFileGetsWhatAppliedToIt) {
   const Case cases[] = {
       {"plain files", {a, b}, {{a}, {b}}},
       {"a switch applies to the files after it", {a, "/LINKS", b}, {{a}, {"/links", b}}},
-      {"the kind word goes to every run", {"ps", a, "/nodocinfo", b}, {{"ps", a}, {"ps", "/nodocinfo", b}}},
+      {"the kind word goes to every run",
+       {"ps", a, "/nodocinfo", b},
+       {{"ps", a}, {"ps", "/nodocinfo", b}}},
       {"the settings file is loaded where it stood",
        {"/links", "/cfg", cfg, a, "/cfg", b},
        {{"/links", "/cfg", cfg, a}, {"/links", "/cfg", cfg, b}}},

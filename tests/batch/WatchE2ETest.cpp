@@ -115,8 +115,7 @@ TEST_F(WatchTest, DroppedPresentAndCorruptFiles) {
   // A second watcher on the folder says so and ends.
   const auto second = world.Run({"--watch", folder.string()});
   EXPECT_EQ(second.status, 1);
-  EXPECT_NE(second.err.find("already watched by another pelquin"), std::string::npos)
-      << second.err;
+  EXPECT_NE(second.err.find("already watched by another pelquin"), std::string::npos) << second.err;
   EXPECT_EQ(Stop(), 128 + SIGTERM);
 
   // Sources deleted when the folder says so.
@@ -129,7 +128,8 @@ TEST_F(WatchTest, DroppedPresentAndCorruptFiles) {
 
 TEST_F(WatchTest, SlowCopyIsTakenWhenComplete) {
   // The real two seconds: a file copied in pieces is not taken before its end.
-  const std::string page = "/Helvetica findfont 20 scalefont setfont 72 720 moveto (p) show showpage\n";
+  const std::string page =
+      "/Helvetica findfont 20 scalefont setfont 72 720 moveto (p) show showpage\n";
   ASSERT_GT(Watch(), 0);
   const fs::path target = folder / "In" / "slow.ps";
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
