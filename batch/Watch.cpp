@@ -239,9 +239,13 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
       Err << "pelquin: " << (F.In / A.Name).string() << " -> " << (F.Out / PdfName(A.Name)).string()
           << "\n";
     } else if (R.End.Status == 0 || R.End.Status == 1 || R.End.Signal) {
+      // The log names the file as the user dropped it, not the job folder's copy.
       std::string Log = R.Err;
+      const std::string Taken = (Job / A.Name).string(), Dropped = (F.In / A.Name).string();
+      for (auto At = Log.find(Taken); At != std::string::npos; At = Log.find(Taken, At))
+        Log.replace(At, Taken.size(), Dropped);
       if (R.End.Signal) {
-        TJob J{(Job / A.Name).string(), {}, ModeForNamedFile(0, A.Name)};
+        TJob J{Dropped, {}, ModeForNamedFile(0, A.Name)};
         Log += WorkerEndedText(J, R.End.Signal) + "\n";
       }
       std::error_code E;

@@ -107,7 +107,9 @@ TEST_F(WatchTest, DroppedPresentAndCorruptFiles) {
   EXPECT_TRUE(pq::test::QpdfCheckPasses(folder / "Out" / "moved.pdf"));
   EXPECT_EQ(Errors(), (Names{"corrupt.ps", "corrupt.ps.log"}));
   const std::string log = ReadAll(folder / "Errors" / "corrupt.ps.log");
-  EXPECT_NE(log.find("no PDF was made"), std::string::npos) << log;
+  EXPECT_NE(log.find("no PDF was made from " + (folder / "In" / "corrupt.ps").string()),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("/undefined"), std::string::npos) << log;
   EXPECT_EQ(In(), Names{".hidden.ps"});
   EXPECT_TRUE(Work().empty());
