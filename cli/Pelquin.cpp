@@ -5,21 +5,82 @@
 
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "batch/Batch.h"
+#include "batch/Jobs.h"
+#include "batch/Watch.h"
+#include "batch/WorkerPool.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
+#include "platform/ChildProcess.h"
 #include "platform/Display.h"
 #include "platform/ProgramExec.h"
 #include "platform/SignalCleanup.h"
 #include "workflow/CommandLine.h"
 #include "workflow/UnattendedRun.h"
 
+namespace {
+
+// The suite of unattended runs, on the pipe and profile the environment names.
+pq::lo::TOfficeStartOptions UnattendedOffice() {
+  pq::lo::TOfficeStartOptions office = pq::lo::StartOptionsFromEnvironment(true);
+  office.OwnDocumentsOnly = true;
+  // A worker of a batch leaves the suite to the batch that holds it.
+  office.SuiteKept = std::getenv(pq::batch::kSuiteKeptVariable) != nullptr;
+  return office;
+}
+
+// Attaches to the suite for a batch's documents (starting it when nobody answers);
+// what it gives back ends only a suite it started.
+std::function<void()> HoldOffice() {
+  auto office = std::make_shared<pq::lo::TLibreOfficeAutomation>(UnattendedOffice());
+  office->Connect(pq::TDocumentMode::dmWord);
+  return [office] {
+    if (office->StartedProcess() != 0) office->Release();
+  };
+}
+
+// A job of the printer: --print-job FILE --title TITLE --pdf PDF.
+int RunPrintJob(const std::vector<std::string>& args, const pq::TRunOptions& options) {
+  if (args.size() != 6 || args[2] != "--title" || args[4] != "--pdf") {
+    std::cerr << "pelquin: --print-job FILE --title TITLE --pdf PDF\n";
+    return 1;
+  }
+  // The document is untrusted: Ghostscript never reads it with root's rights.
+  if (::geteuid() == 0) {
+    std::cerr << "pelquin: print jobs are not converted as root\n";
+    return 1;
+  }
+  try {
+    pq::TUnattendedServices services;
+    services.TimeLimit = options.TimeLimit;
+    pq::TUnattendedRun run(services, std::cerr);
+    return run.RunPrintJob(args[1], args[3], args[5]);
+  } catch (const std::exception& e) {
+    std::cerr << "pelquin: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+[[noreturn]] void End(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(status);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   pq::platform::InstallSignalCleanup();
+  // A worker of a batch or a watched folder ends with the run that started it.
+  if (const char* parent = std::getenv(pq::batch::kWorkerVariable))
+    pq::platform::EndWithParent(static_cast<pid_t>(std::atol(parent)));
   // The arguments as the system gave them, byte for byte: file names need not be
   // UTF-8 and may look like options of other programs.
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -31,27 +92,23 @@ int main(int argc, char** argv) {
   }
 
   // A job of the printer, started by its backend as the job's user.
-  if (!args.empty() && args[0] == "--print-job") {
-    if (args.size() != 6 || args[2] != "--title" || args[4] != "--pdf") {
-      std::cerr << "pelquin: --print-job FILE --title TITLE --pdf PDF\n";
-      return 1;
+  if (!args.empty() && args[0] == "--print-job") End(RunPrintJob(args, options));
+  if (options.Watch) {
+    std::vector<std::string> folders = args;
+    if (folders.empty()) folders = pq::batch::WatchedFolders(pq::batch::DefaultSettingsFile());
+    pq::batch::TWatchOptions watch{options.Jobs, options.TimeLimit, HoldOffice};
+    End(pq::batch::RunWatch(folders, watch, std::cerr));
+  }
+  // Several files: a run of their own for each, unless the settings are not ready
+  // for that (a first start converts nothing, as in one run).
+  if (args.size() > 1 && pq::batch::WorkerCount(options.Jobs) > 1 &&
+      pq::batch::WorkersMayStart(pq::batch::DefaultSettingsFile())) {
+    const pq::batch::TSplitCommandLine split = pq::batch::SplitCommandLine(args);
+    if (split.Jobs.size() > 1) {
+      pq::batch::TBatchOptions batch{options.Jobs, options.TimeLimit,
+                                     pq::platform::DisplayPresent(), HoldOffice};
+      End(pq::batch::RunBatch(split, batch, std::cout, std::cerr));
     }
-    // The document is untrusted: Ghostscript never reads it with root's rights.
-    if (::geteuid() == 0) {
-      std::cerr << "pelquin: print jobs are not converted as root\n";
-      return 1;
-    }
-    int status = 1;
-    try {
-      pq::TUnattendedServices services;
-      services.TimeLimit = options.TimeLimit;
-      pq::TUnattendedRun run(services, std::cerr);
-      status = run.RunPrintJob(args[1], args[3], args[5]);
-    } catch (const std::exception& e) {
-      std::cerr << "pelquin: " << e.what() << "\n";
-    }
-    std::cerr.flush();
-    std::_Exit(status);
   }
 
   if (!args.empty()) {
@@ -62,9 +119,7 @@ int main(int argc, char** argv) {
       services.TimeLimit = options.TimeLimit;
       // Nobody watches an unattended run: the suite it starts has no window.
       services.Office = [] {
-        pq::lo::TOfficeStartOptions office = pq::lo::StartOptionsFromEnvironment(true);
-        office.OwnDocumentsOnly = true;
-        return std::make_unique<pq::lo::TLibreOfficeAutomation>(std::move(office));
+        return std::make_unique<pq::lo::TLibreOfficeAutomation>(UnattendedOffice());
       };
       pq::TUnattendedRun run(services, std::cerr);
       done = run.Run(args);
@@ -74,11 +129,7 @@ int main(int argc, char** argv) {
     }
     // Everything is written and closed: the end skips the teardown of the UNO
     // runtime, whose threads may still be reading from the suite.
-    if (done) {
-      std::cout.flush();
-      std::cerr.flush();
-      std::_Exit(*done);
-    }
+    if (done) End(*done);
   }
   // The window gets the arguments without the options taken here.
   std::vector<char*> windowArgv{argv[0]};

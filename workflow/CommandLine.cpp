@@ -35,8 +35,9 @@ constexpr std::array<std::pair<std::string_view, TCommandLineSwitch>, 7> kSwitch
 }  // namespace
 
 const char* const kUsageText =
-    "Usage: pelquin [--timeout SECONDS] [doc|xls|ppt|ps] [SWITCH...] FILE... [SWITCH...] "
-    "[FILE...]\n"
+    "Usage: pelquin [--timeout SECONDS] [--jobs N] [doc|xls|ppt|ps] [SWITCH...] FILE... "
+    "[SWITCH...] [FILE...]\n"
+    "       pelquin [--timeout SECONDS] [--jobs N] --watch [FOLDER...]\n"
     "       pelquin --help | --version\n"
     "\n"
     "Converts each FILE to a PDF beside it (same name, extension .pdf) without any\n"
@@ -58,6 +59,12 @@ const char* const kUsageText =
     "\n"
     "  --timeout SECONDS           stop a conversion that takes longer (it fails,\n"
     "                              an older PDF stays); first on the line\n"
+    "  --jobs N                    convert at most N files at once, each in a run\n"
+    "                              of its own (default: one per processor; 1: one\n"
+    "                              after the other in this run)\n"
+    "  --watch [FOLDER...]         convert what is dropped into each FOLDER's In/\n"
+    "                              to Out/ (failures to Errors/) until stopped;\n"
+    "                              without FOLDER, those of [Watch] in the settings\n"
     "\n"
     "Exit status: 0 every named file was converted, 1 a conversion failed or words\n"
     "were left unused, 2 no named file existed and there is no display.\n";
@@ -160,14 +167,27 @@ std::optional<int> HandleInfoOption(const std::vector<std::string>& args, std::o
 }
 
 std::string TakeRunOptions(std::vector<std::string>& args, TRunOptions& options) {
-  while (!args.empty() && args[0] == "--timeout") {
-    if (args.size() < 2) return "pelquin: --timeout needs a number of seconds";
-    const std::string& text = args[1];
-    int seconds = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size() || seconds <= 0)
-      return "pelquin: --timeout takes a whole number of seconds above 0, not '" + text + "'";
-    options.TimeLimit = seconds;
+  auto number = [](const std::string& text, int& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value > 0;
+  };
+  while (!args.empty()) {
+    if (args[0] == "--watch") {
+      options.Watch = true;
+      args.erase(args.begin());
+      break;
+    }
+    if (args[0] == "--timeout") {
+      if (args.size() < 2) return "pelquin: --timeout needs a number of seconds";
+      if (!number(args[1], options.TimeLimit))
+        return "pelquin: --timeout takes a whole number of seconds above 0, not '" + args[1] + "'";
+    } else if (args[0] == "--jobs") {
+      if (args.size() < 2) return "pelquin: --jobs needs a number";
+      if (!number(args[1], options.Jobs))
+        return "pelquin: --jobs takes a whole number above 0, not '" + args[1] + "'";
+    } else {
+      break;
+    }
     args.erase(args.begin(), args.begin() + 2);
   }
   return {};

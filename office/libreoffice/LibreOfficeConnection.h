@@ -28,6 +28,9 @@ struct TOfficeStartOptions {
   // in front (unattended runs: the suite may be shared with the user and
   // other runs).
   bool OwnDocumentsOnly = false;
+  // A suite this object did not start is kept running for other runs (a batch
+  // that holds it for all its conversions).
+  bool SuiteKept = false;
 };
 
 // "pelquin-<user id>": ours, and one per user.

@@ -134,7 +134,8 @@ class TSuiteApplication : public IOfficeApplication {
   void Quit() override {
     Remote(state_, "LibreOffice cannot be quit", [&] {
       // When the suite is going to end, its closing events must not reach us.
-      const bool ours = state_.Session.StartedProcess() != 0 || state_.Session.Unattended();
+      const bool ours = state_.Session.StartedProcess() != 0 ||
+                        (!state_.Session.SuiteKept() && state_.Session.Unattended());
       bool ends = ours;
       for (const auto& d : state_.Session.OpenDocuments())
         ends = ends && ((IsOfMode(d, mode_) && state_.Session.Loaded(d)) || Leftover(d));

@@ -124,6 +124,8 @@ class TUnoSession {
   // program loaded and ends the suite it started when nothing else is open.
   void Abandon();
   const std::string& PipeName() const { return options_.PipeName; }
+  // Another process keeps the suite for its runs: it is never ended from here.
+  bool SuiteKept() const { return options_.SuiteKept; }
   // Drops the connection (the suite lost or released).
   void Drop();
 

@@ -20,8 +20,8 @@ namespace {
 
 // Bottom first: a folder may include only folders before it.
 const std::vector<std::string> kLayers = {
-    "core",     "platform", "bridge", "engine", "pdfmarks",  "office", "install",
-    "settings", "workflow", "app",    "cli",    "uninstall", "closer",
+    "core",     "platform", "bridge", "engine", "pdfmarks", "office",    "install",
+    "settings", "workflow", "batch",  "app",    "cli",      "uninstall", "closer",
 };
 
 // Never included from production code.

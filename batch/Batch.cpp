@@ -1,0 +1,129 @@
+#include "batch/Batch.h"
+
+#include <signal.h>
+
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "Product.h"
+#include "batch/WorkerPool.h"
+#include "install/Folders.h"
+#include "platform/ChildProcess.h"
+#include "platform/TempFiles.h"
+#include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
+#include "workflow/CommandLine.h"
+#include "workflow/StartFlow.h"
+
+namespace pq::batch {
+
+int WorkerCount(int Jobs) { return Jobs > 0 ? Jobs : platform::UsableProcessors(); }
+
+std::string DefaultSettingsFile() { return GetDataFolder("PDF", false) + "/pelquin.ini"; }
+
+bool WorkersMayStart(const std::string& DefaultSettingsFile) {
+  std::error_code Error;
+  if (!std::filesystem::is_regular_file(DefaultSettingsFile, Error)) return false;
+  const IniFile Ini = IniFile::Load(DefaultSettingsFile);
+  // An unattended run's end writes the printer's name when the file lacks it.
+  return !IsFirstRun(Ini.ReadString("Initialize", "Version", "")) &&
+         Ini.ReadString("General", "PSPrinter", "") == kProductName;
+}
+
+std::string WorkerEndedText(const TJob& Job, int Signal) {
+  const bool Crash = Signal == SIGSEGV || Signal == SIGBUS || Signal == SIGABRT ||
+                     Signal == SIGFPE || Signal == SIGILL;
+  const std::string Number = "(signal " + std::to_string(Signal) + ")";
+  if (Crash && Job.Kind == TDocumentMode::dmPostScript)
+    return "pelquin: Ghostscript crashed on " + Job.File + " " + Number;
+  if (Crash) return "pelquin: the conversion of " + Job.File + " crashed " + Number;
+  return "pelquin: the conversion of " + Job.File + " was ended " + Number;
+}
+
+namespace {
+
+bool NeedsOffice(const TSplitCommandLine& Split) {
+  for (const TJob& Job : Split.Jobs)
+    if (Job.Kind != TDocumentMode::dmPostScript) return true;
+  return false;
+}
+
+}  // namespace
+
+int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::ostream& Out,
+             std::ostream& Err) {
+  // Before any thread: the signals come through the pool's wait from here on.
+  platform::TSignalReader Signals;
+  std::vector<std::string> Extra;
+  std::function<void()> ReleaseOffice;
+  if (Options.HoldOffice && NeedsOffice(Split)) {
+    try {
+      ReleaseOffice = Options.HoldOffice();
+      Extra.push_back(std::string(kSuiteKeptVariable) + "=1");
+    } catch (const std::exception&) {
+      // Each run then meets the suite on its own and says what is wrong.
+    }
+  }
+  std::optional<int> Ended;
+  TCommandLineOutcome Outcome;
+  Outcome.Unused = Split.Unused;
+  {
+    TWorkerPool Pool(WorkerCount(Options.Jobs), Extra, Signals);
+    std::map<int, std::size_t> JobOf;  // worker id -> job
+    std::vector<std::optional<TWorkerResult>> Results(Split.Jobs.size());
+    std::size_t Next = 0, Printed = 0;
+    while (Printed < Split.Jobs.size()) {
+      while (Next < Split.Jobs.size() && Pool.HasRoom()) {
+        std::vector<std::string> Args;
+        if (Options.TimeLimit > 0) Args = {"--timeout", std::to_string(Options.TimeLimit)};
+        Args.insert(Args.end(), Split.Jobs[Next].Args.begin(), Split.Jobs[Next].Args.end());
+        std::string Why;
+        const int Id = Pool.Start(Args, Why);
+        if (Id < 0)
+          Results[Next] = TWorkerResult{-1, {}, "pelquin: " + Why + "\n", {}};
+        else
+          JobOf[Id] = Next;
+        ++Next;
+      }
+      for (TWorkerResult& R : Pool.Wait(200)) Results[JobOf.at(R.Id)] = std::move(R);
+      if (Pool.Signal()) {
+        Pool.StopAll();
+        Ended = 128 + Pool.Signal();
+        break;
+      }
+      for (; Printed < Results.size() && Results[Printed]; ++Printed) {
+        const TJob& Job = Split.Jobs[Printed];
+        const TWorkerResult& R = *Results[Printed];
+        Out << R.Out;
+        Out.flush();
+        Err << R.Err;
+        if (R.End.Status == 0) {
+          ++Outcome.Converted;
+        } else {
+          ++Outcome.Failed;
+          // A worker's own handler exits with 128 + the signal.
+          const int Signal = R.End.Signal         ? R.End.Signal
+                             : R.End.Status > 128 ? R.End.Status - 128
+                                                  : 0;
+          if (Signal) {
+            Err << WorkerEndedText(Job, Signal) << "\n" << NoPdfMadeText(Job.File, {});
+            // Its unfinished PDF beside the file (the older PDF stays as it was).
+            platform::RemoveOrphans(std::filesystem::path(Job.File).parent_path().string(),
+                                    ".pqpart");
+          }
+        }
+        Err.flush();
+      }
+    }
+  }
+  if (ReleaseOffice) ReleaseOffice();
+  if (Ended) return *Ended;
+  if (!Outcome.Unused.empty()) Err << UnusedArgumentsMessage(Outcome.Unused) << "\n";
+  Err.flush();
+  return CommandLineExitStatus(true, Outcome, Options.HasDisplay);
+}
+
+}  // namespace pq::batch

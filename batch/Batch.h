@@ -1,0 +1,47 @@
+#pragma once
+// A command line with several files converted by several runs of this program at
+// once, one per file; their messages printed per file in the order the files
+// were named, and the exit status of the whole command line.
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "batch/Jobs.h"
+
+namespace pq::batch {
+
+// Attaches to the office suite (starting it when nobody answers) and gives what
+// releases it again: that ends only a suite it started.
+using TOfficeHold = std::function<std::function<void()>()>;
+
+struct TBatchOptions {
+  int Jobs = 0;       // workers at once; 0 as many as processors may be used
+  int TimeLimit = 0;  // --timeout for each worker; 0 none
+  bool HasDisplay = false;
+  // For Office documents: the suite is held for the whole batch instead of each
+  // run starting and ending one. Empty: each run does as it would alone.
+  TOfficeHold HoldOffice;
+};
+
+// The number of workers Jobs asks for.
+int WorkerCount(int Jobs);
+
+// True when runs of their own may start at once: the default settings file
+// holds no first start and nothing a run would write at its end, so that the
+// runs cannot race each other's installation or settings writes.
+bool WorkersMayStart(const std::string& DefaultSettingsFile);
+
+// The default settings file of this user, as the runs read it.
+std::string DefaultSettingsFile();
+
+// The line that says how a worker that did not exit ended (signal Signal).
+std::string WorkerEndedText(const TJob& Job, int Signal);
+
+// Converts every job, at most Options.Jobs at once; each file's standard output
+// and error go to Out and Err together and in the order of Split. The exit
+// status as the command line would have had in one run; 128 + the signal when a
+// termination signal ended the batch (every worker ended and waited for first).
+int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::ostream& Out,
+             std::ostream& Err);
+
+}  // namespace pq::batch

@@ -1,0 +1,64 @@
+#pragma once
+// Runs of this program, one per job, at most a given number at once, each with
+// its standard output and error collected, its own temporary folder (removed when
+// it ends, whatever way it ends), and ending when this process ends.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ChildProcess.h"
+
+namespace pq::batch {
+
+// Set in a worker's environment to the pid of the process that started it.
+inline constexpr const char* kWorkerVariable = "PELQUIN_BATCH_PARENT";
+// Set when the office suite is kept by that process for all its workers.
+inline constexpr const char* kSuiteKeptVariable = "PELQUIN_OFFICE_KEPT";
+
+struct TWorkerResult {
+  int Id = -1;
+  std::string Out, Err;
+  platform::TChildEnd End;
+};
+
+class TWorkerPool {
+ public:
+  // Extra: "NAME=value" entries for every worker's environment.
+  TWorkerPool(int MaxWorkers, std::vector<std::string> Extra, platform::TSignalReader& Signals);
+  ~TWorkerPool();
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  bool HasRoom() const { return static_cast<int>(FRunning.size()) < FMax; }
+  bool Idle() const { return FRunning.empty(); }
+  // Starts a worker on Args; its id, or -1 (with the reason in Error) when it
+  // could not be started.
+  int Start(const std::vector<std::string>& Args, std::string& Error);
+  // Waits up to Milliseconds for output, an end or a signal (also on the extra
+  // descriptors) and returns the workers that ended.
+  std::vector<TWorkerResult> Wait(int Milliseconds, const std::vector<int>& ExtraFds = {});
+  // The termination signal that came, or 0.
+  int Signal() const { return FSignal; }
+  // SIGTERM to every worker (they clean up after themselves), then waits for them.
+  void StopAll();
+
+ private:
+  struct TRunning {
+    platform::TChild Child;
+    std::string Out, Err, TempFolder;
+    bool OutOpen = true, ErrOpen = true;
+  };
+  // One read, or (ToEnd) everything there is now.
+  void Drain(TRunning& R, int Fd, bool ToEnd);
+  TWorkerResult Finish(int Id, TRunning& R, const platform::TChildEnd& End);
+
+  int FMax;
+  std::string FProgram;
+  std::vector<std::string> FEnvironment;
+  platform::TSignalReader& FSignals;
+  std::map<int, TRunning> FRunning;
+  int FNextId = 0;
+  int FSignal = 0;
+};
+
+}  // namespace pq::batch

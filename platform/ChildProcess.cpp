@@ -1,0 +1,164 @@
+#include "platform/ChildProcess.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/RuntimeFolder.h"
+
+namespace pq::platform {
+
+TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
+                  const std::vector<std::string>& Environment) {
+  std::vector<std::string> args{Program};
+  args.insert(args.end(), Arguments.begin(), Arguments.end());
+  std::vector<std::string> env = Environment;
+  const std::vector<char*> argv = ExecPointers(args), envp = ExecPointers(env);
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return {};
+  }
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  ::posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawnattr_t attr;
+  ::posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
+  ::posix_spawnattr_setsigmask(&attr, &none);
+  ::posix_spawnattr_setsigdefault(&attr, &defaults);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  const int failed =
+      ::posix_spawn(&pid, Program.c_str(), &actions, &attr, argv.data(), envp.data());
+  ::posix_spawnattr_destroy(&attr);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (failed != 0) {
+    ::close(out[0]);
+    ::close(err[0]);
+    return {};
+  }
+  // Read without waiting: the pool reads what is there and goes on.
+  for (int fd : {out[0], err[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  return {pid, out[0], err[0]};
+}
+
+bool ReapChild(pid_t Pid, TChildEnd& End, bool Wait) {
+  int st = 0;
+  pid_t r;
+  do r = ::waitpid(Pid, &st, Wait ? 0 : WNOHANG);
+  while (r < 0 && errno == EINTR);
+  if (r == 0) return false;
+  End = {};
+  if (r == Pid && WIFEXITED(st)) End.Status = WEXITSTATUS(st);
+  if (r == Pid && WIFSIGNALED(st)) End.Signal = WTERMSIG(st);
+  return true;
+}
+
+std::string SelfProgram() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+void EndWithParent(pid_t Parent) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != Parent) ::raise(SIGTERM);
+}
+
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  const int count = CPU_COUNT(&set);
+  return count > 0 ? count : 1;
+}
+
+namespace {
+sigset_t TerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, sig);
+  return set;
+}
+}  // namespace
+
+TSignalReader::TSignalReader() {
+  const sigset_t set = TerminationSignals();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  FFd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+TSignalReader::~TSignalReader() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+int TSignalReader::Take() {
+  signalfd_siginfo info{};
+  if (FFd < 0 || ::read(FFd, &info, sizeof info) != sizeof info) return 0;
+  return static_cast<int>(info.ssi_signo);
+}
+
+TFileLock::TFileLock(const std::string& Path) {
+  FFd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(FFd);
+    FFd = -1;
+  }
+}
+
+TFileLock::~TFileLock() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+TFolderEvents::TFolderEvents(const std::string& Folder) {
+  FFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (FFd >= 0 && ::inotify_add_watch(FFd, Folder.c_str(),
+                                      IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY |
+                                          IN_ATTRIB | IN_ONLYDIR) < 0) {
+    ::close(FFd);
+    FFd = -1;
+  }
+}
+
+TFolderEvents::~TFolderEvents() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+std::vector<TFolderEvents::TEvent> TFolderEvents::Read() {
+  std::vector<TEvent> events;
+  alignas(inotify_event) char buf[8192];
+  for (;;) {
+    const ssize_t n = FFd >= 0 ? ::read(FFd, buf, sizeof buf) : -1;
+    if (n <= 0) break;
+    for (ssize_t off = 0; off < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
+      off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      if (e->len == 0 || (e->mask & IN_ISDIR)) continue;
+      events.push_back({e->name, (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0});
+    }
+  }
+  return events;
+}
+
+}  // namespace pq::platform

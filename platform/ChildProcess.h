@@ -1,0 +1,93 @@
+#pragma once
+// Child processes of a pool: started with their output on pipes, waited for
+// with the termination signals delivered as readable data, and ended with their
+// parent.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace pq::platform {
+
+struct TChild {
+  pid_t Pid = -1;
+  int Out = -1;  // read ends of the child's standard output and error
+  int Err = -1;
+};
+
+// Starts Program with Arguments (without its name) and exactly Environment
+// ("NAME=value"); standard input is /dev/null. The child starts with no signal
+// blocked and the termination signals at their defaults, whatever this process
+// has. The read ends do not block. Pid -1 when it could not be started.
+TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
+                  const std::vector<std::string>& Environment);
+
+struct TChildEnd {
+  int Status = -1;  // exit status, or -1
+  int Signal = 0;   // the signal that ended it, or 0
+};
+
+// Reaps the child when it has ended (Wait: waits for it); false when it still runs.
+bool ReapChild(pid_t Pid, TChildEnd& End, bool Wait);
+
+// The running program's own file.
+std::string SelfProgram();
+
+// This process receives SIGTERM when the process Parent ends (also by SIGKILL);
+// at once when Parent is gone already.
+void EndWithParent(pid_t Parent);
+
+// The number of processors this process may run on (at least 1).
+int UsableProcessors();
+
+// SIGTERM, SIGINT and SIGHUP blocked on the calling thread (and the threads it
+// starts later) and readable from Fd() instead. Make it before any thread starts.
+class TSignalReader {
+ public:
+  TSignalReader();
+  ~TSignalReader();
+  TSignalReader(const TSignalReader&) = delete;
+  TSignalReader& operator=(const TSignalReader&) = delete;
+  int Fd() const { return FFd; }
+  // The signal that came, or 0.
+  int Take();
+
+ private:
+  int FFd = -1;
+};
+
+// An exclusive lock on a file (created when missing) held while the object lives;
+// Held() is false when another process holds it.
+class TFileLock {
+ public:
+  explicit TFileLock(const std::string& Path);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+  bool Held() const { return FFd >= 0; }
+
+ private:
+  int FFd = -1;
+};
+
+// Names of files closed after writing, moved in, or created or changed in one
+// folder (not in its subfolders).
+class TFolderEvents {
+ public:
+  explicit TFolderEvents(const std::string& Folder);
+  ~TFolderEvents();
+  TFolderEvents(const TFolderEvents&) = delete;
+  TFolderEvents& operator=(const TFolderEvents&) = delete;
+  int Fd() const { return FFd; }
+  struct TEvent {
+    std::string Name;
+    bool Complete = false;  // closed after writing, or moved in
+  };
+  // The events that are ready to read (none when none are).
+  std::vector<TEvent> Read();
+
+ private:
+  int FFd = -1;
+};
+
+}  // namespace pq::platform

@@ -1,0 +1,153 @@
+// Several files on one command line of the built pelquin: a run of its own for
+// each, output per file in the order named, the exit status of the whole line.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/batch/WorkerProcesses.h"
+#include "tests/workflow/PelquinCase.h"
+
+namespace fs = std::filesystem;
+using pq::test::ReadAll;
+using pq::test::TPelquinCase;
+using pq::test::WriteAll;
+
+namespace {
+
+// Never ends by itself: stopped by the time limit, or by the test.
+constexpr char kEndless[] = "%!PS\n{ 1 pop } loop\n";
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(world.program.empty());
+    world.FirstStart();
+  }
+  // The block of lines a file's run printed, cut from the whole output.
+  static std::string Without(std::string text, const std::string& block) {
+    const auto at = text.find(block);
+    if (at != std::string::npos) text.erase(at, block.size());
+    return text;
+  }
+  TPelquinCase world;
+};
+
+TEST_F(BatchTest, TwelveFilesWithBadOnesAmongThem) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string name = "good" + std::to_string(i) + ".ps";
+    world.Sample(i % 2 ? "hello.ps" : "pages.ps", world.work / name);
+    names.push_back(name);
+  }
+  WriteAll(world.work / "corrupt.ps", "%!PS\nthis is not PostScript\n");
+  WriteAll(world.work / "empty.ps", "");
+  WriteAll(world.work / "endless.ps", kEndless);
+  WriteAll(world.work / "crash.ps", kEndless);
+  WriteAll(world.work / "crash.pdf", "%PDF-1.4 older\n");
+  // The crash and the time limit among the first runs, good files around them.
+  names.insert(names.begin() + 1, "crash.ps");
+  names.insert(names.begin() + 3, "endless.ps");
+  names.insert(names.begin() + 5, "corrupt.ps");
+  names.insert(names.begin() + 8, "empty.ps");
+  ASSERT_EQ(names.size(), 12u);
+
+  std::vector<std::string> args{"--timeout", "4", "--jobs", "4"};
+  args.insert(args.end(), names.begin(), names.end());
+  world.GiveAway();
+  const fs::path out = world.Root() / "out.txt", err = world.Root() / "err.txt";
+  const pid_t pid = pq::test::StartProgram(world.Argv(args), world.Env(), out, err, world.work);
+  ASSERT_GT(pid, 0);
+  // The worker on crash.ps crashes as a Ghostscript fault would end it.
+  pid_t worker = -1;
+  for (int i = 0; i < 300 && worker < 0; ++i) {
+    worker = pq::test::ChildRunning(pid, "crash.ps");
+    if (worker < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(worker, 0) << "no worker ran crash.ps";
+  ASSERT_EQ(kill(worker, SIGSEGV), 0);
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  const std::string text = ReadAll(err);
+
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_TRUE(pq::test::QpdfCheckPasses(world.work / ("good" + std::to_string(i) + ".pdf"))) << i;
+  for (const char* bad : {"corrupt.pdf", "empty.pdf", "endless.pdf"})
+    EXPECT_FALSE(fs::exists(world.work / bad)) << bad;
+  EXPECT_EQ(ReadAll(world.work / "crash.pdf"), "%PDF-1.4 older\n");
+  const std::string crashed =
+      "pelquin: Ghostscript crashed on " + (world.work / "crash.ps").string() +
+      " (signal 11)\npelquin: no PDF was made from " + (world.work / "crash.ps").string() + "\n";
+  EXPECT_NE(text.find(crashed), std::string::npos) << text;
+  EXPECT_NE(text.find("within 4 seconds"), std::string::npos) << text;
+  EXPECT_NE(text.find("empty.ps is empty"), std::string::npos) << text;
+  EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());
+  for (const auto& name : TPelquinCase::Names(world.work))
+    EXPECT_NE(name.rfind(".pqpart", 0), 0u) << name;
+
+  // The same files one after the other in one run print the same, in the same
+  // order: only the crash's lines are its own.
+  names.erase(names.begin() + 1);
+  std::vector<std::string> one{"--timeout", "4", "--jobs", "1"};
+  one.insert(one.end(), names.begin(), names.end());
+  const auto sequential = world.Run(one);
+  EXPECT_EQ(sequential.status, 1);
+  EXPECT_EQ(Without(text, crashed), sequential.err);
+  EXPECT_EQ(ReadAll(out), sequential.out);
+}
+
+TEST_F(BatchTest, OneRunPerFileAtOnceAndStatusZero) {
+  // Two endless files under a limit of 3 seconds: at once they end together.
+  WriteAll(world.work / "a.ps", kEndless);
+  WriteAll(world.work / "b.ps", kEndless);
+  const auto began = std::chrono::steady_clock::now();
+  const auto r = world.Run({"--timeout", "3", "--jobs", "2", "a.ps", "b.ps"});
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_LT(took, std::chrono::milliseconds(5500)) << "the two ran one after the other";
+  const std::string a = (world.work / "a.ps").string(), b = (world.work / "b.ps").string();
+  EXPECT_LT(r.err.find(a + " within"), r.err.find(b + " within")) << r.err;
+
+  world.Sample("hello.ps", world.work / "c.ps");
+  world.Sample("pages.ps", world.work / "d.ps");
+  const auto good = world.Run({"c.ps", "/nolinks", "d.ps"});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_TRUE(pq::test::QpdfCheckPasses(world.work / "d.pdf"));
+  // Words left over fail the line as in one run.
+  const auto unused = world.Run({"c.ps", "d.ps", "nosuch"});
+  EXPECT_EQ(unused.status, 1);
+  EXPECT_NE(unused.err.find("'nosuch'"), std::string::npos) << unused.err;
+}
+
+TEST_F(BatchTest, TerminationEndsEveryRunAndKeepsOlderPdfs) {
+  for (const char* name : {"a", "b", "c"}) {
+    WriteAll(world.work / (std::string(name) + ".ps"), kEndless);
+    WriteAll(world.work / (std::string(name) + ".pdf"), "%PDF-1.4 older\n");
+  }
+  const pid_t pid = world.Start({"--jobs", "2", "a.ps", "b.ps", "c.ps"});
+  ASSERT_GT(pid, 0);
+  pid_t worker = -1;
+  for (int i = 0; i < 300 && worker < 0; ++i) {
+    worker = pq::test::ChildRunning(pid, "b.ps");
+    if (worker < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(worker, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 128 + SIGTERM);
+  // The workers were waited for: none is left.
+  EXPECT_NE(kill(worker, 0), 0);
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+    EXPECT_EQ(ReadAll(world.work / name), "%PDF-1.4 older\n") << name;
+  EXPECT_EQ(TPelquinCase::Names(world.work).size(), 6u);
+  EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// A watched folder of the built pelquin: files dropped into In/ become PDFs in
+// Out/, failures go to Errors/ with a log, every file is converted once also
+// when the watcher is killed, and one watcher per folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "tests/batch/WorkerProcesses.h"
+#include "tests/workflow/PelquinCase.h"
+
+namespace fs = std::filesystem;
+using pq::test::ReadAll;
+using pq::test::TPelquinCase;
+using pq::test::WriteAll;
+using Names = std::set<std::string>;
+
+namespace {
+
+int PageCount(const fs::path& pdf) {
+  std::string info;
+  if (FILE* p = popen(("pdfinfo '" + pdf.string() + "' 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) info.append(buf, n);
+    pclose(p);
+  }
+  const auto at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// A page that takes its time: a busy loop of about Seconds before it is shown.
+std::string SlowPage(int Seconds) {
+  return "%!PS\n/t0 realtime def { realtime t0 sub " + std::to_string(Seconds * 1000) +
+         " gt { exit } if } loop\n/Helvetica findfont 20 scalefont setfont 72 720 moveto "
+         "(slow) show showpage\n";
+}
+
+class WatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(world.program.empty());
+    world.FirstStart();
+    folder = world.Root() / "watched";
+    fs::create_directories(folder / "In");
+  }
+  void TearDown() override {
+    Stop();
+    EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());
+  }
+  // Only the folder's own settings tell it to wait less than two seconds.
+  void ShortSettle() { WriteAll(folder / "folder.cfg", "[Watch]\r\nSettle=200\r\n"); }
+  pid_t Watch() {
+    world.GiveAway();
+    return watcher = pq::test::StartProgram(world.Argv({"--watch", folder.string()}), world.Env(),
+                                            world.Root() / "watch.out", world.Root() / "watch.err",
+                                            world.work);
+  }
+  int Stop(int Signal = SIGTERM) {
+    if (watcher <= 0) return -1;
+    kill(watcher, Signal);
+    int st = 0;
+    waitpid(watcher, &st, 0);
+    watcher = -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -100 - WTERMSIG(st);
+  }
+  // Drops a file as a program that writes it elsewhere and moves it in.
+  void Drop(const std::string& Name, const std::string& Bytes) {
+    const fs::path part = folder / ("." + Name + ".part");
+    WriteAll(part, Bytes);
+    world.GiveAway();
+    fs::rename(part, folder / "In" / Name);
+  }
+  static bool WaitFor(const std::function<bool()>& Done, int Seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    while (!Done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  Names In() const { return TPelquinCase::Names(folder / "In"); }
+  Names Out() const { return TPelquinCase::Names(folder / "Out"); }
+  Names Errors() const { return TPelquinCase::Names(folder / "Errors"); }
+  Names Work() const { return TPelquinCase::Names(folder / ".pqwork"); }
+
+  TPelquinCase world;
+  fs::path folder;
+  pid_t watcher = -1;
+};
+
+TEST_F(WatchTest, DroppedPresentAndCorruptFiles) {
+  ShortSettle();
+  world.Sample("hello.ps", folder / "In" / "present.ps");
+  ASSERT_GT(Watch(), 0);
+  Drop("moved.ps", ReadAll(fs::path(std::getenv("PQ_SOURCE_DIR")) / "examples" / "pages.ps"));
+  Drop("corrupt.ps", "%!PS\nthis is not PostScript\n");
+  WriteAll(folder / "In" / ".hidden.ps", "%!PS\nshowpage\n");
+  ASSERT_TRUE(WaitFor([&] { return Out().size() == 4 && Errors().size() == 2; }, 60))
+      << ReadAll(world.Root() / "watch.err");
+  EXPECT_EQ(Out(), (Names{"moved.pdf", "moved.ps", "present.pdf", "present.ps"}));
+  EXPECT_TRUE(pq::test::QpdfCheckPasses(folder / "Out" / "moved.pdf"));
+  EXPECT_EQ(Errors(), (Names{"corrupt.ps", "corrupt.ps.log"}));
+  const std::string log = ReadAll(folder / "Errors" / "corrupt.ps.log");
+  EXPECT_NE(log.find("no PDF was made from " + (folder / "In" / "corrupt.ps").string()),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("/undefined"), std::string::npos) << log;
+  EXPECT_EQ(In(), Names{".hidden.ps"});
+  EXPECT_TRUE(Work().empty());
+
+  // A second watcher on the folder says so and ends.
+  const auto second = world.Run({"--watch", folder.string()});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("already watched by another pelquin"), std::string::npos) << second.err;
+  EXPECT_EQ(Stop(), 128 + SIGTERM);
+
+  // Sources deleted when the folder says so.
+  WriteAll(folder / "folder.cfg", "[Watch]\r\nSettle=200\r\nSources=delete\r\n");
+  ASSERT_GT(Watch(), 0);
+  Drop("again.ps", ReadAll(fs::path(std::getenv("PQ_SOURCE_DIR")) / "examples" / "hello.ps"));
+  ASSERT_TRUE(WaitFor([&] { return Out().count("again.pdf"); }, 60));
+  EXPECT_FALSE(Out().count("again.ps"));
+}
+
+TEST_F(WatchTest, SlowCopyIsTakenWhenComplete) {
+  // The real two seconds: a file copied in pieces is not taken before its end.
+  const std::string page =
+      "/Helvetica findfont 20 scalefont setfont 72 720 moveto (p) show showpage\n";
+  ASSERT_GT(Watch(), 0);
+  const fs::path target = folder / "In" / "slow.ps";
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(fchown(fd, pq::test::OrdinaryUid(), pq::test::OrdinaryUid()), 0);
+  }
+  for (int piece = 0; piece < 4; ++piece) {
+    const std::string bytes = (piece == 0 ? "%!PS\n" : "") + page;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    if (piece < 3) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  EXPECT_EQ(In(), Names{"slow.ps"}) << "taken while written";
+  ::close(fd);
+  ASSERT_TRUE(WaitFor([&] { return Out().count("slow.pdf"); }, 60));
+  EXPECT_EQ(PageCount(folder / "Out" / "slow.pdf"), 4);
+}
+
+TEST_F(WatchTest, KilledMidJobThenStartedAgain) {
+  ShortSettle();
+  // A job that a killed watcher committed but whose source it did not move yet,
+  // and one whose PDF was made but not committed.
+  fs::create_directories(folder / "Out");
+  fs::create_directories(folder / ".pqwork" / "done.ps");
+  WriteAll(folder / ".pqwork" / "done.ps" / "done.ps", "%!PS\nshowpage\n");
+  WriteAll(folder / ".pqwork" / "done.ps" / ".done", "");
+  WriteAll(folder / "Out" / "done.pdf", "committed");
+  fs::create_directories(folder / ".pqwork" / "made.ps");
+  WriteAll(folder / ".pqwork" / "made.ps" / "made.ps", SlowPage(0));
+  WriteAll(folder / ".pqwork" / "made.ps" / "made.pdf", "not committed");
+
+  Drop("slow.ps", SlowPage(3));
+  ASSERT_GT(Watch(), 0);
+  ASSERT_TRUE(WaitFor([&] { return pq::test::ChildRunning(watcher, "slow.ps") > 0; }, 30));
+  const pid_t worker = pq::test::ChildRunning(watcher, "slow.ps");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Stop(SIGKILL), -100 - SIGKILL);
+  // The worker goes with the watcher; no PDF of it was put in Out/.
+  ASSERT_TRUE(WaitFor([&] { return kill(worker, 0) != 0; }, 20));
+  EXPECT_FALSE(Out().count("slow.pdf"));
+  EXPECT_FALSE(In().count("slow.ps"));
+
+  ASSERT_GT(Watch(), 0);
+  ASSERT_TRUE(WaitFor([&] { return Out().count("slow.pdf") && Out().count("made.pdf"); }, 60))
+      << ReadAll(world.Root() / "watch.err");
+  EXPECT_EQ(Out(), (Names{"done.pdf", "done.ps", "made.pdf", "made.ps", "slow.pdf", "slow.ps"}));
+  EXPECT_EQ(ReadAll(folder / "Out" / "done.pdf"), "committed") << "converted twice";
+  EXPECT_TRUE(pq::test::QpdfCheckPasses(folder / "Out" / "made.pdf"));
+  EXPECT_TRUE(pq::test::QpdfCheckPasses(folder / "Out" / "slow.pdf"));
+  EXPECT_TRUE(In().empty());
+  EXPECT_TRUE(Work().empty());
+  EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
