@@ -139,7 +139,8 @@ TEST(ProgramFiles, LieBesideTheProgramFolder) {
   const TCase cases[] = {
       {"/usr/bin/", "/usr/lib/pelquin/", "/usr/share/pelquin/"},
       {"/usr/bin", "/usr/lib/pelquin/", "/usr/share/pelquin/"},
-      {"/home/u/src/build//bin//", "/home/u/src/build/lib/pelquin/", "/home/u/src/build/share/pelquin/"},
+      {"/home/u/src/build//bin//", "/home/u/src/build/lib/pelquin/",
+       "/home/u/src/build/share/pelquin/"},
       {"/bin/", "/lib/pelquin/", "/share/pelquin/"},
       {"/", "", ""},  // nothing above the root
       {"", "", ""},

@@ -252,7 +252,8 @@ TEST_F(OfficeComponents, RemovalTakesToolbarsLibrariesAndTheOwnVersionsRegistrat
     EXPECT_TRUE(Bars(m).empty()) << OfficeProgramName(m);
     EXPECT_TRUE(office.Programs[m].AddIns.empty()) << OfficeProgramName(m);
   }
-  for (const auto& [name, bytes] : files.Files) EXPECT_EQ(name.rfind("/opt/share/pelquin/", 0), 0u) << name;
+  for (const auto& [name, bytes] : files.Files)
+    EXPECT_EQ(name.rfind("/opt/share/pelquin/", 0), 0u) << name;
   EXPECT_FALSE(registry.OpenKey(RegRoot::CurrentUser, kAddIns + "\\Pelquin AddIn", false));
   // Other versions' registrations stay.
   EXPECT_TRUE(registry.OpenKey(
