@@ -19,7 +19,7 @@ set(PQ_INSTALL_USER_UNITDIR lib/systemd/user CACHE STRING "systemd user unit fol
 # builds only that, not the tests).
 add_custom_target(pq_install_files)
 set(_programs pelquin pelquin-window pqremove pqclose)
-foreach(_t IN LISTS _programs pqbridge pqgsjob pq_suite_scans pelquin-backend)
+foreach(_t IN LISTS _programs ITEMS pqbridge pqgsjob pq_suite_scans pelquin-backend)
   if(TARGET ${_t})
     add_dependencies(pq_install_files ${_t})
   endif()
