@@ -139,7 +139,15 @@ std::string DesktopEntryText(const std::string& ProgramFolder) {
          "Exec=" +
          ExecArgument(ProgramFile(ProgramFolder)) +
          " %F\n"
-         "MimeType=application/postscript;\n"
+         "Icon=pelquin\n"
+         // As the package's entry of the same name, which this one hides.
+         "MimeType=application/postscript;application/msword;"
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.document;"
+         "application/vnd.oasis.opendocument.text;application/rtf;application/vnd.ms-excel;"
+         "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
+         "application/vnd.oasis.opendocument.spreadsheet;application/vnd.ms-powerpoint;"
+         "application/vnd.openxmlformats-officedocument.presentationml.presentation;"
+         "application/vnd.oasis.opendocument.presentation;\n"
          "Categories=Office;\n"
          "Terminal=false\n";
 }

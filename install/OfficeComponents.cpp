@@ -21,7 +21,7 @@ std::string WithSlash(std::string Path) {
 }
 
 std::string ShippedLibrary(const TOfficeComponents& C, const std::string& Library) {
-  return C.ProgramFolder + "Macros/" + Library + "/";
+  return platform::ProgramDataFolder(C.ProgramFolder) + "Macros/" + Library + "/";
 }
 
 void Idle(const TOfficeComponents& C) {

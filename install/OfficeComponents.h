@@ -15,7 +15,8 @@
 
 namespace pq {
 
-// The macro libraries under "Macros/" in the program folder, and the files each holds.
+// The macro libraries under "Macros/" in the program's data folder
+// (platform::ProgramDataFolder), and the files each holds.
 inline constexpr const char* kWordLibrary = "PelquinWord";
 inline constexpr const char* kExcelLibrary = "PelquinExcel";
 inline constexpr const char* kPowerPointLibrary = "PelquinPowerPoint";

@@ -55,6 +55,33 @@ std::string DesktopEntriesFolder() {
   return {};
 }
 
+namespace {
+
+// The folder that holds folder, ending in "/"; empty for the root.
+std::string ParentFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const auto slash = folder.rfind('/');
+  if (slash == std::string::npos || folder == "/") return {};
+  folder.resize(slash);
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder + "/";
+}
+
+std::string BesideProgramFolder(const std::string& ProgramFolder, const char* Sub) {
+  const std::string parent = ParentFolder(ProgramFolder);
+  return parent.empty() ? std::string() : parent + Sub;
+}
+
+}  // namespace
+
+std::string ProgramLibraryFolder(const std::string& ProgramFolder) {
+  return BesideProgramFolder(ProgramFolder, "lib/pelquin/");
+}
+
+std::string ProgramDataFolder(const std::string& ProgramFolder) {
+  return BesideProgramFolder(ProgramFolder, "share/pelquin/");
+}
+
 IFolderServices& SystemFolders() {
   static LinuxFolders folders;
   return folders;

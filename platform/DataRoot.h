@@ -15,6 +15,13 @@ std::optional<std::string> DataRoot();
 // without either. Not created.
 std::string DesktopEntriesFolder();
 
+// The program's own files, found from the folder of its programs by one rule
+// that holds in the build tree and when installed (bin/ beside lib/ and share/):
+// its libraries and helper programs in ../lib/pelquin/, its data (the Office
+// macros) in ../share/pelquin/. Both end in "/"; empty when ProgramFolder is.
+std::string ProgramLibraryFolder(const std::string& ProgramFolder);
+std::string ProgramDataFolder(const std::string& ProgramFolder);
+
 class IFolderServices {
  public:
   virtual ~IFolderServices() = default;

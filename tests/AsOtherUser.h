@@ -40,7 +40,7 @@ inline int RunAsOrdinaryUser(const std::function<int()>& Body) {
 inline std::string WhyOrdinaryUserCannotRunTheBuild() {
   const char* build = std::getenv("PQ_BUILD_DIR");
   if (geteuid() != 0 || !build) return {};
-  const std::string library = std::string(build) + "/lib/libpqbridge.so";
+  const std::string library = std::string(build) + "/lib/pelquin/libpqbridge.so";
   const int reached = RunAsOrdinaryUser([&] { return access(library.c_str(), R_OK) == 0 ? 0 : 1; });
   if (reached == 0) return {};
   return "uid " + std::to_string(kNobody) + " cannot reach " + library +

@@ -160,7 +160,8 @@ std::optional<int> HandleInfoOption(const std::vector<std::string>& args, std::o
     return 0;
   }
   if (args[0] == "--version") {
-    out << kProductName << " " << kProductVersion << "\n";
+    out << kProductName << "\nVersion " << kProductVersion << "\nLicense: " << kProductLicense
+        << " (GNU Affero General Public License, version 3 or later)\n";
     return 0;
   }
   return std::nullopt;

@@ -54,7 +54,8 @@ class TProgressIndicator : public cppu::WeakImplHelper1<css::task::XStatusIndica
 
 Reference<css::task::XJob> LoadJob(const Reference<css::uno::XComponentContext>& Context,
                                    std::string folder) {
-  if (folder.empty()) folder = platform::SystemFolders().ExecutableFolder();
+  if (folder.empty())
+    folder = platform::ProgramLibraryFolder(platform::SystemFolders().ExecutableFolder());
   const std::string library = folder + "/" + kSuiteScansLibrary;
   // A damaged library would crash the suite with the user's unsaved work in
   // it: load only the one whose size and checksum are those of its build.

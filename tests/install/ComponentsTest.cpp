@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "install/Components.h"
@@ -112,8 +114,17 @@ TEST_F(Components, RegistersTheProgramAndItsDesktopEntry) {
   EXPECT_EQ(key->ReadString(""), "/opt/My $Tools/pelquin");
   const std::string entry = files.Files.at("/apps/pelquin.desktop");
   EXPECT_NE(entry.find("\nExec=\"/opt/My \\\\$Tools/pelquin\" %F\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("\nMimeType=application/postscript;\n"), std::string::npos);
   EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
+  // It hides the package's entry of the same name: it offers the program for
+  // the same documents.
+  const char* source = std::getenv("PQ_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream shipped(std::string(source) + "/dist/pelquin.desktop");
+  std::string line, types;
+  while (std::getline(shipped, line))
+    if (line.rfind("MimeType=", 0) == 0) types = line;
+  ASSERT_NE(types.find("application/postscript;"), std::string::npos) << types;
+  EXPECT_NE(entry.find("\n" + types + "\n"), std::string::npos) << entry;
 }
 
 TEST_F(Components, AnUnwritableAppPathsKeyEndsTheInstallationBeforeThePrinter) {

@@ -128,6 +128,29 @@ TEST_F(Folders, ProgramFolderEndsInOneSlash) {
   EXPECT_EQ(GetProgramFolder(sys_), "");
 }
 
+// The programs' libraries and data lie beside their folder, in the build tree
+// (build/bin, build/lib/pelquin) as installed (/usr/bin, /usr/lib/pelquin).
+TEST(ProgramFiles, LieBesideTheProgramFolder) {
+  struct TCase {
+    const char* Program;
+    const char* Libraries;
+    const char* Data;
+  };
+  const TCase cases[] = {
+      {"/usr/bin/", "/usr/lib/pelquin/", "/usr/share/pelquin/"},
+      {"/usr/bin", "/usr/lib/pelquin/", "/usr/share/pelquin/"},
+      {"/home/u/src/build//bin//", "/home/u/src/build/lib/pelquin/",
+       "/home/u/src/build/share/pelquin/"},
+      {"/bin/", "/lib/pelquin/", "/share/pelquin/"},
+      {"/", "", ""},  // nothing above the root
+      {"", "", ""},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(platform::ProgramLibraryFolder(c.Program), c.Libraries) << c.Program;
+    EXPECT_EQ(platform::ProgramDataFolder(c.Program), c.Data) << c.Program;
+  }
+}
+
 TEST_F(Folders, LinuxFoldersUseXdgConfigHome) {
   const char* old = std::getenv("XDG_CONFIG_HOME");
   std::string saved = old ? old : "";

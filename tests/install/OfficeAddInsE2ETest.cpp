@@ -191,7 +191,8 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   }
   auto key = registry.OpenKey(platform::RegRoot::CurrentUser, own + "\\Pelquin AddIn", false);
   ASSERT_TRUE(key);
-  EXPECT_EQ(key->ReadString("Path"), BuildBin() + "Macros/PelquinPowerPoint/");
+  EXPECT_EQ(key->ReadString("Path"),
+            std::string(std::getenv("PQ_BUILD_DIR")) + "/share/pelquin/Macros/PelquinPowerPoint/");
   EXPECT_TRUE(registry.OpenKey(
       platform::RegRoot::CurrentUser,
       "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn", false));

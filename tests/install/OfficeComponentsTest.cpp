@@ -33,7 +33,7 @@ class OfficeComponents : public ::testing::Test {
     office.Objects["Excel.Application"].StartupPath = "/home/u/xlstart/";
     for (const char* lib : {kWordLibrary, kExcelLibrary, kPowerPointLibrary})
       for (const char* f : kLibraryFiles)
-        files.Files[std::string("/opt/pq/Macros/") + lib + "/" + f] = lib;
+        files.Files[std::string("/opt/share/pelquin/Macros/") + lib + "/" + f] = lib;
   }
 
   void Install(platform::IRegistry& Registry) {
@@ -97,7 +97,7 @@ TEST_F(OfficeComponents, InstallsEachProgramInTurnWithItsLibraryAndToolbar) {
   EXPECT_EQ(office.Programs[TMode::dmWord].AddIns, Trace{"/home/u/basic/PelquinWord/"});
   // PowerPoint's library is registered where it lies.
   EXPECT_EQ(office.Programs[TMode::dmPowerPoint].AddIns,
-            Trace{"/opt/pq/Macros/PelquinPowerPoint/"});
+            Trace{"/opt/share/pelquin/Macros/PelquinPowerPoint/"});
 
   struct TExpect {
     TMode Mode;
@@ -140,7 +140,7 @@ TEST_F(OfficeComponents, ASecondRunReplacesEachToolbarAndRegistration) {
 
 TEST_F(OfficeComponents, MissingLibrariesStartNoWordAndNoExcelButPowerPointAlways) {
   for (const char* lib : {kWordLibrary, kExcelLibrary})
-    files.Files.erase(std::string("/opt/pq/Macros/") + lib + "/script.xlb");
+    files.Files.erase(std::string("/opt/share/pelquin/Macros/") + lib + "/script.xlb");
   Install();
   EXPECT_EQ(Of("Word"), Trace{});
   EXPECT_EQ(Of("Excel"), Trace{});
@@ -230,7 +230,7 @@ TEST_F(OfficeComponents, PowerPointEntriesOnlyWhenTheAddInsKeyOfItsVersionExists
         RegRoot::CurrentUser,
         "\\Software\\Microsoft\\Office\\" + v + "\\PowerPoint\\AddIns\\Pelquin AddIn", false);
     ASSERT_TRUE(key) << v;
-    EXPECT_EQ(key->ReadString("Path"), "/opt/pq/Macros/PelquinPowerPoint/");
+    EXPECT_EQ(key->ReadString("Path"), "/opt/share/pelquin/Macros/PelquinPowerPoint/");
     EXPECT_EQ(key->ReadInteger("AutoLoad"), 1);
   }
   EXPECT_FALSE(
@@ -252,7 +252,8 @@ TEST_F(OfficeComponents, RemovalTakesToolbarsLibrariesAndTheOwnVersionsRegistrat
     EXPECT_TRUE(Bars(m).empty()) << OfficeProgramName(m);
     EXPECT_TRUE(office.Programs[m].AddIns.empty()) << OfficeProgramName(m);
   }
-  for (const auto& [name, bytes] : files.Files) EXPECT_EQ(name.rfind("/opt/pq/", 0), 0u) << name;
+  for (const auto& [name, bytes] : files.Files)
+    EXPECT_EQ(name.rfind("/opt/share/pelquin/", 0), 0u) << name;
   EXPECT_FALSE(registry.OpenKey(RegRoot::CurrentUser, kAddIns + "\\Pelquin AddIn", false));
   // Other versions' registrations stay.
   EXPECT_TRUE(registry.OpenKey(

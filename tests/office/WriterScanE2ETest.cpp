@@ -385,7 +385,7 @@ TEST_F(WriterScan, WithoutTheComponentTheScansRunAcrossThePipe) {
   const char* build = std::getenv("PQ_BUILD_DIR");
   ASSERT_NE(nullptr, build);
   const std::string name = "libpq_suite_scans.so";
-  const std::filesystem::path genuine = std::filesystem::path(build) / "bin" / name;
+  const std::filesystem::path genuine = std::filesystem::path(build) / "lib" / "pelquin" / name;
   const std::string library = test::ReadAll(genuine);
   const std::string record = test::ReadAll(genuine.string() + ".record");
   ASSERT_FALSE(library.empty());

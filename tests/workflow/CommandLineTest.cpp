@@ -140,7 +140,9 @@ TEST(CommandLineSwitches, MatchIgnoringCaseOnlyWholeWords) {
 TEST(CommandLineInfo, HelpAndVersion) {
   std::ostringstream out;
   EXPECT_EQ(pq::HandleInfoOption({"--version"}, out), 0);
-  EXPECT_EQ(out.str(), "Pelquin Writer 3.02\n");
+  EXPECT_EQ(out.str(),
+            "Pelquin Writer\nVersion 3.02\n"
+            "License: AGPL-3.0-or-later (GNU Affero General Public License, version 3 or later)\n");
   out.str("");
   EXPECT_EQ(pq::HandleInfoOption({"--help"}, out), 0);
   for (const char* word : {"doc", "xls", "ppt", "ps", "/cfg", "/nobookmarks", "/nolinks",

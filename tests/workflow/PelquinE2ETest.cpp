@@ -111,7 +111,8 @@ class PelquinRun : public ::testing::Test {
 TEST_F(PelquinRun, InfoOptions) {
   RunResult r = Pelquin({"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Pelquin Writer 3.02\n");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Pelquin Writer");
+  EXPECT_NE(r.out.find("\nVersion 3.02\nLicense: AGPL-3.0-or-later"), std::string::npos) << r.out;
   r = Pelquin({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("/nodocinfo"), std::string::npos);
