@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The "Bookmarks" page: which Word styles become bookmarks, and at which level.
 namespace pq {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The window's conversion run: "Create PDF" and its end step, the copy of the
 // pages into the converter, the progress shown and the converter's events.

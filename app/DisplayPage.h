@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The "Display PDF" page: link appearance and the view the PDF opens with.
 namespace pq {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The window's document modes: the PostScript mode, choosing the mode for a file,
 // the browse buttons and the refresh from the attached Office program. The Office

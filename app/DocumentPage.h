@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The "Document" page: printer, file names, preset, "Create PDF" and the run options.
 namespace pq {

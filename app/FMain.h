@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The main window: toolbar, the seven tab pages and the objects the window owns.
 // Every control is a public member whose objectName is the member's name.

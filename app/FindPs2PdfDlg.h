@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The small "searching" window shown while the main window looks for Ghostscript
 // through the keys Ghostscript's installers write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The progress window of the first-run installation, and the first run itself
 // as the main window starts it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Finding Ghostscript from the window: the check at start, before each run and
 // before a save, and the Options page's "Find" and "..." buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A child object made on first use. The window's dialogs cost more to build than the
 // rest of the window; most runs never open them. Used like a pointer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The one place the application asks the user something or reports an error.
 // In an unattended run (files named on the command line) or without a display,

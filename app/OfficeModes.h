@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The window's three Office modes: attaching to the office suite, what each mode
 // shows, opening documents, reading the active document, the styles of the

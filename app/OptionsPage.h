@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The "Options" page: Ghostscript's folder and what happens after a run.
 namespace pq {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Small builders shared by the page files: each control gets its objectName here.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The "Printing" page: what the Office program prints into the PostScript file.
 namespace pq {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Program start and end of the main window: creation, first showing, the close
 // question and destruction. The steps are TStartFlow's, the same as the

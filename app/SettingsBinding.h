@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The main window's controls and the settings value: one function each way.
 #include <QWidget>

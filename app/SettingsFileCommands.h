@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Loading and saving settings files from the window, and the four settings
 // commands of the toolbar.

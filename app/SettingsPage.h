@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The "Settings" page: the five sub-pages that hold the converter's job options.
 namespace pq {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The settings pages' behaviour: change tracking, the presets' default values, the
 // enabling rules, the quality lists, the font pickers and the Printing page's rules.

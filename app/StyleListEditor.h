@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The Bookmarks page's style list: its rows from the style names and the choices
 // kept in the window's StyleList, and the level editor shown over a row's "Level"

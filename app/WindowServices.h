@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // What the main window asks of the system, handed to it when it is made. The
 // system's own services are chosen once, when the value is made; tests put

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The CUPS backend of the "Pelquin Writer" queue: each job becomes a PDF in the
 // output folder of the user who printed it.
 //

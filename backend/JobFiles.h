@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The files of a print job as its user sees them: the PDF's name from the job's
 // title, the output folder, the PDF put there without replacing anything, and

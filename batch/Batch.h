@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A command line with several files converted by several runs of this program at
 // once, one per file; their messages printed per file in the order the files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A command line cut into one job per file: each job's arguments are the
 // document-kind word, the switches and settings file that applied to that file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "batch/Watch.h"
 
 // Each file is converted once, and nothing is lost when the watcher is killed at

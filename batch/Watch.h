@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Watched folders: a file dropped into a folder's In/ becomes Out/NAME.pdf, made
 // by a run of this program with the folder's own settings; a file that gives no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Runs of this program, one per job, at most a given number at once, each with
 // its standard output and error collected, its own temporary folder (removed when

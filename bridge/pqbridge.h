@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 /* libpqbridge: runs one Ghostscript job through gsapi with caller callbacks.
    Plain C exports, found by these names. Never throws. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // pelquin: the converter application. With files named it converts them without
 // any window or question and exits with a status for scripts; it loads no part of
 // the window for that. Otherwise the window program (pelquin-window) takes over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Ends the office suite's running processes without asking them to close.
 #include <string>

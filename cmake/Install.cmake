@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Installs the programs in an FHS layout under CMAKE_INSTALL_PREFIX, laid out as
 # the build tree is: programs in bin/, their libraries and helper programs in
 # lib/pelquin/, their data in share/pelquin/ (platform::ProgramLibraryFolder and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # pq_module(<name> [DEPS targets...])
 # A static library made of every .cpp in the current folder (sources are picked up
 # automatically so that modules grow without edits here). A folder without sources

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # cmake -DFILE=<path> -P RecordFile.cmake
 # Writes FILE's size and SHA-256 to FILE.record (read by platform/FileRecord),
 # whole or not at all: a half-written record must not vouch for anything.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # pq_uno_headers(<target> TYPES types...)
 # Generates the C++ headers of the named UNO types (and the types they use) from
 # the installed LibreOffice type libraries, at build time, into the build tree,

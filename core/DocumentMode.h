@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The kinds of document the program converts, in one table: each layer takes
 // what it needs of a kind from here instead of a switch of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The three Office programs as one automation object: connecting and
 // disconnecting each program, its application object, its active document,

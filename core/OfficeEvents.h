@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Events of the Office programs. They are raised on the office suite's own
 // threads; the queue hands them to the window's thread, which drains it.

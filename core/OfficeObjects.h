@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The Office object model as the program drives it: Word, Excel and PowerPoint
 // applications, their documents, and what the scanners read from a Word

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The main window's progress pair, handed to the mark writers and the scanners.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A scan (Word headings, Word links, slide titles) as one request, so that an
 // automation object can run it inside the office suite's own process, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // TPostScriptToPDF: turns one PostScript file into one PDF through Ghostscript's
 // pdfwrite device, run by libpqbridge, with Distiller-style job options.

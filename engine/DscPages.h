@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The page count a PostScript file announces in its structuring comments.
 #include <cstdint>

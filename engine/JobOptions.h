@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Distiller-style job options: the enumerations and the one record that holds a
 // full set of options (the converter's, a preset's). Ordinals are stored in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The job options of the four presets ("All-round", "Screen", "Printer", "Press").
 // The converter's ApplyPreset and the settings pages' "Default values" both read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The 17 by 17 picture of the Office toolbar buttons (the main window's
 // BtnImage shows the same), as the bytes of a PNG file.

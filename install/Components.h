@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // What the first start after setup installs (the PostScript printer "Pelquin
 // Writer" and its driver, the App Paths entry and the desktop entry) and what

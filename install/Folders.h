@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The program folder and the per-user data folder. Folders end in exactly one "/";
 // an empty result means no folder could be found. Nothing is cached.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The Office add-ins and their toolbars: installed by the first start after the
 // printer (Word, Excel, PowerPoint in turn, with the progress window showing

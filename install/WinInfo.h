@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Sorts the running system into the Windows version code 0..11; callers compare by
 // range: 0-5 the 9x group, 6-7 NT 4, 8-11 Windows 2000 and later. Holds no state.

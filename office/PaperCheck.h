@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The paper size check before a Word document is printed: the document's paper
 // against the default paper of the chosen printer, with the user deciding when

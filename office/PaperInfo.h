@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The paper table (paper codes 1 to 118 and "Custom size") and the printer's
 // default paper.

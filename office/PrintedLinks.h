@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The suite writes links to places in the printed document itself as file
 // addresses of the document ("file:///home/ann/talks/deck.pptx#_ftn1"), and

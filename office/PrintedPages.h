@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The suite prints every page of a text document on paper of the first page's
 // orientation: after a landscape first page, portrait pages come out on

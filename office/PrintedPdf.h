@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The office suite prints to a file as PDF. For Ghostscript that PDF becomes a
 // PostScript job: a small procedure reads the bytes that follow it from the

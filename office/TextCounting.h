@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // How Word's character positions fall on a Writer text, counted without the
 // suite: one story (the body, or a frame's text) as its paragraphs, each with

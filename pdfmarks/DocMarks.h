@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The marks about the PDF as a whole: the opening view (/DOCVIEW, put in front
 // of the printed document) and the document information (/DOCINFO, after it).

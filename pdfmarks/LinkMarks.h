@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Link annotations (pdfmark /ANN and /LNK) and their appearance.
 #include <cstdint>

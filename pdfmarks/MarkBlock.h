@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A mark block: pdfmark text lines built in memory and written into a PostScript
 // file in one step. Every line goes to the file followed by CR LF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Outline entries (bookmarks), one pdfmark line each, in document order.
 #include <cstdint>

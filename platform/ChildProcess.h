@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Child processes of a pool: started with their output on pipes, waited for
 // with the termination signals delivered as readable data, and ended with their

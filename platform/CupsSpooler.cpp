@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The print spooler on CUPS.
 //
 // Drivers: CUPS keeps no drivers apart from its queues; a queue carries its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The process's current folder, and a guard that sets it back.
 #include <string>

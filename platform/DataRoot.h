@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The per-user application-data root and the other folder facts the program asks the
 // system for, behind an interface so that the folder rules can be tested.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Whether a window could be seen by anybody.
 namespace pq::platform {

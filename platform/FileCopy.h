@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Copying a file's bytes from one open file to another inside the kernel, so
 // that rewriting a large file costs about what the system's own copy costs.

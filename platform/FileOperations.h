@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The file operations that installation and removal use, behind an interface so
 // that their order and their targets can be played through a stand-in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A file's size and SHA-256 recorded when it was built, in a small file beside
 // it, so that a reader can tell the whole file from a damaged or half-written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The Linux registry: a human-readable store file of our own, plus the read-only view of
 // the installed Ghostscript libraries under HKEY_LOCAL_MACHINE.

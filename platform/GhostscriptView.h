@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The Ghostscript libraries installed on this machine, shown as the registry keys that
 // Ghostscript's Windows installers write:

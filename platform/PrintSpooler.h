@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The print spooler: the installed printers, a printer's default device
 // settings, and the printer drivers and printers the installation adds and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Starting another program without a shell: the program and each argument are
 // passed as they are, so no file name can change what runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Running a program installed beside the running one in this process's place.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The registry operations the system uses, on the two roots it uses. Key paths are
 // written as on Windows ("\Software\AFPL Ghostscript", leading "\" optional); key and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The tree of keys and values shared by the in-memory and the file-backed registry.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Temporaries that must not outlive the process when it is asked to end.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // What the system tells about its own version, behind an interface so that every
 // version can be played through a stand-in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Temporary names, private job folders and the final move of a finished file.
 #include <string>

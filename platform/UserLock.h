@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A lock this user's processes share (flock on a file in a folder only the
 // user can enter), held while the object lives.

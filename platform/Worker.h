@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A program run in a child process that can be stopped at any moment.
 #include <sys/types.h>

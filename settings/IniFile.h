@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Windows-style initialisation files, read and written the way users' hand-edited
 // settings files expect: every line we do not write stays where it is, in its order.
 // Plain C++ on purpose (no Qt), so the fuzz target and the unit tests use it alone.

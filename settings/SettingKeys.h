@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The settings file: its keys in the order they are written, with their
 // encodings, defaults and the setting each one holds. Plain data, no Qt, so the
 // fuzz target reads and writes files exactly as the program does.

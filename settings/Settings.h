@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Every setting of the window's pages as a plain value: what the settings files
 // hold, what a conversion reads, and what the window shows. Lists are item

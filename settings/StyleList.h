@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The Word styles offered for bookmarks, with the choice made for each.
 #include <cstdint>

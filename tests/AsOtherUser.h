@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Runs a piece of a test in a child process as an ordinary user, so that
 // permission checks hold also when the tests themselves run as root.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Whole files as strings, for tests that set up inputs and look at results.
 #include <filesystem>

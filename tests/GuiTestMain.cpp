@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // GoogleTest with a QApplication on the offscreen platform: the one way tests make
 // the Qt application. Qt's configuration (the file dialogs' state) and runtime
 // folders go to a private temporary folder that is removed after the application,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The outline and the link annotations of a PDF, read with `qpdf --json`.
 #include <nlohmann/json.hpp>

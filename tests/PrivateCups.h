@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A private CUPS server for tests and benchmarks: its own configuration, spool,
 // cache, state and log folders in a new temporary folder, listening on a socket

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Runs a program directly (no shell) with exactly the given arguments and
 // environment, for end-to-end tests and benchmarks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A private folder under the temporary folder for one test, removed with
 // everything in it when the fixture goes.

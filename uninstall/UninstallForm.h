@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // pqremove's only window, "Uninstall": empty; its creation does the work.
 #include <QWidget>

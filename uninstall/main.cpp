@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // pqremove: removes what the first start of Pelquin Writer installed. The setup
 // starts it with the single argument 256; with anything else it removes nothing
 // and shows its empty window until the user closes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The command line of the converter application: the document-kind word, file names
 // joined across blanks, the switches, and the exit status an unattended run reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The steps of "Create PDF" once the file and Ghostscript are checked: the question
 // about an existing PDF, the route by version code, the run and the replacement of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The settings value as the converter's job options and run behaviour.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The Office side of a conversion, without a window: which program a file's
 // extension names, and the Printing page's values as the printing step takes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Where an Office document is printed to: a folder of the job's own that only
 // this user can enter, so no file of the user's (nor one planted there) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The scans the printing step runs after a Word document or a presentation is
 // printed: Word headings, Word links and slide titles, on one automation

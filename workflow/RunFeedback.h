@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // What a conversion run tells the user and asks: the window shows boxes, a status
 // line, a progress bar and a wait cursor; an unattended run writes to standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The start and the end of the program, the same for the window and the
 // unattended run: the default settings file and the first-run decision, settings

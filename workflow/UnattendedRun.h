@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A run of the program with files named, without any window: the start and end
 // of TStartFlow on the settings value, every message on standard error, and the

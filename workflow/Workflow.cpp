@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The window-free parts of the conversion workflow (see Workflow.h).
 #include <cerrno>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The conversion workflow's parts that need no window: the route chosen by the
 // Windows version code, the batch-script route with its bounded waits, the lock

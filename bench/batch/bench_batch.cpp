@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Batches through the built pelquin, one after the other (--jobs 1) and at once
 // (one run per processor), side by side: 100 one-page PostScript files and 8
 // Writer documents (on a private LibreOffice). Then the time from a file dropped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // An unattended conversion through `pelquin FILE.ps` against bare `gs` given the
 // same argument lines, for a one-page and a 200-page PostScript file.
 // Prints the median wall times and the program's share on top of Ghostscript.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Converts a generated PostScript file of text and images through the converter
 // (Execute) and through the gs program given the same argument lines; prints
 // both times and their ratio.

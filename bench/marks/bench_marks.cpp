@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes a 1 GiB PostScript file in the temporary folder, then times a plain copy
 // of it, PrependMarks and AppendMarks, and prints the times and the peak memory.
 // The files are deleted afterwards.

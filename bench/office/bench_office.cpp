@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Converts a generated 40-page Writer document (headings, a table, pictures)
 // the program's way (printing step, PostScript job, marks, Ghostscript) and
 // by LibreOffice's own PDF export, on the same warm private suite, and prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The three scans (Word links, Word headings, slide titles) through the
 // LibreOffice adapter: a generated 100-page Writer document (200 headings,
 // 300 hyperlinks, a table of contents) and a 100-slide presentation, per pass,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What the printer adds to a conversion: a 20-page PDF printed to "Pelquin
 // Writer" on a private CUPS server until its PDF exists, against `pelquin` run
 // directly on the PostScript that CUPS hands the backend (caught by a second

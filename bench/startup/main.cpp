@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Start-up time of the main window: from the start of a new process to the
 // window's first show event and its first paint, on the offscreen platform.
 // The driver starts itself again as a child for every run (so the dynamic loading

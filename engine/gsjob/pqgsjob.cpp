@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Runs one Ghostscript job for a converter in another process: pqgsjob PARENT
 // LIBRARY PROGRAM ARGUMENT-FILE. Ghostscript's text goes back on descriptor 3 as
 // frames (a kind byte, a 32-bit length, the bytes): 'o' standard output, 'm' the

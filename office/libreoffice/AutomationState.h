@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The state the automation object's parts share: the session, the programs,
 // the documents named active and what was read of them. Private to this

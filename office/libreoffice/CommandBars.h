@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // CommandBars and AddIns on LibreOffice. A program's command bars are its
 // module's user-interface configuration: a bar is a custom toolbar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The suite's documents as files: which ones our programs loaded, a copy the
 // file has overtaken, a file read only as plain text, one behind a password.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "office/libreoffice/ImpressHandouts.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Impress's handouts, printed into a PostScript job. The suite prints handouts
 // only from its print dialog: a print job through the API resets the dialog's

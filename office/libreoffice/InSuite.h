@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The automation object of code that runs inside the suite's own process (the
 // scans' component): every program counts as connected, nothing is started or

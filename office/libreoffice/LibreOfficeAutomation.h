@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // IOfficeAutomation on LibreOffice: Word is Writer, Excel is Calc, PowerPoint
 // is Impress. One suite process serves the three programs; the UNO types stay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Reaching LibreOffice: attach to a suite that listens on our pipe, or start one
 // that does. No UNO type appears here, so callers need no UNO headers.

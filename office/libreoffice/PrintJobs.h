@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Print jobs of the suite's documents: printed or exported to a PDF beside
 // the target, then turned into the PostScript job; the printer a document

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "office/libreoffice/SuiteApplication.h"
 
 #include <com/sun/star/awt/XTopWindow2.hpp>

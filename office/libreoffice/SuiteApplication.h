@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The three programs of the one suite (Word is Writer, Excel is Calc,
 // PowerPoint is Impress): opening documents, the printer, the window, quitting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The suite's documents as the Office documents the program asks for: what
 // all of them answer (properties, name, saved state), and the three kinds.

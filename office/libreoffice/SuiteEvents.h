@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The suite's document events, queued for the program: a Writer document in
 // front or closed, a workbook in front or changed, a presentation in front.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Scans run inside the suite's own process. Reading the layout of a Writer
 // document takes many calls; across the pipe each is a round trip, inside

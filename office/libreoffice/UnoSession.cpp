@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "office/libreoffice/UnoSession.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>

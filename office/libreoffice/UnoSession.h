@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The UNO side of the adapter: the connection to one soffice process and the
 // helpers the document classes share. Included only by this folder's sources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Writer's tables of contents as Word's TOC fields: their code, the "\\h"
 // switch, and their update, after which only their own paragraphs are read

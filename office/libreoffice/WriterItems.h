@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A Writer document's shapes, hyperlinks and fields as Word's.
 #include <com/sun/star/drawing/XShape.hpp>

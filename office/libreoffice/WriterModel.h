@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // What one Writer document's text holds, read once until the document changes
 // (its stories, paragraphs, hyperlinks, fields and pictures), and the view

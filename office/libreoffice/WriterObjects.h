@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Word's ranges, fields, hyperlinks and shapes on a Writer document.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Word's ranges on a Writer text: a range of positions, a place the suite
 // gave (a bookmark), a text of its own (a field's code), or the selection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Printing an Office document into a PostScript file beside it, with the
 // options of the Printing page, and putting the mark blocks into that file.

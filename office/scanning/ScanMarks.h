@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The marks of one scan as a block, before anything is written: read through
 // an automation object here, or inside the suite when it can run the scan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Screen updating off for the time of a scan and back as it was afterwards,
 // on every path: the scan reads the same, only faster, and no window stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // PowerPoint slide titles to a flat outline: one entry per slide.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Word headings to outline entries: the paragraphs of the chosen styles, in
 // document order, as a tree whose level gaps are filled with untitled entries.

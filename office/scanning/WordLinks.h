@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Word hyperlinks, cross-references and tables of contents to link
 // annotations: one annotation per printed line of each link.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The Bookmarks page's style list and level editor, and the Printing page's rules.
 #include <algorithm>
 #include <QGroupBox>

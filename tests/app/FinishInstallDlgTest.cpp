@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The installation's progress window: its layout, the steps it names, that each
 // step's name is on the screen while the step works, and that an unattended
 // installation shows nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The Ghostscript check from the window, its search window and the Options buttons.
 #include <QFileDialog>
 #include <QLabel>

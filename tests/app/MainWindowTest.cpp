@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The main window's structure: size, toolbar, pages, every named control with its
 // captions, items and ranges, hidden controls, and a picture of every page.
 #include <QAction>

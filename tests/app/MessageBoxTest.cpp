@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Message boxes: the unattended rule, scripted answers, and the error box for what
 // escapes a handler.
 #include <QPushButton>

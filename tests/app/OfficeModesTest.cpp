@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The window's Office modes on the Office stand-in: what each mode shows, attaching
 // with the suite missing, the Word connection check, the suite's events reaching
 // the window's thread, the Bookmarks page's styles, and opening by extension.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Every control of the settings pages, one at a time: set on the window and saved,
 // it changes exactly its own key of the settings file.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Loading and saving settings files through the main window, and the four
 // settings commands.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The settings pages as a user drives them: presets, "Default values", change
 // tracking, enabling rules, quality lists and the font pickers.
 #include <QFontDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Driving the main window's widgets as a user does.
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The conversion run, start-up and close question in the main window, offscreen,
 // with message boxes answered by script and the system facts played by stand-ins.
 #include <gtest/gtest.h>

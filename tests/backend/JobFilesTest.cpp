@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A print job's files: the name a title gives, the output folder, putting the
 // PDF there without replacing or leaving anything, and the print log.
 #include "backend/JobFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The "Pelquin Writer" printer on a private CUPS server whose backend folder
 // holds the built backend: jobs printed with lp by root and by an ordinary user
 // become PDFs in that user's output folder, with the job's reason when not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Several files on one command line of the built pelquin: a run of its own for
 // each, output per file in the order named, the exit status of the whole line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A command line cut into runs of one file each: every run gets the kind word,
 // the switches and the settings file that applied to its file, in their order.
 #include <gtest/gtest.h>

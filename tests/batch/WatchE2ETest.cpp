@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A watched folder of the built pelquin: files dropped into In/ become PDFs in
 // Out/, failures go to Errors/ with a log, every file is converted once also
 // when the watcher is killed, and one watcher per folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The child processes of a run, found through /proc, for tests that end one of
 // them by its pid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The bridge running the real Ghostscript library.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The bridge against stand-in Ghostscript libraries built next to this test.
 #include <algorithm>
 #include <dlfcn.h>

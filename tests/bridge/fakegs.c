@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 /* A small stand-in for Ghostscript's library with the six gsapi functions.
    Built several times: OMIT_<function> leaves one out, NEW_INSTANCE_FAILS makes
    gsapi_new_instance fail. Each argument after the program name is an order:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // pqclose: which executables match, and the program against dummy processes.
 // The program ends every soffice.bin of this user, so it runs inside a PID
 // namespace of its own where only the dummies live.

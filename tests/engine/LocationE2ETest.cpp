@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // On this machine, with no settings at all, the Ghostscript check finds the installed
 // library through the registry's Linux view, and the converter runs with that folder.
 #include <gtest/gtest.h>

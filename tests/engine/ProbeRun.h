@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Runs tests/engine/convert_probe as a child process with the test's environment.
 #include <fcntl.h>

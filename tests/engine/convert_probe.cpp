@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // One conversion with the real Ghostscript in a process of its own, for tests that
 // end it from outside or run several at once.
 //   convert_probe INPUT PDF [replace] [limit=SECONDS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Eight conversions of one input to one PDF at the same time, ten times over: a run
 // that reports success has put a complete PDF in place, and no run removes another's.
 #include <gtest/gtest.h>

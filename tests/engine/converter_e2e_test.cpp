@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The converter with the real Ghostscript; results checked with qpdf and poppler.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

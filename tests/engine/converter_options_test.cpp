@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Job options, presets, switch lines and the Distiller parameters prologue.
 #include <gtest/gtest.h>
 #include <unistd.h>

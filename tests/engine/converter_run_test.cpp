@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The conversion run against the stand-in Ghostscript library: the argument file,
 // events, temporary files and what reaches the target name.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What a conversion must never do, with the real Ghostscript: let a job reach files
 // outside its own folder, run PostScript smuggled in by a font name, lose or fake a
 // PDF on bad input, or leave its temporaries behind when it is ended by a signal.

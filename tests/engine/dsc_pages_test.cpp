@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The page count a PostScript file announces.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Runs the settings-file fuzz target over the stored corpus and over a corpus
 // generated here by mutating typical files, so every build exercises it without
 // libFuzzer.

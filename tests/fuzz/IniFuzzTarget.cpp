@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Fuzz target for settings files: whatever the bytes, reading every key as the
 // main window does, then saving, must neither crash nor lose a line we do not own,
 // and the saved file must read back what was written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The first-run installation and the uninstaller's work, on stand-ins for the
 // spooler, the registry and the files.
 #include <gtest/gtest.h>

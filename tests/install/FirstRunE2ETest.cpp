@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The first start installs "Pelquin Writer", the window lists it with its paper,
 // a second first start leaves one printer, pqremove takes everything away again,
 // and a stopped print server stops nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A print server without the printer's backend (a build run from its tree):
 // the first start adds no queue that would discard jobs, says so in one line,
 // and takes away a discarding queue an earlier version left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A print server that refuses to add printers (a user without the rights): the
 // first start goes on, and says in one line why the printer is missing.
 #include "install/Components.h"

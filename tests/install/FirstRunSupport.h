@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The programs' first start and the uninstaller against a private CUPS server:
 // one server per test program, every file of the runs inside its folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Stand-ins for the installation's progress window and a locked registry.
 #include <memory>

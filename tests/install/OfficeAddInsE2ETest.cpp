@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The Office add-ins and toolbars on the real LibreOffice: one private suite
 // for the test program, with a Writer document of its own open all along (as a
 // user's would be), the built pelquin and pqremove led to it by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The Office add-ins and toolbars of the first start and of the uninstaller, on
 // the Office stand-in with a registry and files in memory.
 #include <gtest/gtest.h>

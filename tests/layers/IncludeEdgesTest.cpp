@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Every include from one production folder into another points down the layer
 // order, and that order is the one CMakeLists.txt adds the folders in.
 #include <gtest/gtest.h>

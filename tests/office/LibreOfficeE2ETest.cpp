@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The LibreOffice adapter on the real suite: documents printed to PostScript
 // and converted by the converter on the real Ghostscript give the same text
 // and page sizes as LibreOffice's own PDF export, with marks honoured.

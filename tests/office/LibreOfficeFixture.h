@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // One private LibreOffice per test program: a headless soffice with a profile
 // in a temporary folder, listening on a pipe of the test's own, stopped by its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A Writer report and an Impress presentation for the heading, link and slide
 // scans, as flat XML. What the report holds is listed in TReportFacts so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Small Writer, Calc and Impress documents as flat XML, written by the tests.
 #include <string>

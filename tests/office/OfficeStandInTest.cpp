@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The Office stand-in answers as Office does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The paper table against the rule its names state, and the printer's paper.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Office documents through the built program and the real LibreOffice: one
 // private suite for the whole test program (PELQUIN_OFFICE_PIPE and
 // PELQUIN_OFFICE_PROFILE lead pelquin to it), kept alive by a document of its

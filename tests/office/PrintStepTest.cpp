@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The printing step on the Office stand-in: what each program is asked to
 // print, in which order the mark blocks land in the file, and the paper check.
 #include <gtest/gtest.h>

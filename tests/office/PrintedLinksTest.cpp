@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The printed PDF's links: places in the document stay in it, files beside it
 // get relative addresses, nothing names the document's folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A printed PDF through its PostScript job and the converter on the real
 // Ghostscript: glyphs that carry their text in an ActualText span (one glyph
 // standing for many characters, as LibreOffice draws characters no font has)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The PostScript job that carries a printed PDF: the byte count its reader
 // needs, the copies line, and nothing left behind when the PDF is missing.
 #include <gtest/gtest.h>

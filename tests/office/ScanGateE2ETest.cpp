@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Bookmarks and links of Office documents converted by `pelquin doc|ppt` on the
 // real LibreOffice and Ghostscript, held against LibreOffice's own PDF export
 // of the same documents: every bookmark on its heading's page, every link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The three scanners on the Office stand-in: the outline built from Word
 // headings, the link annotations of a Word document, the slide outline, and
 // the exact mark lines each puts in front of the printed file.

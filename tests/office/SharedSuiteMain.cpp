@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // main() of the test programs that share one private LibreOffice for all their
 // cases.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The machine's spooler with a CUPS server that does not answer: no printers,
 // and no long wait. Its own program, because CUPS reads the server name once.
 #include <gtest/gtest.h>

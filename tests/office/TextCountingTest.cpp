@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Word's character positions on a Writer text: fields, notes and objects in the
 // line counted as Word counts them, the suite's strings and the view cursor's
 // steps, paragraphs in table cells, walks across paragraph marks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What the Word scans read, answered by LibreOffice through the adapter, held
 // against LibreOffice's own PDF export of the same document: headings on the
 // pages its outline gives, each link line over the text of its annotation.

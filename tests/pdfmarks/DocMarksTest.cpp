@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Opening view and document information marks.
 #include <gtest/gtest.h>
 

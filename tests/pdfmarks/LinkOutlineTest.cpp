@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Link and outline marks, line by line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writing mark blocks into PostScript files.
 #include <fcntl.h>
 #include <gtest/gtest.h>

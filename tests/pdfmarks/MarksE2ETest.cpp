@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Every kind of mark, written into a PostScript file by the writers, converted by
 // the converter on the real Ghostscript and read back from the PDF with qpdf's JSON.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The print spooler on a private CUPS server: installing the "Pelquin Writer"
 // printer and its driver, its name round trip, its default paper, and removal.
 // CUPS's own tools (lpadmin, lpoptions) set up and check what the spooler did.

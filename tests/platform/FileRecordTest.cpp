@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The check of a file against its build record: only the whole file with the
 // recorded size and checksum passes; damage, a missing or malformed record and
 // unreadable files do not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The clean-up of what dead runs left: only this user's own job folders and
 // partial files go, links are never followed, and another user's entries stay
 // wherever they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The runtime folder lent to a program with a window, and what others it starts
 // are given of it.
 #include <gtest/gtest.h>

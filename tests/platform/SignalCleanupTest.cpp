@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The signal clean-up in a child process: registered files and folders go, others
 // stay, and the status tells the signal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The change rule on the settings value, without a window: which differences put
 // the preset back to "Custom", for a page's "Default values" and for a load.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The settings value without a window: thresholds refused on load, and whether the
 // settings file can be written.
 #include <gtest/gtest.h>

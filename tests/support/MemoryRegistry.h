@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A registry held in memory: the stand-in that tests fill with any tree.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A small Office in memory: programs with versions, printers and documents;
 // documents with built-in properties, page setup, styles, slides, and a Word

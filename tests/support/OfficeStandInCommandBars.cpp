@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The stand-in's toolbars and add-ins: kept per program in TProgram, every
 // call traced with its program, and any operation made to fail on request.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // pqremove's window for an argument other than 256, and the runtime folder it
 // lends Qt, on the offscreen platform.
 #include <QDir>

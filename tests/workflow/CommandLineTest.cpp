@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The command-line walk against a recording host and real files in a private folder.
 #include <gtest/gtest.h>
 

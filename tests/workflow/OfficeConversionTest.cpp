@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Which program a file names, and the Printing page's values as the printing
 // step receives them.
 #include <gtest/gtest.h>

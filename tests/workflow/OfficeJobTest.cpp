@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The PostScript file kept beside an Office document: an earlier one of ours
 // is replaced, anything else of the user's stays, links are not followed, and
 // the copy has the document's rights.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Office documents named on the command line, on the Office stand-in and the real
 // Ghostscript: the document is opened, printed beside itself, converted, and the
 // program is told to quit; a suite that cannot be reached or a document it cannot

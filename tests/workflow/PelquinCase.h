@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // One private world for runs of the built pelquin: its own home, config folder,
 // temporary folder and work folder, owned by an ordinary user when the tests run

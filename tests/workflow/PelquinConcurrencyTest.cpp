@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Eight runs of the built pelquin on one input at once, ten times over: every run
 // that reports success has made a complete PDF that is there afterwards, and none
 // removes another's result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The built program, run as a script would run it, with the real Ghostscript.
 // Every case runs in a private home, config folder and temporary folder.
 #include <gtest/gtest.h>

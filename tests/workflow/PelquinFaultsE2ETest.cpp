@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Command lines that once lost files or reported failure as success, run through
 // the built pelquin with the real Ghostscript, each in a world of its own. Every
 // case states its exit status and what the work folder holds afterwards: new PDFs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The printing step with the real scans, as the window and the unattended run
 // set them up, on the Office stand-in.
 #include <gtest/gtest.h>

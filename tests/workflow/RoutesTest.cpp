@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Routes by version code, the batch route against a stand-in starter, the lock
 // test and the real process starter.
 #include <gtest/gtest.h>

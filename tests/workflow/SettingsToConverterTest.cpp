@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Every key of a settings file, one at a time: loaded into the settings value and
 // copied into the converter, it changes exactly its own setting and exactly the
 // expected lines of Ghostscript's arguments and prologue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The start-and-exit flow on a recording host: what is written at exit follows
 // what the start found, and the lines a script reads have one shape.
 #include <gtest/gtest.h>

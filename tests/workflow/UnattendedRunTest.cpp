@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The unattended run's decisions without a conversion: the first start after
 // setup, the exit status, and when the window takes over.
 #include <gtest/gtest.h>

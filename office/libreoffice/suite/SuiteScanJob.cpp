@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The component the scans load into the suite's process: one job that runs a
 // scan on the document the caller names, with the scanners and adapter that
 // otherwise run across the pipe, and gives back the mark lines.
