@@ -73,6 +73,7 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
   Outcome.Unused = Split.Unused;
   {
     TWorkerPool Pool(WorkerCount(Options.Jobs), Extra, Signals);
+    Pool.RunInCopies(Options.RunHere);
     std::map<int, std::size_t> JobOf;  // worker id -> job
     std::vector<std::optional<TWorkerResult>> Results(Split.Jobs.size());
     std::size_t Next = 0, Printed = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/Jobs.h"
+#include "batch/WorkerPool.h"
 
 namespace pq::batch {
 
@@ -22,6 +23,8 @@ struct TBatchOptions {
   // For Office documents: the suite is held for the whole batch instead of each
   // run starting and ending one. Empty: each run does as it would alone.
   TOfficeHold HoldOffice;
+  // A worker's run inside a copy of this process; empty: runs of the program.
+  TRunHere RunHere;
 };
 
 // The number of workers Jobs asks for.

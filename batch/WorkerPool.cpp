@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/TempFiles.h"
+#include "platform/Worker.h"
 
 extern char** environ;
 
@@ -53,7 +54,10 @@ int TWorkerPool::Start(const std::vector<std::string>& Args, std::string& Error)
   }
   std::vector<std::string> Environment = FEnvironment;
   Environment.push_back("TMPDIR=" + R.TempFolder);
-  R.Child = platform::StartChild(FProgram, Args, Environment);
+  if (FRunHere && platform::OnlyThread())
+    R.Child = platform::ForkChild([&] { return FRunHere(Args); }, Environment);
+  else
+    R.Child = platform::StartChild(FProgram, Args, Environment);
   if (R.Child.Pid <= 0) {
     Error = FProgram + " cannot be run";
     std::error_code Ignored;

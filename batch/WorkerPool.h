@@ -3,6 +3,7 @@
 // Runs of this program, one per job, at most a given number at once, each with
 // its standard output and error collected, its own temporary folder (removed when
 // it ends, whatever way it ends), and ending when this process ends.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ namespace pq::batch {
 inline constexpr const char* kWorkerVariable = "PELQUIN_BATCH_PARENT";
 // Set when the office suite is kept by that process for all its workers.
 inline constexpr const char* kSuiteKeptVariable = "PELQUIN_OFFICE_KEPT";
+
+// What a worker does with its arguments (the command line of a run of its own),
+// run in a copy of this process; its result is the worker's exit status.
+using TRunHere = std::function<int(const std::vector<std::string>& Args)>;
 
 struct TWorkerResult {
   int Id = -1;
@@ -29,6 +34,10 @@ class TWorkerPool {
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  // Workers are then copies of this process running Run while it has no other
+  // thread (a held office suite has some), else runs of the program.
+  void RunInCopies(TRunHere Run) { FRunHere = std::move(Run); }
 
   bool HasRoom() const { return static_cast<int>(FRunning.size()) < FMax; }
   bool Idle() const { return FRunning.empty(); }
@@ -55,6 +64,7 @@ class TWorkerPool {
 
   int FMax;
   std::string FProgram;
+  TRunHere FRunHere;
   std::vector<std::string> FEnvironment;
   platform::TSignalReader& FSignals;
   std::map<int, TRunning> FRunning;

@@ -18,6 +18,7 @@
 #include "batch/Jobs.h"
 #include "batch/Watch.h"
 #include "batch/WorkerPool.h"
+#include "Product.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
 #include "platform/ChildProcess.h"
 #include "platform/Display.h"
@@ -75,10 +76,65 @@ int RunPrintJob(const std::vector<std::string>& args, const pq::TRunOptions& opt
   std::_Exit(status);
 }
 
+// The named files converted in one run; nothing when none exists and the window
+// should take over.
+std::optional<int> ConvertNamed(const std::vector<std::string>& args,
+                                const pq::TRunOptions& options) {
+  try {
+    pq::TUnattendedServices services;
+    services.HasDisplay = pq::platform::DisplayPresent();
+    services.TimeLimit = options.TimeLimit;
+    // Nobody watches an unattended run: the suite it starts has no window.
+    services.Office = [] {
+      return std::make_unique<pq::lo::TLibreOfficeAutomation>(UnattendedOffice());
+    };
+    pq::TUnattendedRun run(services, std::cerr);
+    return run.Run(args);
+  } catch (const std::exception& e) {
+    std::cerr << "pelquin: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+// The window gets the arguments without the options taken here.
+[[noreturn]] void OpenWindow(char* program, std::vector<std::string>& args) {
+  std::vector<char*> windowArgv{program};
+  for (std::string& arg : args) windowArgv.push_back(arg.data());
+  windowArgv.push_back(nullptr);
+  pq::platform::ReplaceWithSibling("pelquin-window", windowArgv.data());
+  std::cerr << "pelquin: cannot start pelquin-window\n";
+  End(1);
+}
+
+// A worker of a batch or watched folder in a copy of this process: what a run of
+// the program with these arguments does.
+int RunWorker(std::vector<std::string> args) {
+  std::vector<std::string> shown{"pelquin"};
+  shown.insert(shown.end(), args.begin(), args.end());
+  pq::platform::ShowCommandLine(shown);
+  pq::platform::InstallSignalCleanup();
+  if (const char* parent = std::getenv(pq::batch::kWorkerVariable))
+    pq::platform::EndWithParent(static_cast<pid_t>(std::atol(parent)));
+  pq::TRunOptions options;
+  if (const std::string error = pq::TakeRunOptions(args, options); !error.empty()) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  if (const auto done = ConvertNamed(args, options)) return *done;
+  static char name[] = "pelquin";
+  OpenWindow(name, args);
+}
+
+// Ghostscript and CUPS loaded once here, so that every worker finds them loaded.
+void LoadForWorkers() {
+  pq::platform::KeepLibrariesLoaded({pq::kGhostscriptLibrary, "libcups.so.2"});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   pq::platform::InstallSignalCleanup();
+  pq::platform::KeepCommandLinePlace(argc, argv);
   // A worker of a batch or a watched folder ends with the run that started it.
   if (const char* parent = std::getenv(pq::batch::kWorkerVariable))
     pq::platform::EndWithParent(static_cast<pid_t>(std::atol(parent)));
@@ -107,36 +163,13 @@ int main(int argc, char** argv) {
     const pq::batch::TSplitCommandLine split = pq::batch::SplitCommandLine(args);
     if (split.Jobs.size() > 1) {
       pq::batch::TBatchOptions batch{options.Jobs, options.TimeLimit,
-                                     pq::platform::DisplayPresent(), HoldOffice};
+                                     pq::platform::DisplayPresent(), HoldOffice, RunWorker};
+      LoadForWorkers();
       End(pq::batch::RunBatch(split, batch, std::cout, std::cerr));
     }
   }
 
-  if (!args.empty()) {
-    std::optional<int> done;
-    try {
-      pq::TUnattendedServices services;
-      services.HasDisplay = pq::platform::DisplayPresent();
-      services.TimeLimit = options.TimeLimit;
-      // Nobody watches an unattended run: the suite it starts has no window.
-      services.Office = [] {
-        return std::make_unique<pq::lo::TLibreOfficeAutomation>(UnattendedOffice());
-      };
-      pq::TUnattendedRun run(services, std::cerr);
-      done = run.Run(args);
-    } catch (const std::exception& e) {
-      std::cerr << "pelquin: " << e.what() << "\n";
-      done = 1;
-    }
-    // Everything is written and closed: the end skips the teardown of the UNO
-    // runtime, whose threads may still be reading from the suite.
-    if (done) End(*done);
-  }
-  // The window gets the arguments without the options taken here.
-  std::vector<char*> windowArgv{argv[0]};
-  for (std::string& arg : args) windowArgv.push_back(arg.data());
-  windowArgv.push_back(nullptr);
-  pq::platform::ReplaceWithSibling("pelquin-window", windowArgv.data());
-  std::cerr << "pelquin: cannot start pelquin-window\n";
-  return 1;
+  if (!args.empty())
+    if (const auto done = ConvertNamed(args, options)) End(*done);
+  OpenWindow(argv[0], args);
 }

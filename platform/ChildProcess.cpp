@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/ChildProcess.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -14,7 +15,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "platform/RuntimeFolder.h"
 
@@ -62,6 +66,75 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
   // Read without waiting: the pool reads what is there and goes on.
   for (int fd : {out[0], err[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   return {pid, out[0], err[0]};
+}
+
+TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment) {
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return {};
+  }
+  // What this process has buffered must not be written twice.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) ::_exit(127);
+    ::close_range(3, ~0U, 0);
+    ::clearenv();
+    for (const std::string& entry : Environment) ::putenv(::strdup(entry.c_str()));
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int status = Body();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ::_exit(status);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  if (pid < 0) {
+    ::close(out[0]);
+    ::close(err[0]);
+    return {};
+  }
+  for (int fd : {out[0], err[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  return {pid, out[0], err[0]};
+}
+
+namespace {
+char* gArgsBegin = nullptr;
+char* gArgsEnd = nullptr;
+}  // namespace
+
+void KeepCommandLinePlace(int Argc, char** Argv) {
+  if (Argc < 1 || !Argv[0]) return;
+  gArgsBegin = Argv[0];
+  gArgsEnd = Argv[Argc - 1] + std::strlen(Argv[Argc - 1]) + 1;
+}
+
+void ShowCommandLine(const std::vector<std::string>& Args) {
+  if (!gArgsBegin) return;
+  const std::size_t room = static_cast<std::size_t>(gArgsEnd - gArgsBegin);
+  std::string text;
+  for (const std::string& arg : Args) text.append(arg).push_back('\0');
+  // The last byte stays 0: the kernel then reads no further than the arguments.
+  text.resize(room - 1, '\0');
+  std::memcpy(gArgsBegin, text.data(), text.size());
+  gArgsBegin[room - 1] = '\0';
+}
+
+void KeepLibrariesLoaded(const std::vector<std::string>& Names) {
+  // Never closed: the point is that they stay.
+  for (const std::string& name : Names) ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 bool ReapChild(pid_t Pid, TChildEnd& End, bool Wait) {

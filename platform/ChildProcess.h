@@ -5,6 +5,7 @@
 // parent.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,22 @@ struct TChild {
 // has. The read ends do not block. Pid -1 when it could not be started.
 TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
                   const std::vector<std::string>& Environment);
+
+// As StartChild, but the child is a copy of this process that runs Body and ends
+// with what it returns; it keeps no descriptor but its standard ones. Saves
+// loading the program and its libraries again; only for a process without
+// other threads (see OnlyThread). Pid -1 when it could not be started.
+TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment);
+
+// Keeps the place of this program's own command line (from main), so that a
+// copy made by ForkChild can show its own there (ps, /proc/PID/cmdline) with
+// ShowCommandLine: cut to the room of the original.
+void KeepCommandLinePlace(int Argc, char** Argv);
+void ShowCommandLine(const std::vector<std::string>& Args);
+
+// Loads the libraries (by file name) into this process for good, so that
+// copies made by ForkChild find them loaded; one that cannot be loaded is skipped.
+void KeepLibrariesLoaded(const std::vector<std::string>& Names);
 
 struct TChildEnd {
   int Status = -1;  // exit status, or -1
