@@ -84,6 +84,31 @@ struct TActive {
   std::string Name;
 };
 
+// Moves From into Folder as Name, or as "Name (2)", "Name (3)"... when a file of
+// the user's has that name already: an earlier source of that name stays. The
+// place it went; empty when it could not be moved.
+fs::path MoveKeepingOthers(const fs::path& From, const fs::path& Folder, const std::string& Name) {
+  const fs::path P(Name);
+  for (int N = 1; N < 1000; ++N) {
+    const fs::path To = Folder / (N == 1 ? Name
+                                         : P.stem().string() + " (" + std::to_string(N) + ")" +
+                                               P.extension().string());
+    std::error_code E;
+    // A hard link never replaces a name; rename would.
+    fs::create_hard_link(From, To, E);
+    if (!E) {
+      fs::remove(From, E);
+      return To;
+    }
+    if (E == std::errc::file_exists) continue;
+    if (Exists(To)) continue;
+    // Another file system: no link across it.
+    fs::rename(From, To, E);
+    return E ? fs::path() : To;
+  }
+  return {};
+}
+
 fs::path PdfName(const std::string& Name) {
   return fs::path(Name).replace_extension(".pdf").filename();
 }
@@ -96,8 +121,9 @@ void Commit(TFolder& F, const std::string& Name) {
   if (F.Settings.DeleteSources)
     fs::remove(Job / Name, E);
   else if (Exists(Job / Name))
-    fs::rename(Job / Name, F.Out / Name, E);
-  fs::remove_all(Job, E);
+    MoveKeepingOthers(Job / Name, F.Out, Name);
+  // A source that could not be moved stays in its job folder, never removed.
+  if (!Exists(Job / Name)) fs::remove_all(Job, E);
 }
 
 // An unfinished job's source goes back to In/, to be taken again.
@@ -250,11 +276,13 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
         Log += WorkerEndedText(J, R.End.Signal) + "\n";
       }
       std::error_code E;
-      const fs::path LogFile = F.Errors / (A.Name + ".log"), Part = Job / ".log";
+      // The log is named after the place the source went.
+      fs::path Kept = MoveKeepingOthers(Job / A.Name, F.Errors, A.Name);
+      const fs::path LogFile = (Kept.empty() ? F.Errors / A.Name : Kept).string() + ".log",
+                     Part = Job / ".log";
       fs::remove(Part, E);
       if (WriteNewFile(Part, Log)) fs::rename(Part, LogFile, E);
-      fs::rename(Job / A.Name, F.Errors / A.Name, E);
-      fs::remove_all(Job, E);
+      if (!Kept.empty()) fs::remove_all(Job, E);
       Err << "pelquin: " << (F.In / A.Name).string() << " gave no PDF; see " << LogFile.string()
           << "\n";
     } else {

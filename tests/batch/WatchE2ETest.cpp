@@ -115,6 +115,19 @@ TEST_F(WatchTest, DroppedPresentAndCorruptFiles) {
   EXPECT_EQ(In(), Names{".hidden.ps"});
   EXPECT_TRUE(Work().empty());
 
+  // The same names again: the new PDF replaces the older one, the earlier
+  // sources stay beside the new ones.
+  const std::string pages = ReadAll(folder / "Out" / "moved.ps");
+  Drop("moved.ps", ReadAll(fs::path(std::getenv("PQ_SOURCE_DIR")) / "examples" / "hello.ps"));
+  Drop("corrupt.ps", "%!PS\nstill not PostScript\n");
+  ASSERT_TRUE(WaitFor([&] { return Out().size() == 5 && Errors().size() == 4; }, 60))
+      << ReadAll(world.Root() / "watch.err");
+  EXPECT_EQ(ReadAll(folder / "Out" / "moved.ps"), pages);
+  EXPECT_NE(ReadAll(folder / "Out" / "moved (2).ps"), pages);
+  EXPECT_EQ(PageCount(folder / "Out" / "moved.pdf"), 1);
+  EXPECT_EQ(Errors(),
+            (Names{"corrupt (2).ps", "corrupt (2).ps.log", "corrupt.ps", "corrupt.ps.log"}));
+
   // A second watcher on the folder says so and ends.
   const auto second = world.Run({"--watch", folder.string()});
   EXPECT_EQ(second.status, 1);
