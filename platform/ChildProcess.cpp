@@ -24,6 +24,33 @@
 
 namespace pq::platform {
 
+namespace {
+
+// The pipes of a child's standard output and error.
+bool OutputPipes(int (&Out)[2], int (&Err)[2]) {
+  if (::pipe2(Out, O_CLOEXEC) != 0) return false;
+  if (::pipe2(Err, O_CLOEXEC) == 0) return true;
+  ::close(Out[0]);
+  ::close(Out[1]);
+  return false;
+}
+
+// The parent's ends once the child runs (or was not started: Pid -1).
+TChild ParentEnds(pid_t Pid, int (&Out)[2], int (&Err)[2]) {
+  ::close(Out[1]);
+  ::close(Err[1]);
+  if (Pid <= 0) {
+    ::close(Out[0]);
+    ::close(Err[0]);
+    return {};
+  }
+  // Read without waiting: the pool reads what is there and goes on.
+  for (int fd : {Out[0], Err[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  return {Pid, Out[0], Err[0]};
+}
+
+}  // namespace
+
 TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
                   const std::vector<std::string>& Environment) {
   std::vector<std::string> args{Program};
@@ -31,12 +58,7 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
   std::vector<std::string> env = Environment;
   const std::vector<char*> argv = ExecPointers(args), envp = ExecPointers(env);
   int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return {};
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return {};
-  }
+  if (!OutputPipes(out, err)) return {};
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -56,26 +78,12 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
       ::posix_spawn(&pid, Program.c_str(), &actions, &attr, argv.data(), envp.data());
   ::posix_spawnattr_destroy(&attr);
   ::posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  ::close(err[1]);
-  if (failed != 0) {
-    ::close(out[0]);
-    ::close(err[0]);
-    return {};
-  }
-  // Read without waiting: the pool reads what is there and goes on.
-  for (int fd : {out[0], err[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  return {pid, out[0], err[0]};
+  return ParentEnds(failed != 0 ? -1 : pid, out, err);
 }
 
 TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment) {
   int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return {};
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return {};
-  }
+  if (!OutputPipes(out, err)) return {};
   // What this process has buffered must not be written twice.
   std::cout.flush();
   std::cerr.flush();
@@ -99,18 +107,11 @@ TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string
     std::fflush(nullptr);
     ::_exit(status);
   }
-  ::close(out[1]);
-  ::close(err[1]);
-  if (pid < 0) {
-    ::close(out[0]);
-    ::close(err[0]);
-    return {};
-  }
-  for (int fd : {out[0], err[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  return {pid, out[0], err[0]};
+  return ParentEnds(pid, out, err);
 }
 
 namespace {
+// The original command line's bytes (see KeepCommandLinePlace).
 char* gArgsBegin = nullptr;
 char* gArgsEnd = nullptr;
 }  // namespace

@@ -410,13 +410,7 @@ class CupsPrintSpooler : public IPrintSpooler {
     HttpPtr http = Connect();
     if (!http) return NoServer();
     std::string queue;
-    {
-      Dests dests(http.get());
-      if (dests.Failed()) return NoServer();
-      const cups_dest_t* dest = Find(dests, Printer);
-      if (!dest || dest->instance) return Fail("Invalid printer name");
-      queue = dest->name;
-    }
+    if (!FindQueue(http.get(), Printer, queue)) return false;
     const CupsApi& api = *Cups();
     ipp_t* request = api.NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
     AddOperation(request, queue);
@@ -430,13 +424,7 @@ class CupsPrintSpooler : public IPrintSpooler {
     HttpPtr http = Connect();
     if (!http) return NoServer();
     std::string queue;
-    {
-      Dests dests(http.get());
-      if (dests.Failed()) return NoServer();
-      const cups_dest_t* dest = Find(dests, Printer);
-      if (!dest || dest->instance) return Fail("Invalid printer name");
-      queue = dest->name;
-    }
+    if (!FindQueue(http.get(), Printer, queue)) return false;
     const CupsApi& api = *Cups();
     ipp_t* request = api.NewRequest(IPP_OP_CUPS_DELETE_PRINTER);
     AddOperation(request, queue);
@@ -466,6 +454,16 @@ class CupsPrintSpooler : public IPrintSpooler {
   std::string LastError() const override { return lastError_; }
 
  private:
+  // The queue of Printer (not an instance of one); false, said, when there is none.
+  bool FindQueue(http_t* Http, const std::string& Printer, std::string& Queue) {
+    Dests dests(Http);
+    if (dests.Failed()) return NoServer();
+    const cups_dest_t* dest = Find(dests, Printer);
+    if (!dest || dest->instance) return Fail("Invalid printer name");
+    Queue = dest->name;
+    return true;
+  }
+
   bool Fail(const std::string& Why) {
     lastError_ = Why;
     return false;
