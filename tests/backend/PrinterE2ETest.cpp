@@ -372,5 +372,61 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
       std::string::npos);
 }
 
+// The result on the user's desktop: a notification on the session bus at
+// /run/user/UID/bus, which the backend finds without any of the session's
+// variables. A private bus there, watched by dbus-monitor.
+TEST_F(Printer, TellsTheUserOnTheSessionBus) {
+  if (const std::string why = Skip(kNobody); !why.empty()) GTEST_SKIP() << why;
+  const fs::path runtime = "/run/user/" + std::to_string(kNobody.Uid);
+  if (fs::exists(runtime)) GTEST_SKIP() << runtime << " is a real session's: not touched";
+  if (!fs::exists("/usr/bin/dbus-daemon") || !fs::exists("/usr/bin/dbus-monitor"))
+    GTEST_SKIP() << "no dbus-daemon";
+  MakeHome(kNobody);
+  fs::create_directories(runtime);
+  ASSERT_EQ(::chown(runtime.c_str(), kNobody.Uid, kNobody.Uid), 0);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::string address = "unix:path=" + (runtime / "bus").string();
+  const std::string id = std::to_string(kNobody.Uid);
+  auto asNobody = [&](std::vector<std::string> argv) {
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
+    return argv;
+  };
+  const fs::path log = gCups->Home() / "monitor.out";
+  std::vector<pid_t> started;
+  struct Stop {
+    std::vector<pid_t>& pids;
+    fs::path folder;
+    ~Stop() {
+      for (pid_t pid : pids) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+      }
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } stop{started, runtime};
+  started.push_back(test::StartProgram(
+      asNobody({"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + address}),
+      {"PATH=/usr/bin:/bin"}, gCups->Home() / "bus.out", gCups->Home() / "bus.err"));
+  for (int i = 0; i < 200 && !fs::exists(runtime / "bus"); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(fs::exists(runtime / "bus")) << test::ReadAll(gCups->Home() / "bus.err");
+  started.push_back(test::StartProgram(asNobody({"/usr/bin/dbus-monitor", "--address", address,
+                                                 "interface='org.freedesktop.Notifications'"}),
+                                       {"PATH=/usr/bin:/bin"}, log, gCups->Home() / "monitor.err"));
+  // It says so once it watches.
+  for (int i = 0; i < 300 && test::ReadAll(log).empty(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_FALSE(test::ReadAll(log).empty()) << test::ReadAll(gCups->Home() / "monitor.err");
+
+  const int job = Print(kNobody, "Notified", Inputs() / "hello.ps");
+  ASSERT_GT(job, 0);
+  AwaitJob(job);
+  ASSERT_TRUE(fs::exists(HomeOf(kNobody) / "PDF" / "Notified.pdf"));
+  const std::string said = "string \"PDF saved: ~/PDF/Notified.pdf\"";
+  for (int i = 0; i < 300 && test::ReadAll(log).find(said) == std::string::npos; ++i)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_NE(test::ReadAll(log).find(said), std::string::npos) << test::ReadAll(log);
+}
+
 }  // namespace
 }  // namespace pq
