@@ -54,9 +54,10 @@ TEST(ForkChild, RunsTheBodyWithItsOwnOutputEnvironmentAndSignals) {
 }
 
 TEST(ForkChild, ACrashIsTheChildsSignal) {
+  // SIGABRT: the sanitizers' own handler would take a SIGSEGV.
   const pq::platform::TChild child = pq::platform::ForkChild(
       [] {
-        ::raise(SIGSEGV);
+        ::raise(SIGABRT);
         return 0;
       },
       {});
@@ -65,7 +66,7 @@ TEST(ForkChild, ACrashIsTheChildsSignal) {
   ReadToEnd(child.Err);
   pq::platform::TChildEnd end;
   ASSERT_TRUE(pq::platform::ReapChild(child.Pid, end, true));
-  EXPECT_EQ(end.Signal, SIGSEGV);
+  EXPECT_EQ(end.Signal, SIGABRT);
   EXPECT_EQ(end.Status, -1);
 }
 
