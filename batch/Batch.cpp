@@ -17,6 +17,7 @@
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "workflow/CommandLine.h"
+#include "settings/Settings.h"
 #include "workflow/StartFlow.h"
 
 namespace pq::batch {
@@ -28,6 +29,8 @@ std::string DefaultSettingsFile() { return GetDataFolder("PDF", false) + "/pelqu
 bool WorkersMayStart(const std::string& DefaultSettingsFile) {
   std::error_code Error;
   if (!std::filesystem::is_regular_file(DefaultSettingsFile, Error)) return false;
+  // A run that cannot save its settings says so at its start: once, in one run.
+  if (!SettingsFileUnwritable(DefaultSettingsFile).empty()) return false;
   const IniFile Ini = IniFile::Load(DefaultSettingsFile);
   // An unattended run's end writes the printer's name when the file lacks it.
   return !IsFirstRun(Ini.ReadString("Initialize", "Version", "")) &&

@@ -118,6 +118,15 @@ TEST_F(BatchTest, OneRunPerFileAtOnceAndStatusZero) {
   const auto good = world.Run({"c.ps", "/nolinks", "d.ps"});
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_TRUE(pq::test::QpdfCheckPasses(world.work / "d.pdf"));
+  // Settings that cannot be saved are said once for the line, not once per file.
+  fs::permissions(world.Settings(), fs::perms::owner_read);
+  const auto readOnly = world.Run({"c.ps", "d.ps"});
+  fs::permissions(world.Settings(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readOnly.status, 0) << readOnly.err;
+  const std::string notice = "pelquin.ini cannot be written";
+  const auto first = readOnly.err.find(notice);
+  EXPECT_NE(first, std::string::npos) << readOnly.err;
+  EXPECT_EQ(readOnly.err.find(notice, first + 1), std::string::npos) << readOnly.err;
   // Words left over fail the line as in one run.
   const auto unused = world.Run({"c.ps", "d.ps", "nosuch"});
   EXPECT_EQ(unused.status, 1);
