@@ -229,9 +229,12 @@ bool AppendLogLine(const std::string& LogPath, const std::string& Line) {
 }
 
 std::string ShownPath(const std::string& Path, const std::string& Home) {
-  if (!Home.empty() && Home != "/" && Path.compare(0, Home.size() + 1, Home + "/") == 0)
-    return "~" + Path.substr(Home.size());
-  return Path;
+  if (Home.empty() || Home == "/" || Path.size() <= Home.size() || Path[Home.size()] != '/' ||
+      Path.compare(0, Home.size(), Home) != 0)
+    return Path;
+  std::string Shown(1, '~');
+  Shown.append(Path, Home.size());
+  return Shown;
 }
 
 }  // namespace pq::backend
