@@ -335,7 +335,8 @@ void TSettingsRules::Connect() {
   On(F.DefaultColorBtn, &QPushButton::clicked, &TSettingsRules::DefaultColorBtnClick);
   On(F.DefaultAdvancedBtn, &QPushButton::clicked, &TSettingsRules::DefaultAdvancedBtnClick);
 
-  // Rule D: the opening view, the line style and the Options page's check boxes.
+  // Rule D: the opening view, the line style and the Options page's check boxes
+  // and folder.
   for (QRadioButton* Button : {F.RBPage, F.RBBookmarks, F.RBFullScreen, F.RBSolid, F.RBDashed})
     OnChosen(Button, &TSettingsRules::DisplayChanged);
   On(F.EditDisplayPage, &QSpinBox::valueChanged, &TSettingsRules::DisplayChanged);
@@ -345,6 +346,7 @@ void TSettingsRules::Connect() {
     OnChosen(Button, &TSettingsRules::RBRectClick);
   On(F.CBExecute, &QCheckBox::toggled, &TSettingsRules::DisplayChanged);
   On(F.CBDeletePS, &QCheckBox::toggled, &TSettingsRules::DisplayChanged);
+  On(F.EditPrintFolder, &QLineEdit::textEdited, &TSettingsRules::DisplayChanged);
 
   // Font pickers.
   On(F.BrowseAlwaysBtn, &QToolButton::clicked, &TSettingsRules::BrowseAlwaysBtnClick);

@@ -262,6 +262,8 @@ TEST(ChangeTracking, DisplayRuleMarksModifiedButKeepsThePreset) {
        }},
       {"viewer", [](TFMain* W) { ClickOn(W, W->CBExecute); }},
       {"delete ps", [](TFMain* W) { ClickOn(W, W->CBDeletePS); }},
+      {"printer's folder",
+       [](TFMain* W) { QTest::keyClicks(W->EditPrintFolder, QStringLiteral("~/Printed")); }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
