@@ -6,6 +6,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/SignalCleanup.h"
+
 extern char** environ;
 
 namespace pq::platform {
@@ -30,12 +32,14 @@ TLentRuntimeFolder::TLentRuntimeFolder() {
   // mkdtemp makes the folder with mode 0700, as Qt requires.
   if (mkdtemp(Pattern.data()) == nullptr) return;
   FPath = Pattern;
+  FCleanup = std::make_unique<TSignalCleanupPath>(FPath);
   gLent = FPath;
   setenv("XDG_RUNTIME_DIR", FPath.c_str(), 1);
 }
 
 TLentRuntimeFolder::~TLentRuntimeFolder() {
   if (FPath.empty()) return;
+  FCleanup.reset();
   std::error_code Error;
   std::filesystem::remove_all(FPath, Error);
   unsetenv("XDG_RUNTIME_DIR");

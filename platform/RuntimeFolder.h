@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The private runtime folder a program with a window needs.
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pq::platform {
 
+class TSignalCleanupPath;
+
 // Qt wants a private runtime folder ($XDG_RUNTIME_DIR); without one it takes a
 // folder of its own in the temporary folder and says so on standard error. When
 // XDG_RUNTIME_DIR is unset or empty, this lends the program a new folder (mode
 // 0700, in $TMPDIR, else /tmp) for its run; the folder goes with everything in it,
-// and the variable with it, when the object goes. With XDG_RUNTIME_DIR set it
-// does nothing.
+// and the variable with it, when the object goes, or when a termination signal
+// ends the process (with the signal cleanup installed). With XDG_RUNTIME_DIR set
+// it does nothing.
 class TLentRuntimeFolder {
  public:
   TLentRuntimeFolder();
@@ -24,6 +28,7 @@ class TLentRuntimeFolder {
 
  private:
   std::string FPath;
+  std::unique_ptr<TSignalCleanupPath> FCleanup;
 };
 
 // This process's environment for a program that may outlive it (a viewer, an

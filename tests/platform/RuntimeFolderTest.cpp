@@ -2,6 +2,9 @@
 // The runtime folder lent to a program with a window, and what others it starts
 // are given of it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/RuntimeFolder.h"
+#include "platform/SignalCleanup.h"
 
 namespace pq::platform {
 namespace {
@@ -50,6 +54,35 @@ TEST(RuntimeFolder, ALentFolderIsNotPassedOnAndGoesAtTheEnd) {
     ::unsetenv("XDG_RUNTIME_DIR");
   else
     ::setenv("XDG_RUNTIME_DIR", Saved.c_str(), 1);
+}
+
+// A window ended by SIGTERM leaves no lent folder behind.
+TEST(RuntimeFolder, ALentFolderGoesWhenASignalEndsTheProcess) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ends[0]);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    InstallSignalCleanup();
+    const TLentRuntimeFolder Folder;
+    const std::string Said = Folder.Path() + "\n";
+    if (::write(ends[1], Said.data(), Said.size()) < 0) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ends[1]);
+  std::string Lent;
+  char C;
+  while (::read(ends[0], &C, 1) == 1 && C != '\n') Lent += C;
+  ::close(ends[0]);
+  ASSERT_FALSE(Lent.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(Lent));
+  ::kill(pid, SIGTERM);
+  int St = 0;
+  ASSERT_EQ(::waitpid(pid, &St, 0), pid);
+  ASSERT_TRUE(WIFEXITED(St));
+  EXPECT_EQ(WEXITSTATUS(St), 128 + SIGTERM);
+  EXPECT_FALSE(std::filesystem::exists(Lent));
 }
 
 }  // namespace
