@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "batch/WorkerPool.h"
 #include "core/DocumentMode.h"
 #include "platform/ChildProcess.h"
+#include "platform/TempFiles.h"
 #include "settings/IniFile.h"
 #include "workflow/OfficeConversion.h"
 
@@ -85,26 +87,19 @@ struct TActive {
 };
 
 // Moves From into Folder as Name, or as "Name (2)", "Name (3)"... when a file of
-// the user's has that name already: an earlier source of that name stays. The
-// place it went; empty when it could not be moved.
+// the user's has that name already: an earlier source of that name stays, and
+// so do the source's rights. The place it went; empty when it could not be moved.
 fs::path MoveKeepingOthers(const fs::path& From, const fs::path& Folder, const std::string& Name) {
-  const fs::path P(Name);
+  std::error_code E;
+  const fs::perms Rights = fs::status(From, E).permissions();
+  if (E) return {};
+  const std::string Target = (Folder / Name).string();
   for (int N = 1; N < 1000; ++N) {
-    const fs::path To = Folder / (N == 1 ? Name
-                                         : P.stem().string() + " (" + std::to_string(N) + ")" +
-                                               P.extension().string());
-    std::error_code E;
-    // A hard link never replaces a name; rename would.
-    fs::create_hard_link(From, To, E);
-    if (!E) {
-      fs::remove(From, E);
-      return To;
-    }
-    if (E == std::errc::file_exists) continue;
-    if (Exists(To)) continue;
-    // Another file system: no link across it.
-    fs::rename(From, To, E);
-    return E ? fs::path() : To;
+    const std::string To = N == 1 ? Target : platform::NumberedName(Target, N);
+    const int Err =
+        platform::CommitFile(From.string(), To, false, static_cast<int>(Rights & fs::perms::mask));
+    if (Err == 0) return To;
+    if (Err != EEXIST) return {};
   }
   return {};
 }

@@ -222,6 +222,13 @@ void RemoveFolder(const std::string& Folder) {
   std::filesystem::remove_all(Folder, ec);
 }
 
+std::string NumberedName(const std::string& File, int Number) {
+  const std::filesystem::path p(File);
+  return (p.parent_path() /
+          (p.stem().string() + " (" + std::to_string(Number) + ")" + p.extension().string()))
+      .string();
+}
+
 int CommitFile(const std::string& From, const std::string& To, bool Replace, int Mode) {
   const mode_t rights = Mode >= 0 ? static_cast<mode_t>(Mode) : (0666 & ~CurrentUmask());
   if (::chmod(From.c_str(), rights) != 0) return errno;

@@ -49,4 +49,7 @@ void RemoveFolder(const std::string& Folder);
 // the umask).
 int CommitFile(const std::string& From, const std::string& To, bool Replace, int Mode = -1);
 
+// "NAME (N).ext" beside File: the name a file takes when File's own is taken.
+std::string NumberedName(const std::string& File, int Number);
+
 }  // namespace pq::platform

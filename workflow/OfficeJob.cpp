@@ -22,13 +22,6 @@ namespace {
 
 constexpr char kPartPrefix[] = ".pqpart";
 
-std::string NumberedName(const std::string& File, int Number) {
-  const fs::path p(File);
-  return (p.parent_path() /
-          (p.stem().string() + " (" + std::to_string(Number) + ")" + p.extension().string()))
-      .string();
-}
-
 }  // namespace
 
 TOfficeJobFolder::TOfficeJobFolder()
@@ -86,7 +79,7 @@ std::string KeepPostScript(const std::string& Printed, const std::string& Docume
     if (const int Err = platform::CommitFile(Partial, Target, true, Mode); Err == 0) return Target;
   }
   for (int Number = 1; Number < 1000; ++Number) {
-    const std::string Name = Number == 1 ? Target : NumberedName(Target, Number);
+    const std::string Name = Number == 1 ? Target : platform::NumberedName(Target, Number);
     int Err = platform::CommitFile(Partial, Name, false, Mode);
     // An earlier run's copy under a numbered name is replaced, not piled on.
     if (Err == EEXIST && Number > 1 && IsPrintedPostScript(Name))
