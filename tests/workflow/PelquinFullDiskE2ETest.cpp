@@ -71,10 +71,10 @@ class FullDisk : public ::testing::Test {
     for (const auto& [n, pdf] : older_) {
       SCOPED_TRACE(n);
       EXPECT_NE(std::string::npos, r.err.find("Could not write the PDF-file " +
-                                               (dir_ / (n + ".pdf")).string() + ": " + reason))
+                                              (dir_ / (n + ".pdf")).string() + ": " + reason))
           << r.err;
-      EXPECT_NE(std::string::npos, r.err.find("no PDF was made from " +
-                                               (dir_ / (n + ".ps")).string()));
+      EXPECT_NE(std::string::npos,
+                r.err.find("no PDF was made from " + (dir_ / (n + ".ps")).string()));
       EXPECT_EQ(pdf, ReadAll(dir_ / (n + ".pdf")));
     }
     // Nothing but the sources and their older PDFs.
@@ -99,8 +99,8 @@ TEST_F(FullDisk, ASingleRunFailsAndKeepsTheOlderPdf) {
 
 TEST_F(FullDisk, ABatchNamesEveryFileThatDidNotFit) {
   OlderPdfs({"r1", "r2", "r3"});
-  ExpectOlderPdfsKept(c_.Run({"--jobs", "3", (dir_ / "r1.ps").string(),
-                              (dir_ / "r2.ps").string(), (dir_ / "r3.ps").string()}),
+  ExpectOlderPdfsKept(c_.Run({"--jobs", "3", (dir_ / "r1.ps").string(), (dir_ / "r2.ps").string(),
+                              (dir_ / "r3.ps").string()}),
                       "");
 }
 
