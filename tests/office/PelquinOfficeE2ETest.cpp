@@ -785,6 +785,17 @@ std::vector<std::string> OwnSuiteEnvironment(const fs::path& Dir, const std::str
   return env;
 }
 
+// The suite a run started on Pipe ends with the run: fails for (and ends) any
+// process of it still there after a while.
+void ExpectSuiteGone(const std::string& Pipe) {
+  for (int i = 0; i < 100 && !ProcessesMentioning(Pipe).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (pid_t left : ProcessesMentioning(Pipe)) {
+    ADD_FAILURE() << "the run's suite is still running: " << left;
+    kill(left, SIGKILL);
+  }
+}
+
 TEST_F(PelquinOffice, SigtermEndsTheRunsOwnSuiteAndLeavesNothing) {
   const std::string doc = Write("term.fodt", Tagged(test::WriterSample(30), "efficient", "old"));
   const std::string pipe = "pqtest-term-" + std::to_string(::getpid());
@@ -793,12 +804,7 @@ TEST_F(PelquinOffice, SigtermEndsTheRunsOwnSuiteAndLeavesNothing) {
   kill(pid, SIGTERM);
   const TResult r = Wait(pid, "term");
   EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
-  for (int i = 0; i < 100 && !ProcessesMentioning(pipe).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  for (pid_t left : ProcessesMentioning(pipe)) {
-    ADD_FAILURE() << "the run's suite is still running: " << left;
-    kill(left, SIGKILL);
-  }
+  ExpectSuiteGone(pipe);
   // Nothing of the run's own; what a suite ended in the middle of its work may
   // leave of its own temporary files is LibreOffice's, and goes here.
   for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp")) {
@@ -833,12 +839,7 @@ TEST_F(PelquinOffice, SigtermDuringALoadLeavesNoLockFileBesideTheDocument) {
   kill(pid, SIGTERM);
   const TResult r = Wait(pid, "load");
   EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
-  for (int i = 0; i < 100 && !ProcessesMentioning(pipe).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  for (pid_t left : ProcessesMentioning(pipe)) {
-    ADD_FAILURE() << "the run's suite is still running: " << left;
-    kill(left, SIGKILL);
-  }
+  ExpectSuiteGone(pipe);
   EXPECT_FALSE(fs::exists(lock)) << "the document stays locked for its user";
   EXPECT_FALSE(fs::exists(Work("big.pdf")));
   for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp")) fs::remove_all(e.path());
