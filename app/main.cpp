@@ -17,6 +17,7 @@
 #include "platform/Display.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/SignalCleanup.h"
+#include "platform/WrittenFile.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
 #include "Product.h"
 
@@ -36,6 +37,8 @@ void DropPlatformNotices(QtMsgType Type, const QMessageLogContext& Context, cons
 
 int main(int argc, char** argv) {
   pq::platform::InstallSignalCleanup();
+  // A write past a size limit fails the conversion with its reason.
+  pq::platform::IgnoreFileSizeSignal();
   // File names are taken byte for byte before Qt sees the command line: Qt would
   // take names like "-reverse" as its own options and decode the rest.
   const std::vector<std::string> args(argv + 1, argv + argc);

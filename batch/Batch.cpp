@@ -77,6 +77,10 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
   {
     TWorkerPool Pool(WorkerCount(Options.Jobs), Extra, Signals);
     Pool.RunInCopies(Options.RunHere);
+    if (Options.Jobs > Pool.Max() && static_cast<std::size_t>(Pool.Max()) < Split.Jobs.size())
+      Err << "pelquin: --jobs " << Options.Jobs
+          << " is more than this system's limits on open files and processes allow; at most "
+          << Pool.Max() << " files are converted at once\n";
     std::map<int, std::size_t> JobOf;  // worker id -> job
     std::vector<std::optional<TWorkerResult>> Results(Split.Jobs.size());
     std::size_t Next = 0, Printed = 0;
@@ -86,9 +90,16 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
         if (Options.TimeLimit > 0) Args = {"--timeout", std::to_string(Options.TimeLimit)};
         Args.insert(Args.end(), Split.Jobs[Next].Args.begin(), Split.Jobs[Next].Args.end());
         std::string Why;
-        const int Id = Pool.Start(Args, Why);
+        bool Later = false;
+        const int Id = Pool.Start(Args, Why, Later);
+        // Out of descriptors or processes for now: tried again when a run ends.
+        if (Later) break;
         if (Id < 0)
-          Results[Next] = TWorkerResult{-1, {}, "pelquin: " + Why + "\n", {}};
+          Results[Next] = TWorkerResult{-1,
+                                        {},
+                                        "pelquin: could not start the conversion of " +
+                                            Split.Jobs[Next].File + ": " + Why + "\n",
+                                        {}};
         else
           JobOf[Id] = Next;
         ++Next;

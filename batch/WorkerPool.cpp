@@ -27,7 +27,10 @@ constexpr auto kStopGrace = std::chrono::seconds(15);
 
 TWorkerPool::TWorkerPool(int MaxWorkers, std::vector<std::string> Extra,
                          platform::TSignalReader& Signals)
-    : FMax(MaxWorkers > 0 ? MaxWorkers : 1), FProgram(platform::SelfProgram()), FSignals(Signals) {
+    // A worker may run a job runner of its own beside it.
+    : FMax(std::min(MaxWorkers > 0 ? MaxWorkers : 1, platform::ChildrenAllowed(2))),
+      FProgram(platform::SelfProgram()),
+      FSignals(Signals) {
   const std::string Parent = std::string(kWorkerVariable) + "=" + std::to_string(::getpid());
   Extra.push_back(Parent);
   for (char** e = environ; e && *e; ++e) {
@@ -44,7 +47,8 @@ TWorkerPool::TWorkerPool(int MaxWorkers, std::vector<std::string> Extra,
 
 TWorkerPool::~TWorkerPool() { StopAll(); }
 
-int TWorkerPool::Start(const std::vector<std::string>& Args, std::string& Error) {
+int TWorkerPool::Start(const std::vector<std::string>& Args, std::string& Error, bool& Later) {
+  Later = false;
   TRunning R;
   try {
     R.TempFolder = platform::NewOwnedFolder(platform::TempFolder(), kTempPrefix);
@@ -59,7 +63,9 @@ int TWorkerPool::Start(const std::vector<std::string>& Args, std::string& Error)
   else
     R.Child = platform::StartChild(FProgram, Args, Environment);
   if (R.Child.Pid <= 0) {
-    Error = FProgram + " cannot be run";
+    Later = !FRunning.empty() && platform::StartMayWork(R.Child.Error);
+    Error = FProgram + " cannot be run" +
+            (R.Child.Error ? ": " + std::generic_category().message(R.Child.Error) : "");
     std::error_code Ignored;
     std::filesystem::remove_all(R.TempFolder, Ignored);
     return -1;

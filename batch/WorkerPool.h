@@ -30,6 +30,7 @@ struct TWorkerResult {
 class TWorkerPool {
  public:
   // Extra: "NAME=value" entries for every worker's environment.
+  // At most MaxWorkers at once, or fewer when the system's limits allow fewer.
   TWorkerPool(int MaxWorkers, std::vector<std::string> Extra, platform::TSignalReader& Signals);
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
@@ -40,10 +41,17 @@ class TWorkerPool {
   void RunInCopies(TRunHere Run) { FRunHere = std::move(Run); }
 
   bool HasRoom() const { return static_cast<int>(FRunning.size()) < FMax; }
+  // Workers at once (MaxWorkers, or the system's limits when they allow fewer).
+  int Max() const { return FMax; }
   bool Idle() const { return FRunning.empty(); }
   // Starts a worker on Args; its id, or -1 (with the reason in Error) when it
-  // could not be started.
-  int Start(const std::vector<std::string>& Args, std::string& Error);
+  // could not be started. Later: -1 for a start that may work once a running
+  // worker has ended (descriptors or processes used up), with no reason.
+  int Start(const std::vector<std::string>& Args, std::string& Error, bool& Later);
+  int Start(const std::vector<std::string>& Args, std::string& Error) {
+    bool Later = false;
+    return Start(Args, Error, Later);
+  }
   // Waits up to Milliseconds for output, an end or a signal (also on the extra
   // descriptors) and returns the workers that ended.
   std::vector<TWorkerResult> Wait(int Milliseconds, const std::vector<int>& ExtraFds = {});

@@ -24,6 +24,7 @@
 #include "platform/Display.h"
 #include "platform/ProgramExec.h"
 #include "platform/SignalCleanup.h"
+#include "platform/WrittenFile.h"
 #include "workflow/CommandLine.h"
 #include "workflow/UnattendedRun.h"
 
@@ -134,6 +135,9 @@ void LoadForWorkers() {
 
 int main(int argc, char** argv) {
   pq::platform::InstallSignalCleanup();
+  // A write past a size limit fails the conversion with its reason; batch
+  // copies and the job runner keep this.
+  pq::platform::IgnoreFileSizeSignal();
   pq::platform::KeepCommandLinePlace(argc, argv);
   // A worker of a batch or a watched folder ends with the run that started it.
   if (const char* parent = std::getenv(pq::batch::kWorkerVariable))

@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "bridge/pqbridge.h"
+#include "engine/FinishedPdf.h"
 #include "engine/GhostscriptLocation.h"
 #include "engine/Presets.h"
 #include "platform/Registry.h"
@@ -25,6 +26,7 @@
 #include "platform/SignalCleanup.h"
 #include "platform/TempFiles.h"
 #include "platform/Worker.h"
+#include "platform/WrittenFile.h"
 
 namespace fs = std::filesystem;
 
@@ -154,7 +156,20 @@ struct TPostScriptToPDFCallbacks {
     Deliver(c, &TPostScriptToPDF::OnMessage, text, len);
   }
   static void StdErrProc(void* context, const char* text, std::int32_t len) {
-    Deliver(static_cast<TPostScriptToPDF*>(context), &TPostScriptToPDF::OnError, text, len);
+    auto* c = static_cast<TPostScriptToPDF*>(context);
+    // Ghostscript reports a failed write of its output when it closes the device,
+    // and still ends the job as a success.
+    if (c && text && len > 0) {
+      c->FErrorTail.append(text, static_cast<size_t>(len));
+      if (!c->FCloseFailed && c->FErrorTail.find(" on closing ") != std::string::npos) {
+        c->FCloseFailed = true;
+        // Asked at once: the room may be there again by the time the job ends.
+        if (c->FOutputFd >= 0) c->FCloseProblem = platform::WriteProblem(c->FOutputFd);
+      }
+      constexpr size_t kKeep = 64;
+      if (c->FErrorTail.size() > kKeep) c->FErrorTail.erase(0, c->FErrorTail.size() - kKeep);
+    }
+    Deliver(c, &TPostScriptToPDF::OnError, text, len);
   }
 };
 
@@ -412,12 +427,12 @@ std::string JobRunner() {
 }  // namespace
 
 bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::string& ArgumentFile,
-                                      const std::string& JobFolder) {
+                                      const std::string& JobFolder, int Output) {
   // Ghostscript takes its temporary folder from TMPDIR: the job's own folder.
   const std::string runner = JobRunner();
   platform::TWorker worker = platform::StartProgramWorker(
       runner, {std::to_string(::getpid()), Library, FGhostScriptExe, ArgumentFile},
-      {"TMPDIR=" + JobFolder});
+      {"TMPDIR=" + JobFolder}, Output);
   if (worker.Pid <= 0)
     return Fail("Could not start Ghostscript for " + FPostScriptFileName + ": " + runner +
                 " cannot be run");
@@ -482,12 +497,15 @@ bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::str
   return platform::WaitWorker(worker) == 0 && converted;
 }
 
-bool TPostScriptToPDF::RunJob(const std::string& Library, const std::string& ArgumentFile,
-                              const std::string& JobFolder) {
+bool TPostScriptToPDF::JobInWorker() const {
   // Ghostscript takes its temporary folder from TMPDIR, which this process may
   // only change while no other thread can read its environment.
-  if (FTimeLimit > 0 || FStoppable || !platform::OnlyThread())
-    return RunJobInWorker(Library, ArgumentFile, JobFolder);
+  return FTimeLimit > 0 || FStoppable || !platform::OnlyThread();
+}
+
+bool TPostScriptToPDF::RunJob(const std::string& Library, const std::string& ArgumentFile,
+                              const std::string& JobFolder, int Output, bool InWorker) {
+  if (InWorker) return RunJobInWorker(Library, ArgumentFile, JobFolder, Output);
   TJobTempFolder tmp(JobFolder);
   try {
     const TGSJobCallbacks callbacks{this, &TPostScriptToPDFCallbacks::StdInProc,
@@ -499,10 +517,24 @@ bool TPostScriptToPDF::RunJob(const std::string& Library, const std::string& Arg
   }
 }
 
+std::string TPostScriptToPDF::OutputProblem(int Output) const {
+  const std::string why =
+      FCloseFailed ? "Ghostscript could not finish writing it" : FinishedPdfProblem(Output);
+  const int synced = platform::SyncFile(Output);
+  if (why.empty() && synced == 0) return {};
+  // The file system knows best why a write fails (a full disk, a quota, a size limit).
+  int err = FCloseProblem != 0 ? FCloseProblem : platform::WriteProblem(Output);
+  if (err == 0) err = synced;
+  return err != 0 ? Reason(err) : why;
+}
+
 bool TPostScriptToPDF::Execute() {
   FLastError.clear();
   FViewerProblem.clear();
   FNoPage = false;
+  FCloseFailed = false;
+  FCloseProblem = 0;
+  FErrorTail.clear();
   FCallbackFailed = false;
   FPagesDone = 0;
   FStopped = false;
@@ -538,9 +570,14 @@ bool TPostScriptToPDF::Execute() {
   }
   // The new PDF grows beside the target under a short name, so that one rename
   // puts it in place whatever the length of the target's name.
+  // Ghostscript writes it through our descriptor: its name may hold bytes that
+  // Ghostscript's argument handling drops, or be replaced meanwhile.
   std::string part;
+  TDescriptor partFd;
   try {
-    part = platform::NewOwnedFile(targetFolder, kPartPrefix);
+    platform::TOwnedFile file = platform::CreateOwnedFile(targetFolder, kPartPrefix);
+    part = file.Name;
+    partFd.Reset(file.Fd);
   } catch (const std::system_error& e) {
     return Fail("Could not write the PDF-file " + target + ": " + Reason(e.code().value()));
   }
@@ -552,8 +589,11 @@ bool TPostScriptToPDF::Execute() {
     return Fail(why);
   input.Close();
 
+  const bool inWorker = JobInWorker();
+  const std::string output =
+      platform::DescriptorPath(inWorker ? platform::kPassedDescriptor : partFd.Get());
   std::vector<std::string> args = {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
-                                   "-sOutputFile=" + Quoted(OutputFileName(part))};
+                                   "-sOutputFile=" + Quoted(OutputFileName(output))};
   switch (FOptimizeFor) {
     case TOptimizeFor::ofCustom:
       WriteSwitches(args);
@@ -581,17 +621,27 @@ bool TPostScriptToPDF::Execute() {
   const std::string argFile = jobFolder + "/args";
   WriteLinesFile(argFile, args);
 
-  bool result = RunJob(library, argFile, jobFolder);
+  FOutputFd = partFd.Get();
+  bool result = RunJob(library, argFile, jobFolder, partFd.Get(), inWorker);
+  FOutputFd = -1;
   if (FCallbackFailed) result = false;
 
   platform::RemoveFolder(jobFolder);
   if (FDeletePSFile) RemoveFile(FPostScriptFileName);
 
-  if (!result)
-    return FLastError.empty() ? Fail("Ghostscript could not convert " + FPostScriptFileName)
-                              : false;
+  if (!result && FLastError.empty()) {
+    // A job that failed for want of room says so, not only in Ghostscript's words.
+    if (const int err = platform::WriteProblem(partFd.Get()); err != 0)
+      return Fail("Could not write the PDF-file " + target + ": " + Reason(err));
+    return Fail("Ghostscript could not convert " + FPostScriptFileName);
+  }
+  if (!result) return false;
   if (FNoPage) return Fail(FPostScriptFileName + " draws no page");
-  if (FileSize(part) == 0) return Fail("Ghostscript wrote no PDF for " + FPostScriptFileName);
+  if (FileSize(part) == 0 && !FCloseFailed)
+    return Fail("Ghostscript wrote no PDF for " + FPostScriptFileName);
+  if (const std::string why = OutputProblem(partFd.Get()); !why.empty())
+    return Fail("Could not write the PDF-file " + target + ": " + why);
+  partFd.Close();
 
   // The old PDF stays under its name until the complete new one takes its place.
   const int err = platform::CommitFile(part, target, FReplaceExistingPDF);

@@ -263,14 +263,24 @@ class TPostScriptToPDF {
   void UpdatePDFName();
 
   bool Fail(std::string Reason);
+  // The job runs in a process of its own (see Stoppable).
+  bool JobInWorker() const;
+  // Output: the descriptor of the unfinished PDF, which Ghostscript writes.
   bool RunJob(const std::string& Library, const std::string& ArgumentFile,
-              const std::string& JobFolder);
+              const std::string& JobFolder, int Output, bool InWorker);
   bool RunJobInWorker(const std::string& Library, const std::string& ArgumentFile,
-                      const std::string& JobFolder);
+                      const std::string& JobFolder, int Output);
+  // Why the finished PDF in Output must not take the target's place; empty when
+  // it may.
+  std::string OutputProblem(int Output) const;
 
   friend struct TPostScriptToPDFCallbacks;
   bool FCallbackFailed = false;  // an event handler threw during the current run
   bool FNoPage = false;          // the job ended without drawing a page
+  bool FCloseFailed = false;     // Ghostscript could not finish writing its output
+  int FCloseProblem = 0;         // why, as the file system said then (an errno value)
+  int FOutputFd = -1;            // the unfinished PDF while the job runs
+  std::string FErrorTail;        // the end of Ghostscript's error text so far
   std::int32_t FPagesDone = 0;
   bool FStoppable = false;
   std::atomic<bool> FStopRequested{false};

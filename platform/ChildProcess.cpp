@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "platform/ChildProcess.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -9,10 +10,13 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -36,20 +40,74 @@ bool OutputPipes(int (&Out)[2], int (&Err)[2]) {
 }
 
 // The parent's ends once the child runs (or was not started: Pid -1).
-TChild ParentEnds(pid_t Pid, int (&Out)[2], int (&Err)[2]) {
+TChild ParentEnds(pid_t Pid, int (&Out)[2], int (&Err)[2], int Error) {
   ::close(Out[1]);
   ::close(Err[1]);
   if (Pid <= 0) {
     ::close(Out[0]);
     ::close(Err[0]);
-    return {};
+    TChild none;
+    none.Error = Error;
+    return none;
   }
   // Read without waiting: the pool reads what is there and goes on.
   for (int fd : {Out[0], Err[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   return {Pid, Out[0], Err[0]};
 }
 
+TChild NotStarted(int Error) {
+  TChild none;
+  none.Error = Error;
+  return none;
+}
+
+// Open descriptors of this process now.
+int OpenDescriptors() {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (!dir) return 0;
+  int count = 0;
+  while (const dirent* e = ::readdir(dir))
+    if (e->d_name[0] != '.') ++count;
+  ::closedir(dir);
+  return count - 1;  // the folder's own descriptor
+}
+
+// Processes of this real user now (the count RLIMIT_NPROC limits).
+int UserProcesses() {
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return 0;
+  int count = 0;
+  struct stat st {};
+  while (const dirent* e = ::readdir(dir))
+    if (e->d_name[0] >= '1' && e->d_name[0] <= '9' &&
+        ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && st.st_uid == ::getuid())
+      ++count;
+  ::closedir(dir);
+  return count;
+}
+
 }  // namespace
+
+int ChildrenAllowed(int Processes) {
+  // Room kept for what this process opens and starts besides its children.
+  constexpr int kSpare = 16;
+  long allowed = INT_MAX;
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+    // Two pipes' read ends a child, and two more ends while one is started.
+    allowed = (static_cast<long>(files.rlim_cur) - OpenDescriptors() - kSpare - 2) / 2;
+  rlimit processes{};
+  // Root's processes are not counted against the limit.
+  if (::getuid() != 0 && ::getrlimit(RLIMIT_NPROC, &processes) == 0 &&
+      processes.rlim_cur != RLIM_INFINITY && Processes > 0)
+    allowed = std::min(
+        allowed, (static_cast<long>(processes.rlim_cur) - UserProcesses() - kSpare) / Processes);
+  return static_cast<int>(std::clamp<long>(allowed, 1, INT_MAX));
+}
+
+bool StartMayWork(int Error) {
+  return Error == EMFILE || Error == ENFILE || Error == EAGAIN || Error == ENOMEM;
+}
 
 TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
                   const std::vector<std::string>& Environment) {
@@ -58,7 +116,7 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
   std::vector<std::string> env = Environment;
   const std::vector<char*> argv = ExecPointers(args), envp = ExecPointers(env);
   int out[2], err[2];
-  if (!OutputPipes(out, err)) return {};
+  if (!OutputPipes(out, err)) return NotStarted(errno);
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -78,12 +136,12 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
       ::posix_spawn(&pid, Program.c_str(), &actions, &attr, argv.data(), envp.data());
   ::posix_spawnattr_destroy(&attr);
   ::posix_spawn_file_actions_destroy(&actions);
-  return ParentEnds(failed != 0 ? -1 : pid, out, err);
+  return ParentEnds(failed != 0 ? -1 : pid, out, err, failed);
 }
 
 TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment) {
   int out[2], err[2];
-  if (!OutputPipes(out, err)) return {};
+  if (!OutputPipes(out, err)) return NotStarted(errno);
   // What this process has buffered must not be written twice.
   std::cout.flush();
   std::cerr.flush();
@@ -107,7 +165,7 @@ TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string
     std::fflush(nullptr);
     ::_exit(status);
   }
-  return ParentEnds(pid, out, err);
+  return ParentEnds(pid, out, err, pid < 0 ? errno : 0);
 }
 
 namespace {

@@ -15,7 +15,16 @@ struct TChild {
   pid_t Pid = -1;
   int Out = -1;  // read ends of the child's standard output and error
   int Err = -1;
+  int Error = 0;  // with Pid -1: why it could not be started (an errno value)
 };
+
+// How many children of StartChild or ForkChild this process may have at once by
+// its limits on open descriptors and on the user's processes, each child
+// counted with Processes processes of its own; at least 1.
+int ChildrenAllowed(int Processes);
+
+// The errno value of a start that may succeed once a running child has ended.
+bool StartMayWork(int Error);
 
 // Starts Program with Arguments (without its name) and exactly Environment
 // ("NAME=value"); standard input is /dev/null. The child starts with no signal

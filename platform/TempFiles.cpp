@@ -182,13 +182,18 @@ std::string NewOwnedFolder(const std::string& Parent, const std::string& Prefix)
   return name;
 }
 
-std::string NewOwnedFile(const std::string& Folder, const std::string& Prefix) {
+TOwnedFile CreateOwnedFile(const std::string& Folder, const std::string& Prefix) {
   std::string name = OwnedPattern(Folder, Prefix);
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0)
     throw std::system_error(errno, std::generic_category(), "cannot create a file in " + Folder);
-  ::close(fd);
-  return name;
+  return {name, fd};
+}
+
+std::string NewOwnedFile(const std::string& Folder, const std::string& Prefix) {
+  TOwnedFile file = CreateOwnedFile(Folder, Prefix);
+  ::close(file.Fd);
+  return file.Name;
 }
 
 void RemoveOrphans(const std::string& Folder, const std::string& Prefix) {

@@ -33,6 +33,15 @@ std::string NewOwnedFolder(const std::string& Parent, const std::string& Prefix)
 // Throws std::system_error with the system's reason.
 std::string NewOwnedFile(const std::string& Folder, const std::string& Prefix);
 
+// NewOwnedFile's file kept open for reading and writing (close-on-exec): what is
+// written through the descriptor reaches that file, whatever is renamed over its
+// name. The caller closes Fd.
+struct TOwnedFile {
+  std::string Name;
+  int Fd = -1;
+};
+TOwnedFile CreateOwnedFile(const std::string& Folder, const std::string& Prefix);
+
 // Removes the entries of Folder that NewOwnedFolder or NewOwnedFile made with
 // Prefix for a process that no longer runs: only folders and files this user
 // (the effective one) owns, and in them only what this user owns. Symbolic

@@ -18,7 +18,7 @@ extern char** environ;
 namespace pq::platform {
 
 TWorker StartProgramWorker(const std::string& Program, const std::vector<std::string>& Arguments,
-                           const std::vector<std::string>& Environment) {
+                           const std::vector<std::string>& Environment, int Passed) {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     const char* eq = std::strchr(*e, '=');
@@ -35,8 +35,9 @@ TWorker StartProgramWorker(const std::string& Program, const std::vector<std::st
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-  if (fds[1] == 3) {  // only with standard descriptors closed: keep 3 free for the copy
-    const int moved = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 4);
+  // Only with standard descriptors closed: keep 3 and 4 free for the copies.
+  if (fds[1] == 3 || fds[1] == kPassedDescriptor) {
+    const int moved = ::fcntl(fds[1], F_DUPFD_CLOEXEC, kPassedDescriptor + 1);
     ::close(fds[1]);
     fds[1] = moved;
     if (moved < 0) {
@@ -44,13 +45,22 @@ TWorker StartProgramWorker(const std::string& Program, const std::vector<std::st
       return {};
     }
   }
+  // A copy above 4, so that dup2 onto 4 never meets a descriptor already there.
+  const int passed = Passed >= 0 ? ::fcntl(Passed, F_DUPFD_CLOEXEC, kPassedDescriptor + 1) : -1;
+  if (Passed >= 0 && passed < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return {};
+  }
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
-  // dup2 onto 3 clears close-on-exec for the child's copy only.
+  // dup2 onto 3 (and 4) clears close-on-exec for the child's copies only.
   ::posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  if (passed >= 0) ::posix_spawn_file_actions_adddup2(&actions, passed, kPassedDescriptor);
   pid_t pid = -1;
   const int err = ::posix_spawn(&pid, Program.c_str(), &actions, nullptr, argv.data(), envp.data());
   ::posix_spawn_file_actions_destroy(&actions);
+  if (passed >= 0) ::close(passed);
   ::close(fds[1]);
   if (err != 0) {
     ::close(fds[0]);

@@ -16,11 +16,15 @@ struct TWorker {
 // Starts Program (a path) with Arguments (without the program's name) through
 // exec, so that it may be started from a process with threads. The child gets the
 // pipe's write end as descriptor 3, this process's environment with Environment's
-// "NAME=value" entries in place of their names, and nothing else of ours open.
+// "NAME=value" entries in place of their names, and nothing else of ours open
+// but Passed (when not -1), which it gets as descriptor 4.
 // Ending with this process is up to the program (PR_SET_PDEATHSIG).
 // Pid -1 when it could not be started.
 TWorker StartProgramWorker(const std::string& Program, const std::vector<std::string>& Arguments,
-                           const std::vector<std::string>& Environment);
+                           const std::vector<std::string>& Environment, int Passed = -1);
+
+// The descriptor number StartProgramWorker gives Passed in the child.
+constexpr int kPassedDescriptor = 4;
 
 // True when this process runs on one thread only (what it sets in its
 // environment then reaches no other thread's reads).

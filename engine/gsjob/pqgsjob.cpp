@@ -53,6 +53,8 @@ void StdErr(void*, const char* text, std::int32_t len) {
 int main(int argc, char** argv) {
   if (argc != 5) return 2;
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // A write past a size limit fails the job, which the converter then explains.
+  ::signal(SIGXFSZ, SIG_IGN);
   // The converter died before the line above.
   if (std::to_string(::getppid()) != argv[1]) return 127;
   const TGSJobCallbacks callbacks{nullptr, StdIn, StdOut, StdErr};

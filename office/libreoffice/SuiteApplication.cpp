@@ -63,11 +63,17 @@ class TSuiteApplication : public IOfficeApplication {
         if (std::filesystem::file_size(path, ec) == 0 && !ec && !PlainTextKind(path))
           throw OfficeError("the file is empty, it holds no document");
         Reference<css::frame::XComponentLoader> loader(state_.Session.Desktop(), UNO_QUERY_THROW);
+        state_.Session.NoteOpening(path);
+        struct TLoaded {
+          TUnoSession& Session;
+          ~TLoaded() { Session.NoteOpened(); }
+        } loaded{state_.Session};
         // Documents opened for a conversion stay out of the user's recent
         // documents (LibreOffice's and the desktop's).
         Sequence<css::beans::PropertyValue> args =
             Seq({Prop("Hidden", Any(false)), Prop("PickListEntry", Any(false))});
         Reference<css::lang::XComponent> doc = loader->loadComponentFromURL(url, "_blank", 0, args);
+        state_.Session.NoteOpened();
         if (!doc.is()) {
           if (AsksForPassword(loader, url))
             throw OfficeError("the file is protected by a password");

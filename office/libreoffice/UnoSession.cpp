@@ -34,6 +34,7 @@
 #include <thread>
 
 #include "Product.h"
+#include "office/libreoffice/LockFiles.h"
 #include "platform/RuntimeFolder.h"
 
 namespace pq::lo {
@@ -518,6 +519,23 @@ std::vector<Reference<css::lang::XComponent>> TUnoSession::LoadedDocuments() {
   return loaded_;
 }
 
+void TUnoSession::NoteOpening(const std::string& Path) {
+  std::lock_guard<std::mutex> lock(loadedMutex_);
+  opening_.push_back(Path);
+  loading_ = true;
+}
+
+void TUnoSession::RemoveLeftLocks() {
+  std::vector<std::string> files;
+  {
+    std::lock_guard<std::mutex> lock(loadedMutex_);
+    files = opening_;
+  }
+  const std::string profile =
+      options_.UserInstallation.empty() ? std::string() : FileUrl(options_.UserInstallation);
+  for (const std::string& file : files) RemoveOwnLockFile(file, profile);
+}
+
 std::vector<Reference<css::lang::XComponent>> TUnoSession::OpenDocuments() {
   std::vector<Reference<css::lang::XComponent>> all;
   Reference<css::container::XEnumeration> e = Desktop()->getComponents()->createEnumeration();
@@ -573,6 +591,7 @@ void TUnoSession::StopStartedProcess() {
   KillTree(started_);
   ::waitpid(started_, nullptr, 0);
   RemovePipeSocket(options_.PipeName);
+  RemoveLeftLocks();
   started_ = 0;
   TCallBound::SetStartedProcess(0);
 }
@@ -582,27 +601,37 @@ void TUnoSession::Abandon() {
   // The caller's thread may still end the suite itself meanwhile: one reading.
   const int started = started_;
   Reference<css::frame::XDesktop2> desktop = desktop_;
+  // In the middle of our load the suite answers nothing: a suite of ours is
+  // ended without asking (other runs wait for our turn at it).
+  const bool loading = loading_;
   bool others = false;
-  try {
-    for (const auto& d : LoadedDocuments()) {
-      Reference<css::util::XCloseable> closeable(d, css::uno::UNO_QUERY);
-      if (closeable.is()) closeable->close(true);
+  if (!loading) {
+    try {
+      for (const auto& d : LoadedDocuments()) {
+        Reference<css::util::XCloseable> closeable(d, css::uno::UNO_QUERY);
+        if (closeable.is()) closeable->close(true);
+      }
+      others = desktop.is() && desktop->getComponents()->createEnumeration()->hasMoreElements();
+    } catch (...) {
     }
-    others = desktop.is() && desktop->getComponents()->createEnumeration()->hasMoreElements();
-  } catch (...) {
   }
   if (started <= 0 || others) return;
   const std::vector<int> tree = ProcessTree(started);
-  try {
-    if (desktop.is()) desktop->terminate();
-  } catch (...) {
+  if (!loading) {
+    try {
+      if (desktop.is()) desktop->terminate();
+    } catch (...) {
+    }
+    for (int i = 0; i < 50 && !Gone(started); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  for (int i = 0; i < 50 && !Gone(started); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   KillTree(started);
   for (int i = 0; i < 20 && !Gone(started); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (Gone(started)) RemovePipeSocket(options_.PipeName);
+  if (Gone(started)) {
+    RemovePipeSocket(options_.PipeName);
+    RemoveLeftLocks();
+  }
   // Ended in the middle of its work, the suite may leave its temporary folder
   // ("lu" and its process id, in the TMPDIR it got from us).
   const char* tmp = std::getenv("TMPDIR");

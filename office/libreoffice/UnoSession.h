@@ -11,6 +11,7 @@
 #include <rtl/ustring.hxx>
 
 #include <mutex>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,11 @@ class TUnoSession {
   bool Loaded(const Reference<css::lang::XComponent>& Document);
   void ForgetLoaded(const Reference<css::lang::XComponent>& Document);
   std::vector<Reference<css::lang::XComponent>> LoadedDocuments();
+  // A file this program asks the suite to open (before the load, which may
+  // never return): a suite of ours ended meanwhile leaves its lock file.
+  void NoteOpening(const std::string& Path);
+  // The load NoteOpening announced has returned (or failed).
+  void NoteOpened() { loading_ = false; }
 
   // The open documents of the suite.
   std::vector<Reference<css::lang::XComponent>> OpenDocuments();
@@ -141,6 +147,12 @@ class TUnoSession {
   int started_ = 0;
   std::mutex loadedMutex_;
   std::vector<Reference<css::lang::XComponent>> loaded_;
+  std::vector<std::string> opening_;
+  // A load is under way: the suite answers no call until it ends.
+  std::atomic<bool> loading_{false};
+  // After a suite of ours was ended: the lock files it left beside the files
+  // this program had it open.
+  void RemoveLeftLocks();
 };
 
 }  // namespace pq::lo

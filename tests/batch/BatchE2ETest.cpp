@@ -161,3 +161,26 @@ TEST_F(BatchTest, TerminationEndsEveryRunAndKeepsOlderPdfs) {
 }
 
 }  // namespace
+
+namespace {
+
+// More runs asked for than the limits on open files and processes allow: the
+// batch runs as many as fit, says so once, and every file gets its PDF.
+TEST_F(BatchTest, MoreRunsThanTheLimitsAllowAreCutNotFailed) {
+  std::vector<std::string> args{"--jobs", "99999"};
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".ps";
+    world.Sample("hello.ps", world.work / name);
+    args.push_back(name);
+  }
+  world.launcher = {"/usr/bin/prlimit", "--nofile=64", "--nproc=4000", "--"};
+  const auto r = world.Run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("pelquin: --jobs 99999 is more than this system's limits"), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  for (int i = 0; i < 200; ++i)
+    EXPECT_TRUE(fs::exists(world.work / ("f" + std::to_string(i) + ".pdf"))) << i;
+  EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());
+}
+
+}  // namespace

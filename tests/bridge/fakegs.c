@@ -157,7 +157,11 @@ int gsapi_init_with_args(void* instance, int argc, char** argv) {
   if (g_outfile[0] && !g_nooutput) {
     FILE* out = fopen(g_outfile, "wb");
     if (out) {
-      fputs("%PDF-1.4 stand-in\n", out);
+      /* Ends as a complete PDF does: the converter checks the trailer. */
+      fputs(
+          "%PDF-1.4 stand-in\nxref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 1 >>\n"
+          "startxref\n18\n%%EOF\n",
+          out);
       fclose(out);
     }
   }

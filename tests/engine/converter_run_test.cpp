@@ -88,10 +88,15 @@ class ConverterRun : public ::testing::Test {
     return lines;
   }
 
-  // -sOutputFile= with the unfinished PDF beside the target: a short name of this process.
+  // -sOutputFile= with the unfinished PDF beside the target, reached through this
+  // process's descriptor of it (so none of the target folder's bytes reach
+  // Ghostscript), and that file, a short name of this process.
   ::testing::AssertionResult IsPartName(const std::string& line) const {
-    return Matches(line, "-sOutputFile=\"" + work_.string() + "/.pqpart" +
-                             std::to_string(::getpid()) + "-XXXXXX\"");
+    const std::string head = "-sOutputFile=\"/proc/self/fd/";
+    if (line.rfind(head, 0) != 0 || line.size() < head.size() + 2 || line.back() != '"' ||
+        line.find_first_not_of("0123456789", head.size()) != line.size() - 1)
+      return ::testing::AssertionFailure() << line << " names no descriptor";
+    return ::testing::AssertionSuccess();
   }
   // A quoted file in this run's private folder inside the temporary folder.
   ::testing::AssertionResult IsJobFile(const std::string& line, const std::string& name) const {
@@ -307,11 +312,10 @@ TEST_F(ConverterRun, NamesWithQuotesAndPercentSignsAreEscaped) {
   ASSERT_TRUE(c_.Execute()) << c_.LastError();
   const Lines l = ArgumentLines();
   const std::string tmpEsc = tmp_.string() + "/a \\\"q\\\" 100%";
-  const std::string workEsc = work_.string() + "/b \\\"r\\\" 5%";
-  EXPECT_EQ(0u, l[4].rfind("-sOutputFile=\"" + workEsc + "%/.pqpart", 0)) << l[4];
+  EXPECT_TRUE(IsPartName(l[4]));
   EXPECT_EQ(0u, l[8].rfind("\"" + tmpEsc + "/pqjob", 0)) << l[8];
   EXPECT_TRUE(fs::is_empty(odd));
-  EXPECT_EQ("%PDF-1.4 stand-in\n", ReadAll(oddWork / "in.pdf"));
+  EXPECT_EQ(0u, ReadAll(oddWork / "in.pdf").rfind("%PDF-1.4 stand-in\n", 0));
 }
 
 // Writing beyond a size limit fails (EFBIG) instead of killing the process.

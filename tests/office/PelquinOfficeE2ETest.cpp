@@ -4,6 +4,7 @@
 // PELQUIN_OFFICE_PROFILE lead pelquin to it), kept alive by a document of its
 // own that every run must leave open.
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,7 @@
 #include "OfficeSamples.h"
 #include "PdfOutline.h"
 #include "engine/CPostScriptToPDF.h"
+#include "office/libreoffice/LockFiles.h"
 #include "engine/GhostscriptLocation.h"
 #include "office/PaperCheck.h"
 #include "platform/Registry.h"
@@ -771,26 +773,38 @@ TEST_F(PelquinOffice, AfterAKillTheNextRunReadsTheFileAnew) {
 
 // SIGTERM: the suite the run started goes, so do its files; the next run
 // prints the document as it now is.
+// A run on a suite of its own (which it starts), on its own pipe.
+std::vector<std::string> OwnSuiteEnvironment(const fs::path& Dir, const std::string& Pipe,
+                                             const std::string& Cups) {
+  std::vector<std::string> env = test::PelquinOnSuiteEnvironment(Dir, Cups);
+  for (std::string& e : env) {
+    if (e.rfind("PELQUIN_OFFICE_PIPE=", 0) == 0) e = "PELQUIN_OFFICE_PIPE=" + Pipe;
+    if (e.rfind("PELQUIN_OFFICE_PROFILE=", 0) == 0)
+      e = "PELQUIN_OFFICE_PROFILE=" + (Dir / "home" / "own-profile").string();
+  }
+  return env;
+}
+
+// The suite a run started on Pipe ends with the run: fails for (and ends) any
+// process of it still there after a while.
+void ExpectSuiteGone(const std::string& Pipe) {
+  for (int i = 0; i < 100 && !ProcessesMentioning(Pipe).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (pid_t left : ProcessesMentioning(Pipe)) {
+    ADD_FAILURE() << "the run's suite is still running: " << left;
+    kill(left, SIGKILL);
+  }
+}
+
 TEST_F(PelquinOffice, SigtermEndsTheRunsOwnSuiteAndLeavesNothing) {
   const std::string doc = Write("term.fodt", Tagged(test::WriterSample(30), "efficient", "old"));
-  const std::string profile = (dir_.Path() / "home" / "own-profile").string();
-  std::vector<std::string> env = test::PelquinOnSuiteEnvironment(dir_.Path(), NoCups());
   const std::string pipe = "pqtest-term-" + std::to_string(::getpid());
-  for (std::string& e : env) {
-    if (e.rfind("PELQUIN_OFFICE_PIPE=", 0) == 0) e = "PELQUIN_OFFICE_PIPE=" + pipe;
-    if (e.rfind("PELQUIN_OFFICE_PROFILE=", 0) == 0) e = "PELQUIN_OFFICE_PROFILE=" + profile;
-  }
-  const pid_t pid = StartPelquin({doc}, "term", env);
+  const pid_t pid = StartPelquin({doc}, "term", OwnSuiteEnvironment(dir_.Path(), pipe, NoCups()));
   ASSERT_TRUE(JobFolderAppears());
   kill(pid, SIGTERM);
   const TResult r = Wait(pid, "term");
   EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
-  for (int i = 0; i < 100 && !ProcessesMentioning(pipe).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  for (pid_t left : ProcessesMentioning(pipe)) {
-    ADD_FAILURE() << "the run's suite is still running: " << left;
-    kill(left, SIGKILL);
-  }
+  ExpectSuiteGone(pipe);
   // Nothing of the run's own; what a suite ended in the middle of its work may
   // leave of its own temporary files is LibreOffice's, and goes here.
   for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp")) {
@@ -805,6 +819,65 @@ TEST_F(PelquinOffice, SigtermEndsTheRunsOwnSuiteAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(Work("term.ps")));
   EXPECT_FALSE(fs::exists(Work("term.pdf")));
   EXPECT_FALSE(fs::exists(Work(".~lock.term.fodt#")));
+}
+
+// SIGTERM while the suite the run started is still loading a large document:
+// the load never returns, and the lock file it made beside the document goes
+// with the suite. Another user's suite's lock on a document stays.
+TEST_F(PelquinOffice, SigtermDuringALoadLeavesNoLockFileBesideTheDocument) {
+  std::string big = test::WriterSample(1);
+  std::string lines;
+  for (int i = 0; i < 30000; ++i) lines += "<text:p>Line " + std::to_string(i) + "</text:p>";
+  big.insert(big.find("</office:text>"), lines);
+  const std::string doc = Write("big.fodt", big);
+  const fs::path lock = Work(".~lock.big.fodt#");
+  const std::string pipe = "pqtest-load-" + std::to_string(::getpid());
+  const pid_t pid = StartPelquin({doc}, "load", OwnSuiteEnvironment(dir_.Path(), pipe, NoCups()));
+  for (int i = 0; i < 1200 && !fs::exists(lock); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(fs::exists(lock)) << "the suite never opened the document";
+  kill(pid, SIGTERM);
+  const TResult r = Wait(pid, "load");
+  EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
+  ExpectSuiteGone(pipe);
+  EXPECT_FALSE(fs::exists(lock)) << "the document stays locked for its user";
+  EXPECT_FALSE(fs::exists(Work("big.pdf")));
+  for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp")) fs::remove_all(e.path());
+  fs::remove("/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipe);
+}
+
+TEST(LockFiles, OnlyALockOfThisUsersSuiteOnThisComputerIsRemoved) {
+  test::TTempFolder dir("pqlock");
+  const std::string doc = (dir.Path() / "a.odt").string();
+  char name[256] = {};
+  ::gethostname(name, sizeof name - 1);
+  const std::string host = name;
+  const std::string user = ::getpwuid(::geteuid())->pw_name;
+  const std::string profile = "file:///home/x/profile";
+  const struct {
+    std::string text;
+    bool removed;
+  } cases[] = {
+      {"Ann,\\\\" + user + "," + host + ",05.01.2027 00:30," + profile + ";", false},
+      {"Ann," + user + "," + host + ",05.01.2027 00:30," + profile + ";", true},
+      {"Ann\\, Author," + user + "," + host + ",05.01.2027 00:30," + profile + ";", true},
+      {"," + user + ",otherhost,05.01.2027 00:30," + profile + ";", false},
+      {",someoneelse," + host + ",05.01.2027 00:30," + profile + ";", false},
+      {"," + user + "," + host + ",05.01.2027 00:30,file:///home/x/other;", false},
+      {"garbage", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::WriteAll(dir.Path() / ".~lock.a.odt#", c.text);
+    lo::RemoveOwnLockFile(doc, profile);
+    EXPECT_EQ(c.removed, !fs::exists(dir.Path() / ".~lock.a.odt#"));
+  }
+  // A link in the lock's place is never followed nor removed.
+  fs::remove(dir.Path() / ".~lock.a.odt#");
+  test::WriteAll(dir.Path() / "target", "," + user + "," + host + ",t," + profile + ";");
+  fs::create_symlink(dir.Path() / "target", dir.Path() / ".~lock.a.odt#");
+  lo::RemoveOwnLockFile(doc, profile);
+  EXPECT_TRUE(fs::is_symlink(dir.Path() / ".~lock.a.odt#"));
 }
 
 // A suite that does not answer: the run ends within its time limit.

@@ -48,12 +48,12 @@ class TPelquinCase {
   }
 
   std::vector<std::string> Argv(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv;
+    std::vector<std::string> argv = launcher;
     if (geteuid() == 0) {
       if (const std::string why = WhyOrdinaryUserCannotRunTheBuild(); !why.empty())
         ADD_FAILURE() << why;
-      argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
-              "--regid=" + std::to_string(kNobody), "--clear-groups", "--"};
+      argv.insert(argv.end(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
+                               "--regid=" + std::to_string(kNobody), "--clear-groups", "--"});
     }
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -116,6 +116,8 @@ class TPelquinCase {
   }
 
   std::string program;
+  // Words in front of the whole command line (prlimit, say).
+  std::vector<std::string> launcher;
 
  private:
   TTempFolder root_;

@@ -123,14 +123,17 @@ TEST_F(PelquinRun, InfoOptions) {
 TEST_F(PelquinRun, ConvertsNamedFilesBesideThemAndExitsZero) {
   FirstStart();
   const fs::path one = Sample("hello.ps", work / "hello.ps");
-  const fs::path three = Sample("pages.ps", work / "sub" / "pages.ps");
+  // A folder name that is no UTF-8 (Ghostscript would drop the byte), with a
+  // percent sign and a quote.
+  const fs::path sub = work / "sub\xe9 100% \"q\"";
+  const fs::path three = Sample("pages.ps", sub / "pages.ps");
   // A relative name is taken from the current folder, where the run starts.
   const RunResult r = Pelquin({"hello.ps", three.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(QpdfCheckPasses(work / "hello.pdf"));
-  ASSERT_TRUE(QpdfCheckPasses(work / "sub" / "pages.pdf"));
+  ASSERT_TRUE(QpdfCheckPasses(sub / "pages.pdf"));
   EXPECT_EQ(PageCount(work / "hello.pdf"), 1);
-  EXPECT_EQ(PageCount(work / "sub" / "pages.pdf"), 3);
+  EXPECT_EQ(PageCount(sub / "pages.pdf"), 3);
   // The source stays: in the PostScript mode the file to convert is never deleted.
   EXPECT_TRUE(fs::exists(one));
 }
