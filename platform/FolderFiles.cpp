@@ -32,10 +32,10 @@ namespace {
 TFileFacts FromStat(const struct stat& St) {
   TFileFacts F;
   const mode_t T = St.st_mode & S_IFMT;
-  F.Kind = T == S_IFREG   ? TFileKind::Regular
-           : T == S_IFDIR ? TFileKind::Folder
-           : T == S_IFLNK ? TFileKind::Link
-           : T == S_IFIFO ? TFileKind::Fifo
+  F.Kind = T == S_IFREG    ? TFileKind::Regular
+           : T == S_IFDIR  ? TFileKind::Folder
+           : T == S_IFLNK  ? TFileKind::Link
+           : T == S_IFIFO  ? TFileKind::Fifo
            : T == S_IFSOCK ? TFileKind::Socket
                            : TFileKind::Device;
   F.Owner = St.st_uid;
@@ -173,8 +173,8 @@ int RenameAt(int FromDir, const std::string& From, int ToDir, const std::string&
   return Done(::renameat(FromDir, From.c_str(), ToDir, To.c_str()));
 }
 
-int CopyIntoAt(int FromDir, const std::string& From, int ToDir, const std::string& To,
-               bool Replace, unsigned Mode) {
+int CopyIntoAt(int FromDir, const std::string& From, int ToDir, const std::string& To, bool Replace,
+               unsigned Mode) {
   int In = -1;
   TFileFacts Facts;
   if (const int E = OpenRegularAt(FromDir, From, In, Facts); E != 0) return E;

@@ -74,8 +74,8 @@ int RenameAt(int FromDir, const std::string& From, int ToDir, const std::string&
 // hidden file there and one rename, so that To is never partial; with Replace an
 // existing To is replaced, otherwise EEXIST. The copy gets Mode. Every write
 // is checked and synced; nothing of the copy remains on failure.
-int CopyIntoAt(int FromDir, const std::string& From, int ToDir, const std::string& To,
-               bool Replace, unsigned Mode);
+int CopyIntoAt(int FromDir, const std::string& From, int ToDir, const std::string& To, bool Replace,
+               unsigned Mode);
 
 // Writes Text into a new file Name of Dir (never through a link, never over a
 // file) with Mode, synced. Nothing remains on failure.

@@ -21,7 +21,6 @@ namespace pq::test {
 namespace fs = std::filesystem;
 using Names = std::set<std::string>;
 
-
 inline int PageCount(const fs::path& pdf) {
   std::string info;
   if (FILE* p = popen(("pdfinfo '" + pdf.string() + "' 2>/dev/null").c_str(), "r")) {
@@ -60,6 +59,14 @@ class TWatchCase : public ::testing::Test {
     return watcher = pq::test::StartProgram(world.Argv({"--watch", folder.string()}), world.Env(),
                                             world.Root() / "watch.out", world.Root() / "watch.err",
                                             world.work);
+  }
+  // Whether the watcher watches In/ for events already (an inotify watch among
+  // its descriptors).
+  bool Watching() const {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(watcher) + "/fdinfo", ec))
+      if (ReadAll(e.path()).find("inotify wd:") != std::string::npos) return true;
+    return false;
   }
   std::string Said() const { return ReadAll(world.Root() / "watch.err"); }
   // The watcher's exit status once it ended by itself within Seconds, else -1.

@@ -69,6 +69,7 @@ TEST_F(WatchTest, SlowCopyIsTakenWhenComplete) {
   const std::string page =
       "/Helvetica findfont 20 scalefont setfont 72 720 moveto (p) show showpage\n";
   ASSERT_GT(Watch(), 0);
+  ASSERT_TRUE(WaitFor([&] { return Watching(); }, 30));
   const fs::path target = folder / "In" / "slow.ps";
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   ASSERT_GE(fd, 0);

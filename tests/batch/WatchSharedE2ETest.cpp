@@ -57,14 +57,19 @@ bool Shows(const fs::path& Folder, const std::string& Word) {
   return false;
 }
 
-// Every file under Folder with its bytes, for a byte-for-byte comparison.
+// Every file under Folder with its bytes, for a byte-for-byte comparison; the
+// program's own caches and desktop files in the home are not the victim's files.
 std::map<std::string, std::string> Snapshot(const fs::path& Folder) {
   std::map<std::string, std::string> all;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(Folder, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    all[it->path().lexically_relative(Folder).string()] =
-        it->is_regular_file() ? ReadAll(it->path()) : std::string("(not a file)");
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().lexically_relative(Folder).string();
+    if (name.rfind(".cache", 0) == 0 || name.rfind(".local", 0) == 0 ||
+        name.rfind(".config", 0) == 0)
+      continue;
+    all[name] = it->is_regular_file() ? ReadAll(it->path()) : std::string("(not a file)");
+  }
   return all;
 }
 
@@ -236,8 +241,8 @@ TEST_F(WatchSharedTest, GroupFolderSubfolderReplaced) {
       ASSERT_EQ(replace(), 0);
       ASSERT_GT(Watch(false), 0);
       EXPECT_EQ(Ended(30), 1);
-      EXPECT_NE(Said().find(sub.string() + (c.OwnFolder ? " belongs to another user"
-                                                        : " is a symbolic link")),
+      EXPECT_NE(Said().find(sub.string() +
+                            (c.OwnFolder ? " belongs to another user" : " is a symbolic link")),
                 std::string::npos)
           << Said();
       continue;
@@ -254,8 +259,7 @@ TEST_F(WatchSharedTest, GroupFolderSubfolderReplaced) {
     }
     EXPECT_EQ(Ended(30), 1);
     EXPECT_NE(Said().find(sub.string() + " was replaced by"), std::string::npos) << Said();
-    EXPECT_NE(Said().find(folder.string() + " is no longer watched"), std::string::npos)
-        << Said();
+    EXPECT_NE(Said().find(folder.string() + " is no longer watched"), std::string::npos) << Said();
     EXPECT_FALSE(Shows(folder / "Out", kSecret));
     EXPECT_FALSE(Shows(folder / "away", kSecret));
     // The drops are where they were or in their job folders, for the next start.
@@ -297,8 +301,8 @@ TEST_F(WatchSharedTest, OutAwayOrOnAnotherFileSystemAndInRemoved) {
   EXPECT_TRUE(pq::test::QpdfCheckPasses(folder / "Out" / "d.pdf"));
   EXPECT_EQ(Out(), Names{"d.pdf"});
   Drop("big.ps", BigPostScript());
-  ASSERT_TRUE(WaitFor([&] { return Said().find("big.ps cannot be put") != std::string::npos; },
-                      120))
+  ASSERT_TRUE(
+      WaitFor([&] { return Said().find("big.ps cannot be put") != std::string::npos; }, 120))
       << Said();
   EXPECT_NE(Said().find("No space left on device"), std::string::npos) << Said();
   EXPECT_EQ(Out(), Names{"d.pdf"});
@@ -323,8 +327,7 @@ TEST_F(WatchSharedTest, FullDiskGivesAnErrorNotADamagedPdf) {
   ASSERT_GT(Watch(), 0);
   Drop("r2.ps", BigPostScript());
   ASSERT_TRUE(WaitFor([&] { return Errors().count("r2.ps.log"); }, 120)) << Said();
-  EXPECT_EQ(Said().find("-> " + (folder / "Out" / "r2.pdf").string()), std::string::npos)
-      << Said();
+  EXPECT_EQ(Said().find("-> " + (folder / "Out" / "r2.pdf").string()), std::string::npos) << Said();
   EXPECT_NE(ReadAll(folder / "Errors" / "r2.ps.log").find("No space left on device"),
             std::string::npos)
       << ReadAll(folder / "Errors" / "r2.ps.log");
