@@ -584,7 +584,7 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
     } else {
       // The log names the file as the user dropped it, not the job folder's copy.
       std::string Log = R.Err;
-      const std::string Taken = platform::PathOf(JobFd.Fd()) + "/" + A.Name,
+      const std::string Taken = platform::PathThrough(F.Work.Fd.Fd()) + "/" + A.Job + "/" + A.Name,
                         Dropped = F.Shown(F.In, A.Name);
       for (auto At = Log.find(Taken); At != std::string::npos; At = Log.find(Taken, At))
         Log.replace(At, Taken.size(), Dropped);
@@ -648,12 +648,12 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
             // The run says what is wrong with the suite.
           }
         }
-        TFolderFd JobFd;
-        platform::OpenFolderAt(F->Work.Fd.Fd(), Job, JobFd);
         std::vector<std::string> Args;
         if (Options.TimeLimit > 0) Args = {"--timeout", std::to_string(Options.TimeLimit)};
         if (!F->Cfg.empty()) Args.insert(Args.end(), {"/cfg", F->Cfg.string()});
-        Args.push_back(platform::PathOf(JobFd.Fd()) + "/" + Name);
+        // Through the job folders' descriptor: a name on the way that others may
+        // change (the watched folder's .pqwork) cannot lead the run elsewhere.
+        Args.push_back(platform::PathThrough(F->Work.Fd.Fd()) + "/" + Job + "/" + Name);
         std::string Why;
         const int Id = Pool.Start(Args, Why);
         if (Id < 0) {

@@ -246,11 +246,8 @@ int RemoveTreeAt(int Dir, const std::string& Name) {
   return RemoveAt(Dir, Name, true);
 }
 
-std::string PathOf(int Fd) {
-  char Buf[4096];
-  const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
-  const ssize_t N = ::readlink(Self.c_str(), Buf, sizeof Buf);
-  return N > 0 ? std::string(Buf, static_cast<size_t>(N)) : std::string();
+std::string PathThrough(int Fd) {
+  return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(Fd);
 }
 
 unsigned NewFileRights() {

@@ -90,9 +90,9 @@ int RemoveAt(int Dir, const std::string& Name, bool Folder = false);
 // Removes the folder Name of Dir with what is in it, never following a link.
 int RemoveTreeAt(int Dir, const std::string& Name);
 
-// The path that reaches the open folder Fd now, for messages and for programs
-// that take a path (a path in a folder others can write may change).
-std::string PathOf(int Fd);
+// A path to the open folder Fd that reaches it whatever names change on the
+// way, for this process's children of the same user (while Fd stays open).
+std::string PathThrough(int Fd);
 
 // The rights a new file gets: 0666 less this process's umask.
 unsigned NewFileRights();
