@@ -217,6 +217,14 @@ std::string Hold(TFolder& F, TSub& S) {
   return {};
 }
 
+// What took the place of a subfolder, as said.
+std::string Replaced(const TFileFacts& Now) {
+  if (Now.Kind == TFileKind::Missing) return " is gone";
+  if (Now.Kind != TFileKind::Folder) return " was replaced by " + KindText(Now.Kind);
+  return IsOurFolder(Now) ? " was replaced by another folder"
+                          : " was replaced by another user's folder";
+}
+
 void Stop(TFolder& F, const std::string& Reason, std::ostream& Err) {
   Err << "pelquin: " << Reason << "; " << F.Root.string() << " is no longer watched\n";
   F.Stopped = true;
@@ -232,13 +240,9 @@ void Check(TFolder& F, std::ostream& Err) {
   for (TSub* S : {&F.In, &F.Out, &F.Errors, &F.Work}) {
     const TFileFacts Now = platform::FactsAt(F.RootFd.Fd(), S->Name);
     if (Now.SameFileAs(platform::FactsOf(S->Fd.Fd()))) continue;
-    if (S == &F.Work) return Stop(F, F.Shown(*S) + " was replaced", Err);
-    if (Now.Kind != TFileKind::Missing && !IsOurFolder(Now))
-      return Stop(F,
-                  F.Shown(*S) + " was replaced by " +
-                      (Now.Kind == TFileKind::Folder ? std::string("another user's folder")
-                                                     : KindText(Now.Kind)),
-                  Err);
+    // The job folders are never made again: jobs under way are in the old one.
+    if (S == &F.Work || (Now.Kind != TFileKind::Missing && !IsOurFolder(Now)))
+      return Stop(F, F.Shown(*S) + Replaced(Now), Err);
     if (const std::string Reason = Hold(F, *S); !Reason.empty()) return Stop(F, Reason, Err);
     Err << "pelquin: " << F.Shown(*S)
         << (Now.Kind == TFileKind::Missing ? " was gone; made again\n"

@@ -217,9 +217,10 @@ TEST_F(WatchSharedTest, GroupFolderSubfolderReplaced) {
     bool OwnFolder;   // a folder of the other user instead of a link
   };
   const TCase cases[] = {
-      {"Out", home / "Documents", false, false}, {"Errors", home / "logs", false, true},
-      {"Out", home / "Documents", true, false},  {"Errors", home / "logs", true, false},
-      {"In", home / ".ssh", true, false},        {"Out", {}, true, true},
+      {"Out", home / "Documents", false, false},    {"Errors", home / "logs", false, true},
+      {"Out", home / "Documents", true, false},     {"Errors", home / "logs", true, false},
+      {"In", home / ".ssh", true, false},           {"Out", {}, true, true},
+      {".pqwork", home / "Documents", true, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Sub) + (c.Running ? " while running" : " at start") +
