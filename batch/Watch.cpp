@@ -157,11 +157,20 @@ int Place(int From, const std::string& Name, int To, const std::string& Target, 
   return E;
 }
 
-// The source in a job folder: its one visible file, or the one of two whose PDF
-// the other is. Empty when there is none.
-std::string SourceIn(int Job) {
+// The source in the job folder Job: the file of its name, or of its name
+// without the " (N)" a second job of one name gets; else (a name cut to fit)
+// its one visible file, or the one of two whose PDF the other is. Empty when
+// there is none.
+std::string SourceIn(int JobFd, const std::string& Job) {
+  const auto Present = [&](const std::string& N) {
+    return !N.empty() && N[0] != '.' && platform::FactsAt(JobFd, N).Kind != TFileKind::Missing;
+  };
+  if (Present(Job)) return Job;
+  if (const auto At = Job.rfind(" (");
+      At != std::string::npos && Job.back() == ')' && Present(Job.substr(0, At)))
+    return Job.substr(0, At);
   std::vector<std::string> Names;
-  for (const std::string& N : platform::NamesAt(Job))
+  for (const std::string& N : platform::NamesAt(JobFd))
     if (N[0] != '.') Names.push_back(N);
   if (Names.size() == 1) return Names[0];
   if (Names.size() == 2) {
@@ -260,7 +269,7 @@ void Check(TFolder& F, std::ostream& Err) {
 void GiveBack(TFolder& F, const std::string& Job, bool Changed, std::ostream& Err) {
   TFolderFd JobFd;
   if (platform::OpenFolderAt(F.Work.Fd.Fd(), Job, JobFd) != 0) return;
-  const std::string Name = SourceIn(JobFd.Fd());
+  const std::string Name = SourceIn(JobFd.Fd(), Job);
   if (!Name.empty()) {
     if (PdfName(Name) != Name) platform::RemoveAt(JobFd.Fd(), PdfName(Name));
     int E = 0;
@@ -283,7 +292,7 @@ bool Commit(TFolder& F, const std::string& Job, std::ostream& Err) {
   if (F.Stopped) return false;
   TFolderFd JobFd;
   if (platform::OpenFolderAt(F.Work.Fd.Fd(), Job, JobFd) != 0) return false;
-  const std::string Name = SourceIn(JobFd.Fd());
+  const std::string Name = SourceIn(JobFd.Fd(), Job);
   const std::string Pdf = Name.empty() ? std::string() : PdfName(Name).string();
   const std::string Kept = " (kept in " + F.Shown(F.Work, Job) + " until the next start)\n";
   if (!Name.empty() && platform::FactsAt(JobFd.Fd(), Pdf).Kind == TFileKind::Regular) {
