@@ -3,29 +3,33 @@
 
 // Each file is converted once, and nothing is lost when the watcher is killed at
 // any moment:
-//   take     In/NAME is renamed into the job folder .pqwork/NAME/ (only the run
-//            holding the folder's lock, .pqwatch.lock, takes files);
-//   convert  a worker makes .pqwork/NAME/BASE.pdf (through its own .pqpart name);
-//   commit   the marker .pqwork/NAME/.done is made, BASE.pdf renamed to
-//            Out/BASE.pdf, the source moved to Out/ (or deleted), the job
-//            folder removed.
+//   take     In/NAME is renamed into a job folder of its own, .pqwork/NAME (or
+//            "NAME (2)"... while one of that name exists; only the run holding
+//            the folder's lock, .pqwatch.lock, takes files);
+//   convert  a worker makes BASE.pdf in the job folder (through its own .pqpart name);
+//   commit   the marker .done is made in the job folder, BASE.pdf put into
+//            Out/, the source moved to Out/ (or deleted once its PDF is there),
+//            the job folder removed.
 // At start a job folder with the marker is committed to its end; one without
 // goes back to In/ (with any PDF in it thrown away) and is taken again.
-#include <fcntl.h>
+//
+// Others may write into the folder (a group folder, a 1777 In/): the folder and
+// its subfolders are opened once, each checked to be a real folder of this user,
+// and every step works relative to those descriptors, so that a link or another
+// user's folder put in the place of one is never written through. Only regular
+// files are taken, checked on the file itself once it is in the private job folder.
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <system_error>
 
 #include "batch/WorkerPool.h"
 #include "core/DocumentMode.h"
 #include "platform/ChildProcess.h"
+#include "platform/FolderFiles.h"
 #include "platform/TempFiles.h"
 #include "settings/IniFile.h"
 #include "workflow/OfficeConversion.h"
@@ -33,6 +37,9 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
+using pq::platform::TFileFacts;
+using pq::platform::TFileKind;
+using pq::platform::TFolderFd;
 
 namespace pq::batch {
 
@@ -59,130 +66,435 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr char kWork[] = ".pqwork";
 constexpr char kDone[] = ".done";
+constexpr char kLog[] = ".log";
 
-bool Exists(const fs::path& P) {
-  std::error_code E;
-  return fs::exists(fs::symlink_status(P, E));
-}
+std::string Why(int Error) { return platform::ErrorText(Error); }
 
+// What the watcher knows of a file in In/: its size and time as last seen, and
+// what its writers did, as far as this machine shows it.
 struct TSeen {
-  std::uintmax_t Size = 0;
-  fs::file_time_type Time{};
+  std::uint64_t Size = 0;
+  std::int64_t Time = 0;
   Clock::time_point Since;
-  bool Complete = false;
+  bool Complete = false;  // closed after writing, or moved in
+  bool Written = false;   // written since it was last closed
+  bool Created = false;   // made here, not yet closed
+  int Opens = 0;          // opened and not yet closed
+  // Waits for the close when a writer of this machine is seen at work; the
+  // settle time is for writers it cannot see.
+  bool WaitsForClose() const { return Written || (Created && Opens > 0); }
+};
+
+struct TSub {
+  const char* Name;
+  TFolderFd Fd;
 };
 
 struct TFolder {
-  fs::path Root, In, Out, Errors, Work, Cfg;
+  fs::path Root, Cfg;
+  TFolderFd RootFd;
+  TSub In{"In", {}}, Out{"Out", {}}, Errors{"Errors", {}}, Work{kWork, {}};
   TFolderSettings Settings;
   std::unique_ptr<platform::TFileLock> Lock;
   std::unique_ptr<platform::TFolderEvents> Events;
   std::map<std::string, TSeen> Seen;
-  std::set<std::string> Bases;  // the PDFs' names being made
+  std::set<std::string> Bases;      // the PDFs' names being made
+  std::set<std::string> Told;       // files in In/ said to be left alone
+  std::set<std::string> GivenBack;  // put back into In/ by the watcher itself
+  bool Stopped = false;
+  std::string Shown(const TSub& S, const std::string& Name = {}) const {
+    return Name.empty() ? (Root / S.Name).string() : (Root / S.Name / Name).string();
+  }
 };
 
 struct TActive {
   TFolder* Folder;
-  std::string Name;
+  std::string Name, Job;
+  TFileFacts Taken;
 };
-
-// Moves From into Folder as Name, or as "Name (2)", "Name (3)"... when a file of
-// the user's has that name already: an earlier source of that name stays, and
-// so do the source's rights. The place it went; empty when it could not be moved.
-fs::path MoveKeepingOthers(const fs::path& From, const fs::path& Folder, const std::string& Name) {
-  std::error_code E;
-  const fs::perms Rights = fs::status(From, E).permissions();
-  if (E) return {};
-  const std::string Target = (Folder / Name).string();
-  for (int N = 1; N < 1000; ++N) {
-    const std::string To = N == 1 ? Target : platform::NumberedName(Target, N);
-    const int Err =
-        platform::CommitFile(From.string(), To, false, static_cast<int>(Rights & fs::perms::mask));
-    if (Err == 0) return To;
-    if (Err != EEXIST) return {};
-  }
-  return {};
-}
 
 fs::path PdfName(const std::string& Name) {
   return fs::path(Name).replace_extension(".pdf").filename();
 }
 
-// The job folder's source and PDF go where they belong once the marker is there.
-void Commit(TFolder& F, const std::string& Name) {
-  const fs::path Job = F.Work / Name;
-  std::error_code E;
-  if (Exists(Job / PdfName(Name))) fs::rename(Job / PdfName(Name), F.Out / PdfName(Name), E);
-  if (F.Settings.DeleteSources)
-    fs::remove(Job / Name, E);
-  else if (Exists(Job / Name))
-    MoveKeepingOthers(Job / Name, F.Out, Name);
-  // A source that could not be moved stays in its job folder, never removed.
-  if (!Exists(Job / Name)) fs::remove_all(Job, E);
+// A file the watcher writes from a source is as private as the source: no right
+// the source does not give, its group when this user may give it.
+int GiveRightsOf(const TFileFacts& Source, int Dir, const std::string& Name) {
+  const unsigned Mode = Source.Mode & platform::NewFileRights();
+  const int E = platform::SetRightsAt(Dir, Name, Mode, (Mode & 070) ? long(Source.Group) : -1L);
+  if (E != EPERM) return E;
+  // A group this user is not in: the watcher's own group gets only what
+  // everybody may.
+  return platform::SetRightsAt(Dir, Name, (Mode & ~070u) | (Mode & ((Mode & 07u) << 3)));
 }
 
-// An unfinished job's source goes back to In/, to be taken again.
-void GiveBack(TFolder& F, const std::string& Name) {
-  const fs::path Job = F.Work / Name;
-  std::error_code E;
-  if (Exists(Job / Name) && !Exists(F.In / Name)) fs::rename(Job / Name, F.In / Name, E);
-  if (!Exists(Job / Name)) fs::remove_all(Job, E);
+// Puts the file Name of From into To as Name, or "Name (2)"... when a file has
+// that name already (an earlier source of that name stays), keeping its rights;
+// across file systems through a copy, the original removed once the copy is
+// complete. The name it got, or empty with the reason in Error.
+std::string MoveKeepingOthers(int From, const std::string& Name, int To, int& Error) {
+  const TFileFacts Facts = platform::FactsAt(From, Name);
+  for (int N = 1; N < 1000; ++N) {
+    const std::string Target = N == 1 ? Name : platform::NumberedName(Name, N);
+    Error = platform::RenameNoReplaceAt(From, Name, To, Target);
+    if (Error == EXDEV) {
+      Error = platform::CopyIntoAt(From, Name, To, Target, false, Facts.Mode & 0777);
+      if (Error == 0) platform::RemoveAt(From, Name);
+    }
+    if (Error == 0) return Target;
+    if (Error != EEXIST) return {};
+  }
+  return {};
 }
 
-void Recover(TFolder& F) {
-  std::error_code E;
-  std::vector<std::string> Jobs;
-  for (const auto& Entry : fs::directory_iterator(F.Work, E))
-    Jobs.push_back(Entry.path().filename());
-  for (const std::string& Name : Jobs) {
-    if (Exists(F.Work / Name / kDone))
-      Commit(F, Name);
-    else
-      GiveBack(F, Name);
+// Puts the file Name of From into To as Target, replacing one there.
+int Place(int From, const std::string& Name, int To, const std::string& Target, unsigned Mode) {
+  int E = platform::RenameAt(From, Name, To, Target);
+  if (E == EXDEV) {
+    E = platform::CopyIntoAt(From, Name, To, Target, true, Mode);
+    if (E == 0) platform::RemoveAt(From, Name);
+  }
+  return E;
+}
+
+// The source in the job folder Job: the file of its name, or of its name
+// without the " (N)" a second job of one name gets; else (a name cut to fit)
+// its one visible file, or the one of two whose PDF the other is. Empty when
+// there is none.
+std::string SourceIn(int JobFd, const std::string& Job) {
+  const auto Present = [&](const std::string& N) {
+    return !N.empty() && N[0] != '.' && platform::FactsAt(JobFd, N).Kind != TFileKind::Missing;
+  };
+  if (Present(Job)) return Job;
+  if (const auto At = Job.rfind(" (");
+      At != std::string::npos && Job.back() == ')' && Present(Job.substr(0, At)))
+    return Job.substr(0, At);
+  std::vector<std::string> Names;
+  for (const std::string& N : platform::NamesAt(JobFd))
+    if (N[0] != '.') Names.push_back(N);
+  if (Names.size() == 1) return Names[0];
+  if (Names.size() == 2) {
+    if (PdfName(Names[0]) == Names[1]) return Names[0];
+    if (PdfName(Names[1]) == Names[0]) return Names[1];
+  }
+  return {};
+}
+
+bool IsOurFolder(const TFileFacts& F) {
+  return F.Kind == TFileKind::Folder && F.Owner == ::geteuid();
+}
+
+std::string KindText(TFileKind K) {
+  switch (K) {
+    case TFileKind::Link:
+      return "a symbolic link";
+    case TFileKind::Folder:
+      return "a folder";
+    case TFileKind::Fifo:
+      return "a FIFO";
+    case TFileKind::Socket:
+      return "a socket";
+    case TFileKind::Device:
+      return "a device";
+    default:
+      return "not a regular file";
   }
 }
 
-bool WriteNewFile(const fs::path& P, const std::string& Text) {
-  const int Fd = ::open(P.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (Fd < 0) return false;
-  bool Ok = ::write(Fd, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
-  Ok = ::fsync(Fd) == 0 && Ok;
-  return ::close(Fd) == 0 && Ok;
+// Opens the subfolder S (made when missing); why it cannot be used, or empty.
+std::string Hold(TFolder& F, TSub& S) {
+  TFileFacts Facts = platform::FactsAt(F.RootFd.Fd(), S.Name);
+  if (Facts.Kind == TFileKind::Missing) {
+    const int E =
+        platform::MakeFolderAt(F.RootFd.Fd(), S.Name, S.Name == std::string(kWork) ? 0700 : 0777);
+    if (E != 0 && E != EEXIST) return F.Shown(S) + " cannot be made: " + Why(E);
+    Facts = platform::FactsAt(F.RootFd.Fd(), S.Name);
+  }
+  if (Facts.Kind != TFileKind::Folder)
+    return F.Shown(S) + " is " + KindText(Facts.Kind) + ", not a folder of its own";
+  if (Facts.Owner != ::geteuid()) return F.Shown(S) + " belongs to another user";
+  TFolderFd Fd;
+  if (const int E = platform::OpenFolderAt(F.RootFd.Fd(), S.Name, Fd); E != 0)
+    return F.Shown(S) + " cannot be opened: " + Why(E);
+  // The folder opened must be the one checked, not one put in its place since.
+  if (!IsOurFolder(platform::FactsOf(Fd.Fd())) || !platform::FactsOf(Fd.Fd()).SameFileAs(Facts))
+    return F.Shown(S) + " changed while it was opened";
+  // Job folders hold other users' files: nobody else may reach into them.
+  if (S.Name == std::string(kWork) && (Facts.Mode & 077) != 0)
+    platform::SetRightsAt(F.RootFd.Fd(), S.Name, 0700);
+  S.Fd = std::move(Fd);
+  return {};
+}
+
+// What took the place of a subfolder, as said.
+std::string Replaced(const TFileFacts& Now) {
+  if (Now.Kind == TFileKind::Missing) return " is gone";
+  if (Now.Kind != TFileKind::Folder) return " was replaced by " + KindText(Now.Kind);
+  return IsOurFolder(Now) ? " was replaced by another folder"
+                          : " was replaced by another user's folder";
+}
+
+void Stop(TFolder& F, const std::string& Reason, std::ostream& Err) {
+  Err << "pelquin: " << Reason << "; " << F.Root.string() << " is no longer watched\n";
+  F.Stopped = true;
+}
+
+// Sees that the subfolders are still those opened: one that was removed or
+// renamed away is made again, one replaced by a real folder of this user is
+// taken up, anything else stops the watch of the folder.
+void Check(TFolder& F, std::ostream& Err) {
+  if (F.Stopped) return;
+  if (platform::FactsOf(F.RootFd.Fd()).Links == 0)
+    return Stop(F, F.Root.string() + " is gone", Err);
+  for (TSub* S : {&F.In, &F.Out, &F.Errors, &F.Work}) {
+    const TFileFacts Now = platform::FactsAt(F.RootFd.Fd(), S->Name);
+    if (Now.SameFileAs(platform::FactsOf(S->Fd.Fd()))) continue;
+    // The job folders are never made again: jobs under way are in the old one.
+    if (S == &F.Work || (Now.Kind != TFileKind::Missing && !IsOurFolder(Now)))
+      return Stop(F, F.Shown(*S) + Replaced(Now), Err);
+    if (const std::string Reason = Hold(F, *S); !Reason.empty()) return Stop(F, Reason, Err);
+    Err << "pelquin: " << F.Shown(*S)
+        << (Now.Kind == TFileKind::Missing ? " was gone; made again\n"
+                                           : " was replaced; the new one is used\n");
+    if (S == &F.In) {
+      F.Events = std::make_unique<platform::TFolderEvents>(F.In.Fd.Fd());
+      F.Seen.clear();
+      F.Told.clear();
+    }
+  }
+}
+
+// An unfinished job's source goes back to In/ (beside a file of its name there,
+// not over it), to be taken again; any PDF made of it is thrown away.
+void GiveBack(TFolder& F, const std::string& Job, bool Changed, std::ostream& Err) {
+  TFolderFd JobFd;
+  if (platform::OpenFolderAt(F.Work.Fd.Fd(), Job, JobFd) != 0) return;
+  const std::string Name = SourceIn(JobFd.Fd(), Job);
+  if (!Name.empty()) {
+    if (PdfName(Name) != Name) platform::RemoveAt(JobFd.Fd(), PdfName(Name));
+    int E = 0;
+    const std::string Back = MoveKeepingOthers(JobFd.Fd(), Name, F.In.Fd.Fd(), E);
+    if (Back.empty()) {
+      Err << "pelquin: " << F.Shown(F.In, Name) << " cannot go back to In/: " << Why(E)
+          << "; it stays in " << F.Shown(F.Work, Job) << "\n";
+      return;
+    }
+    if (Changed) F.GivenBack.insert(Back);
+  }
+  platform::RemoveTreeAt(F.Work.Fd.Fd(), Job);
+}
+
+// The job folder's PDF and source go where they belong once the marker is
+// there; a step that fails leaves the job as it is, finished at the next start.
+// True when the PDF is in Out/.
+bool Commit(TFolder& F, const std::string& Job, std::ostream& Err) {
+  Check(F, Err);
+  if (F.Stopped) return false;
+  TFolderFd JobFd;
+  if (platform::OpenFolderAt(F.Work.Fd.Fd(), Job, JobFd) != 0) return false;
+  const std::string Name = SourceIn(JobFd.Fd(), Job);
+  const std::string Pdf = Name.empty() ? std::string() : PdfName(Name).string();
+  const std::string Kept = " (kept in " + F.Shown(F.Work, Job) + " until the next start)\n";
+  if (!Name.empty() && platform::FactsAt(JobFd.Fd(), Pdf).Kind == TFileKind::Regular) {
+    const TFileFacts Source = platform::FactsAt(JobFd.Fd(), Name);
+    int E = GiveRightsOf(Source, JobFd.Fd(), Pdf);
+    if (E == 0)
+      E = Place(JobFd.Fd(), Pdf, F.Out.Fd.Fd(), Pdf, platform::FactsAt(JobFd.Fd(), Pdf).Mode);
+    if (E != 0) {
+      Err << "pelquin: the PDF of " << F.Shown(F.In, Name) << " cannot be put into "
+          << F.Shown(F.Out) << ": " << Why(E) << Kept;
+      return false;
+    }
+  }
+  const bool InOut =
+      !Pdf.empty() && platform::FactsAt(F.Out.Fd.Fd(), Pdf).Kind != TFileKind::Missing;
+  if (!Name.empty()) {
+    int E = 0;
+    if (F.Settings.DeleteSources) {
+      // A source is deleted only once its PDF is in Out/.
+      if (!InOut) {
+        Err << "pelquin: " << F.Shown(F.Out, Pdf) << " is missing; the source of it" << Kept;
+        return false;
+      }
+      E = platform::RemoveAt(JobFd.Fd(), Name);
+    } else if (MoveKeepingOthers(JobFd.Fd(), Name, F.Out.Fd.Fd(), E).empty()) {
+      Err << "pelquin: the source " << F.Shown(F.In, Name) << " cannot be moved to "
+          << F.Shown(F.Out) << ": " << Why(E) << Kept;
+      return false;
+    }
+    if (E != 0) {
+      Err << "pelquin: the source " << F.Shown(F.In, Name) << " cannot be deleted: " << Why(E)
+          << Kept;
+      return false;
+    }
+  }
+  platform::RemoveTreeAt(F.Work.Fd.Fd(), Job);
+  return InOut;
+}
+
+// A job that gave no PDF: the source goes to Errors/ with its log beside it.
+void Fail(TFolder& F, const TActive& A, std::string Log, bool Made, std::ostream& Err) {
+  TFolderFd JobFd;
+  if (platform::OpenFolderAt(F.Work.Fd.Fd(), A.Job, JobFd) != 0) return;
+  const std::string Dropped = F.Shown(F.In, A.Name);
+  if (Made) platform::RemoveAt(JobFd.Fd(), PdfName(A.Name));
+  Check(F, Err);
+  if (F.Stopped) return;
+  int E = 0;
+  const std::string Kept = MoveKeepingOthers(JobFd.Fd(), A.Name, F.Errors.Fd.Fd(), E);
+  // The log is named after the place the source went.
+  const std::string LogName = (Kept.empty() ? A.Name : Kept) + ".log";
+  Err << "pelquin: " << Dropped << (Made ? " failed" : " gave no PDF");
+  if (Kept.empty())
+    Err << "; it cannot be moved to " << F.Shown(F.Errors) << ": " << Why(E) << "; it stays in "
+        << F.Shown(F.Work, A.Job) << " and is converted again at the next start";
+  platform::RemoveAt(JobFd.Fd(), kLog);
+  int L = platform::WriteNewFileAt(JobFd.Fd(), kLog, Log, 0600);
+  if (L == 0) L = GiveRightsOf(A.Taken, JobFd.Fd(), kLog);
+  if (L == 0)
+    L = Place(JobFd.Fd(), kLog, F.Errors.Fd.Fd(), LogName,
+              platform::FactsAt(JobFd.Fd(), kLog).Mode);
+  if (L == 0) {
+    Err << "; see " << F.Shown(F.Errors, LogName) << "\n";
+  } else {
+    // Then the reason is not lost: it is said here.
+    platform::RemoveAt(JobFd.Fd(), kLog);
+    Err << "; its log cannot be written to " << F.Shown(F.Errors, LogName) << ": " << Why(L) << "\n"
+        << Log;
+    if (!Log.empty() && Log.back() != '\n') Err << "\n";
+  }
+  if (!Kept.empty()) platform::RemoveTreeAt(F.Work.Fd.Fd(), A.Job);
+}
+
+void Recover(TFolder& F, std::ostream& Err) {
+  for (const std::string& Job : platform::NamesAt(F.Work.Fd.Fd())) {
+    if (platform::FactsAt(F.Work.Fd.Fd(), Job).Kind != TFileKind::Folder) continue;
+    TFolderFd JobFd;
+    if (platform::OpenFolderAt(F.Work.Fd.Fd(), Job, JobFd) != 0) continue;
+    if (platform::FactsAt(JobFd.Fd(), kDone).Kind != TFileKind::Missing)
+      Commit(F, Job, Err);
+    else
+      GiveBack(F, Job, false, Err);
+  }
 }
 
 std::string SetUp(TFolder& F) {
   std::error_code E;
-  for (const fs::path& P : {F.In, F.Out, F.Errors, F.Work}) {
-    fs::create_directories(P, E);
-    if (E) return "pelquin: " + P.string() + " cannot be made: " + E.message();
-  }
+  fs::create_directories(F.Root, E);
+  if (const int O = platform::OpenFolder(F.Root.string(), F.RootFd); O != 0)
+    return F.Root.string() + " cannot be opened: " + Why(O);
   F.Lock = std::make_unique<platform::TFileLock>((F.Root / ".pqwatch.lock").string());
-  if (!F.Lock->Held())
-    return "pelquin: " + F.Root.string() + " is already watched by another pelquin";
-  F.Events = std::make_unique<platform::TFolderEvents>(F.In.string());
-  if (F.Events->Fd() < 0) return "pelquin: " + F.In.string() + " cannot be watched";
-  Recover(F);
+  if (!F.Lock->Held()) return F.Root.string() + " is already watched by another pelquin";
+  for (TSub* S : {&F.In, &F.Out, &F.Errors, &F.Work})
+    if (std::string Reason = Hold(F, *S); !Reason.empty()) return Reason;
+  F.Events = std::make_unique<platform::TFolderEvents>(F.In.Fd.Fd());
+  if (F.Events->Fd() < 0) return F.Shown(F.In) + " cannot be watched";
   return {};
 }
 
-// Looks at In/: new files, and files whose size or time changed since.
-void Look(TFolder& F, Clock::time_point Now) {
-  std::error_code E;
+// What the writers of In/'s files did since the last look.
+void Note(TFolder& F, const platform::TFolderEvents::TEvent& Event) {
+  using K = platform::TFolderEvents::TKind;
+  TSeen& S = F.Seen[Event.Name];
+  switch (Event.Kind) {
+    case K::Created:
+      S.Created = true;
+      S.Complete = false;
+      break;
+    case K::Opened:
+      ++S.Opens;
+      break;
+    case K::Written:
+      S.Written = true;
+      S.Complete = false;
+      break;
+    case K::ClosedAfterWriting:
+      S.Opens = std::max(0, S.Opens - 1);
+      S.Complete = true;
+      S.Written = S.Created = false;
+      break;
+    case K::ClosedAfterReading:
+      S.Opens = std::max(0, S.Opens - 1);
+      break;
+    case K::MovedIn:
+      // A file the watcher put back because it changed is not complete by that.
+      if (F.GivenBack.erase(Event.Name)) break;
+      S = {};
+      S.Complete = true;
+      break;
+  }
+}
+
+// Looks at In/: new files, and files whose size or time changed since; says once
+// why anything but a regular file is left alone.
+void Look(TFolder& F, Clock::time_point Now, std::ostream& Err) {
   std::set<std::string> Present;
-  for (const auto& Entry : fs::directory_iterator(F.In, E)) {
-    const std::string Name = Entry.path().filename();
-    // Hidden files (unfinished PDFs among them) are never taken.
-    if (Name.empty() || Name[0] == '.' || !Entry.is_regular_file(E)) continue;
+  for (const std::string& Name : platform::NamesAt(F.In.Fd.Fd())) {
+    // Hidden files (unfinished copies among them) are never taken.
+    if (Name[0] == '.') continue;
+    const TFileFacts Facts = platform::FactsAt(F.In.Fd.Fd(), Name);
+    if (Facts.Kind == TFileKind::Missing) continue;
     Present.insert(Name);
-    const std::uintmax_t Size = Entry.file_size(E);
-    const fs::file_time_type Time = Entry.last_write_time(E);
-    auto [It, New] = F.Seen.try_emplace(Name, TSeen{Size, Time, Now, false});
-    if (!New && (It->second.Size != Size || It->second.Time != Time)) {
-      It->second = {Size, Time, Now, false};
+    if (Facts.Kind != TFileKind::Regular) {
+      if (F.Told.insert(Name).second)
+        Err << "pelquin: " << F.Shown(F.In, Name) << " is " << KindText(Facts.Kind)
+            << ": left alone (only regular files are converted)\n";
+      F.Seen.erase(Name);
+      continue;
+    }
+    F.Told.erase(Name);
+    auto [It, New] = F.Seen.try_emplace(Name);
+    TSeen& S = It->second;
+    if (New || S.Since == Clock::time_point{} || S.Size != Facts.Size ||
+        S.Time != Facts.ModifiedNs) {
+      S.Size = Facts.Size;
+      S.Time = Facts.ModifiedNs;
+      S.Since = Now;
     }
   }
   for (auto It = F.Seen.begin(); It != F.Seen.end();)
     It = Present.count(It->first) ? std::next(It) : F.Seen.erase(It);
+  for (auto It = F.Told.begin(); It != F.Told.end();)
+    It = Present.count(*It) ? std::next(It) : F.Told.erase(It);
+}
+
+// Takes In/Name into a new job folder; the job folder's name, or empty when it
+// stays in In/ (said when it is not a regular file).
+std::string Take(TFolder& F, const std::string& Name, TFileFacts& Taken, std::ostream& Err) {
+  std::string Job;
+  int E = EEXIST;
+  for (int N = 1; N < 1000 && E == EEXIST; ++N) {
+    Job = N == 1 ? Name : Name.substr(0, 200) + " (" + std::to_string(N) + ")";
+    E = platform::MakeFolderAt(F.Work.Fd.Fd(), Job, 0700);
+  }
+  if (E != 0) {
+    if (F.Told.insert(Name).second)
+      Err << "pelquin: " << F.Shown(F.In, Name) << " cannot be taken: " << Why(E) << "\n";
+    return {};
+  }
+  TFolderFd JobFd;
+  E = platform::OpenFolderAt(F.Work.Fd.Fd(), Job, JobFd);
+  if (E == 0) E = platform::RenameNoReplaceAt(F.In.Fd.Fd(), Name, JobFd.Fd(), Name);
+  if (E != 0) {
+    platform::RemoveTreeAt(F.Work.Fd.Fd(), Job);
+    if (E != ENOENT && F.Told.insert(Name).second)
+      Err << "pelquin: " << F.Shown(F.In, Name) << " cannot be taken: " << Why(E) << "\n";
+    return {};
+  }
+  // Now that nobody else can change it, the file itself is looked at: one put in
+  // the place of the file that was seen goes back.
+  int Fd = -1;
+  E = platform::OpenRegularAt(JobFd.Fd(), Name, Fd, Taken);
+  if (Fd >= 0) ::close(Fd);
+  if (E != 0) {
+    const TFileKind Kind = platform::FactsAt(JobFd.Fd(), Name).Kind;
+    Err << "pelquin: " << F.Shown(F.In, Name) << " is " << KindText(Kind)
+        << ": left alone (only regular files are converted)\n";
+    F.Told.insert(Name);
+    GiveBack(F, Job, false, Err);
+    return {};
+  }
+  return Job;
 }
 
 // The first start's steps (installation, settings written) done once by a run
@@ -233,16 +545,14 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
   for (const std::string& Name : Folders) {
     auto F = std::make_unique<TFolder>();
     F->Root = fs::absolute(Name).lexically_normal();
-    F->In = F->Root / "In";
-    F->Out = F->Root / "Out";
-    F->Errors = F->Root / "Errors";
-    F->Work = F->Root / kWork;
-    if (Exists(F->Root / "folder.cfg")) F->Cfg = F->Root / "folder.cfg";
+    std::error_code E;
+    if (fs::exists(fs::symlink_status(F->Root / "folder.cfg", E))) F->Cfg = F->Root / "folder.cfg";
     F->Settings = ReadFolderSettings(F->Cfg.string());
     if (const std::string Why = SetUp(*F); !Why.empty()) {
-      Err << Why << "\n";
+      Err << "pelquin: " << Why << "\n";
       return 1;
     }
+    Recover(*F, Err);
     Watched.push_back(std::move(F));
   }
 
@@ -254,35 +564,50 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
     const TActive A = Active.at(R.Id);
     Active.erase(R.Id);
     TFolder& F = *A.Folder;
-    const fs::path Job = F.Work / A.Name;
-    F.Bases.erase(PdfName(A.Name));
-    if (R.End.Status == 0 && Exists(Job / PdfName(A.Name)) && WriteNewFile(Job / kDone, {})) {
-      Commit(F, A.Name);
-      Err << "pelquin: " << (F.In / A.Name).string() << " -> " << (F.Out / PdfName(A.Name)).string()
-          << "\n";
-    } else if (R.End.Status == 0 || R.End.Status == 1 || R.End.Signal) {
+    const std::string Pdf = PdfName(A.Name);
+    F.Bases.erase(Pdf);
+    TFolderFd JobFd;
+    if (platform::OpenFolderAt(F.Work.Fd.Fd(), A.Job, JobFd) != 0) {
+      Err << "pelquin: the job folder of " << F.Shown(F.In, A.Name) << " is gone\n";
+      return;
+    }
+    const bool Made =
+        Pdf != A.Name && platform::FactsAt(JobFd.Fd(), Pdf).Kind == TFileKind::Regular;
+    const TFileFacts Now = platform::FactsAt(JobFd.Fd(), A.Name);
+    if (R.End.Status != 0 && R.End.Status != 1 && !R.End.Signal) {
+      // Ended from outside (the watcher is stopping): taken again later.
+      GiveBack(F, A.Job, false, Err);
+    } else if (Now.Kind == TFileKind::Regular &&
+               (!Now.SameFileAs(A.Taken) || Now.Size != A.Taken.Size ||
+                Now.ModifiedNs != A.Taken.ModifiedNs)) {
+      // Its writer was not done: the file goes back and is taken when complete.
+      Err << "pelquin: " << F.Shown(F.In, A.Name)
+          << " changed while it was converted; it is taken again when complete\n";
+      GiveBack(F, A.Job, true, Err);
+    } else if (F.Stopped) {
+      // Left for the next start: committed then when it has its marker.
+      if (R.End.Status == 0 && Made) platform::WriteNewFileAt(JobFd.Fd(), kDone, {}, 0600);
+    } else if (R.End.Status == 0 && Made) {
+      if (const int E = platform::WriteNewFileAt(JobFd.Fd(), kDone, {}, 0600); E != 0)
+        Err << "pelquin: the PDF of " << F.Shown(F.In, A.Name)
+            << " was made but cannot be kept: " << F.Shown(F.Work, A.Job) << "/" << kDone << ": "
+            << Why(E) << "; it is converted again at the next start\n";
+      else if (Commit(F, A.Job, Err))
+        Err << "pelquin: " << F.Shown(F.In, A.Name) << " -> " << F.Shown(F.Out, Pdf) << "\n";
+    } else {
       // The log names the file as the user dropped it, not the job folder's copy.
       std::string Log = R.Err;
-      const std::string Taken = (Job / A.Name).string(), Dropped = (F.In / A.Name).string();
+      const std::string Taken = platform::PathThrough(F.Work.Fd.Fd()) + "/" + A.Job + "/" + A.Name,
+                        Dropped = F.Shown(F.In, A.Name);
       for (auto At = Log.find(Taken); At != std::string::npos; At = Log.find(Taken, At))
         Log.replace(At, Taken.size(), Dropped);
       if (R.End.Signal) {
         TJob J{Dropped, {}, ModeForNamedFile(0, A.Name)};
         Log += WorkerEndedText(J, R.End.Signal) + "\n";
+      } else if (R.End.Status == 0) {
+        Log += "pelquin: the conversion of " + Dropped + " ended without a PDF\n";
       }
-      std::error_code E;
-      // The log is named after the place the source went.
-      fs::path Kept = MoveKeepingOthers(Job / A.Name, F.Errors, A.Name);
-      const fs::path LogFile = (Kept.empty() ? F.Errors / A.Name : Kept).string() + ".log",
-                     Part = Job / ".log";
-      fs::remove(Part, E);
-      if (WriteNewFile(Part, Log)) fs::rename(Part, LogFile, E);
-      if (!Kept.empty()) fs::remove_all(Job, E);
-      Err << "pelquin: " << (F.In / A.Name).string() << " gave no PDF; see " << LogFile.string()
-          << "\n";
-    } else {
-      // Ended from outside (the watcher is stopping): taken again later.
-      GiveBack(F, A.Name);
+      Fail(F, A, Log, Made, Err);
     }
     Err.flush();
   };
@@ -290,43 +615,43 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
   auto LastLook = Clock::time_point{};
   for (;;) {
     std::vector<int> Fds;
-    for (auto& F : Watched) Fds.push_back(F->Events->Fd());
+    for (auto& F : Watched)
+      if (!F->Stopped) Fds.push_back(F->Events->Fd());
     for (const TWorkerResult& R : Pool.Wait(100, Fds)) Finish(R);
     if (Pool.Signal()) break;
+    if (Active.empty() &&
+        std::all_of(Watched.begin(), Watched.end(), [](const auto& F) { return F->Stopped; })) {
+      Err << "pelquin: no folder is left to watch\n";
+      if (ReleaseOffice) ReleaseOffice();
+      return 1;
+    }
     const Clock::time_point Now = Clock::now();
     bool Events = false;
-    std::map<TFolder*, std::set<std::string>> Closed;
     for (auto& F : Watched)
-      for (const auto& Event : F->Events->Read()) {
-        Events = true;
-        if (Event.Complete) Closed[F.get()].insert(Event.Name);
-      }
+      if (!F->Stopped)
+        for (const auto& Event : F->Events->Read()) {
+          Events = true;
+          Note(*F, Event);
+        }
     if (!Events && Now - LastLook < std::chrono::milliseconds(250)) continue;
     LastLook = Now;
     for (auto& F : Watched) {
-      Look(*F, Now);
-      // Closed after writing, or moved in: complete as the look found it.
-      for (const std::string& Name : Closed[F.get()])
-        if (auto It = F->Seen.find(Name); It != F->Seen.end()) It->second.Complete = true;
+      Check(*F, Err);
+      if (F->Stopped) continue;
+      Look(*F, Now, Err);
       for (auto It = F->Seen.begin(); It != F->Seen.end() && Pool.HasRoom();) {
         const std::string Name = It->first;
         const TSeen& S = It->second;
         const bool Settled =
             Now - S.Since >= std::chrono::milliseconds(F->Settings.SettleMilliseconds);
-        if ((!S.Complete && !Settled) || F->Bases.count(PdfName(Name))) {
+        if (S.WaitsForClose() || (!S.Complete && !Settled) || F->Bases.count(PdfName(Name))) {
           ++It;
           continue;
         }
         It = F->Seen.erase(It);
-        std::error_code E;
-        const fs::path Job = F->Work / Name;
-        fs::create_directory(Job, E);
-        if (E) continue;
-        fs::rename(F->In / Name, Job / Name, E);
-        if (E) {
-          fs::remove_all(Job, E);
-          continue;
-        }
+        TFileFacts Taken;
+        const std::string Job = Take(*F, Name, Taken, Err);
+        if (Job.empty()) continue;
         if (!OfficeHeld && Options.HoldOffice &&
             ModeForNamedFile(0, Name) != TDocumentMode::dmPostScript) {
           OfficeHeld = true;
@@ -339,23 +664,26 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
         std::vector<std::string> Args;
         if (Options.TimeLimit > 0) Args = {"--timeout", std::to_string(Options.TimeLimit)};
         if (!F->Cfg.empty()) Args.insert(Args.end(), {"/cfg", F->Cfg.string()});
-        Args.push_back((Job / Name).string());
+        // Through the job folders' descriptor: a name on the way that others may
+        // change (the watched folder's .pqwork) cannot lead the run elsewhere.
+        Args.push_back(platform::PathThrough(F->Work.Fd.Fd()) + "/" + Job + "/" + Name);
         std::string Why;
         const int Id = Pool.Start(Args, Why);
         if (Id < 0) {
           Err << "pelquin: " << Why << "\n";
-          GiveBack(*F, Name);
+          GiveBack(*F, Job, false, Err);
           continue;
         }
-        Active[Id] = {F.get(), Name};
+        Active[Id] = {F.get(), Name, Job, Taken};
         F->Bases.insert(PdfName(Name));
       }
     }
+    Err.flush();
   }
   const int Signal = Pool.Signal();
   Pool.StopAll();
   // Results that came in while stopping: finished ones are kept, the rest go back.
-  for (auto& [Id, A] : Active) GiveBack(*A.Folder, A.Name);
+  for (auto& [Id, A] : Active) GiveBack(*A.Folder, A.Job, false, Err);
   if (ReleaseOffice) ReleaseOffice();
   return 128 + Signal;
 }

@@ -264,11 +264,15 @@ TFileLock::~TFileLock() {
   if (FFd >= 0) ::close(FFd);
 }
 
-TFolderEvents::TFolderEvents(const std::string& Folder) {
+TFolderEvents::TFolderEvents(const std::string& Folder) { Add(Folder); }
+
+TFolderEvents::TFolderEvents(int FolderFd) { Add("/proc/self/fd/" + std::to_string(FolderFd)); }
+
+void TFolderEvents::Add(const std::string& Folder) {
   FFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (FFd >= 0 && ::inotify_add_watch(FFd, Folder.c_str(),
-                                      IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY |
-                                          IN_ATTRIB | IN_ONLYDIR) < 0) {
+                                      IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_OPEN | IN_MOVED_TO |
+                                          IN_CREATE | IN_MODIFY | IN_ONLYDIR) < 0) {
     ::close(FFd);
     FFd = -1;
   }
@@ -288,7 +292,14 @@ std::vector<TFolderEvents::TEvent> TFolderEvents::Read() {
       const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
       off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
       if (e->len == 0 || (e->mask & IN_ISDIR)) continue;
-      events.push_back({e->name, (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0});
+      const std::string name = e->name;
+      // One event may carry several kinds; they are given in the order they happen.
+      if (e->mask & IN_CREATE) events.push_back({name, TKind::Created});
+      if (e->mask & IN_OPEN) events.push_back({name, TKind::Opened});
+      if (e->mask & IN_MODIFY) events.push_back({name, TKind::Written});
+      if (e->mask & IN_CLOSE_WRITE) events.push_back({name, TKind::ClosedAfterWriting});
+      if (e->mask & IN_CLOSE_NOWRITE) events.push_back({name, TKind::ClosedAfterReading});
+      if (e->mask & IN_MOVED_TO) events.push_back({name, TKind::MovedIn});
     }
   }
   return events;

@@ -97,23 +97,28 @@ class TFileLock {
   int FFd = -1;
 };
 
-// Names of files closed after writing, moved in, or created or changed in one
-// folder (not in its subfolders).
+// What happens to the files of one folder (not in its subfolders): created,
+// opened, written, closed, moved in.
 class TFolderEvents {
  public:
   explicit TFolderEvents(const std::string& Folder);
+  // The open folder FolderFd, whatever name it has now.
+  explicit TFolderEvents(int FolderFd);
   ~TFolderEvents();
   TFolderEvents(const TFolderEvents&) = delete;
   TFolderEvents& operator=(const TFolderEvents&) = delete;
   int Fd() const { return FFd; }
+  enum class TKind { Created, Opened, Written, ClosedAfterWriting, ClosedAfterReading, MovedIn };
   struct TEvent {
     std::string Name;
-    bool Complete = false;  // closed after writing, or moved in
+    TKind Kind = TKind::Written;
+    bool Complete() const { return Kind == TKind::ClosedAfterWriting || Kind == TKind::MovedIn; }
   };
   // The events that are ready to read (none when none are).
   std::vector<TEvent> Read();
 
  private:
+  void Add(const std::string& Path);
   int FFd = -1;
 };
 

@@ -2,98 +2,19 @@
 // A watched folder of the built pelquin: files dropped into In/ become PDFs in
 // Out/, failures go to Errors/ with a log, every file is converted once also
 // when the watcher is killed, and one watcher per folder.
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <functional>
-#include <thread>
-
-#include "tests/batch/WorkerProcesses.h"
-#include "tests/workflow/PelquinCase.h"
+#include "tests/batch/WatchCase.h"
 
 namespace fs = std::filesystem;
+using pq::test::Names;
 using pq::test::ReadAll;
 using pq::test::TPelquinCase;
 using pq::test::WriteAll;
-using Names = std::set<std::string>;
 
 namespace {
 
-int PageCount(const fs::path& pdf) {
-  std::string info;
-  if (FILE* p = popen(("pdfinfo '" + pdf.string() + "' 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) info.append(buf, n);
-    pclose(p);
-  }
-  const auto at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-// A page that takes its time: a busy loop of about Seconds before it is shown.
-std::string SlowPage(int Seconds) {
-  return "%!PS\n/t0 realtime def { realtime t0 sub " + std::to_string(Seconds * 1000) +
-         " gt { exit } if } loop\n/Helvetica findfont 20 scalefont setfont 72 720 moveto "
-         "(slow) show showpage\n";
-}
-
-class WatchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(world.program.empty());
-    world.FirstStart();
-    folder = world.Root() / "watched";
-    fs::create_directories(folder / "In");
-  }
-  void TearDown() override {
-    Stop();
-    EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());
-  }
-  // Only the folder's own settings tell it to wait less than two seconds.
-  void ShortSettle() { WriteAll(folder / "folder.cfg", "[Watch]\r\nSettle=200\r\n"); }
-  pid_t Watch() {
-    world.GiveAway();
-    return watcher = pq::test::StartProgram(world.Argv({"--watch", folder.string()}), world.Env(),
-                                            world.Root() / "watch.out", world.Root() / "watch.err",
-                                            world.work);
-  }
-  int Stop(int Signal = SIGTERM) {
-    if (watcher <= 0) return -1;
-    kill(watcher, Signal);
-    int st = 0;
-    waitpid(watcher, &st, 0);
-    watcher = -1;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -100 - WTERMSIG(st);
-  }
-  // Drops a file as a program that writes it elsewhere and moves it in.
-  void Drop(const std::string& Name, const std::string& Bytes) {
-    const fs::path part = folder / ("." + Name + ".part");
-    WriteAll(part, Bytes);
-    world.GiveAway();
-    fs::rename(part, folder / "In" / Name);
-  }
-  static bool WaitFor(const std::function<bool()>& Done, int Seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-    while (!Done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-  Names In() const { return TPelquinCase::Names(folder / "In"); }
-  Names Out() const { return TPelquinCase::Names(folder / "Out"); }
-  Names Errors() const { return TPelquinCase::Names(folder / "Errors"); }
-  Names Work() const { return TPelquinCase::Names(folder / ".pqwork"); }
-
-  TPelquinCase world;
-  fs::path folder;
-  pid_t watcher = -1;
-};
+using WatchTest = pq::test::TWatchCase;
+using pq::test::PageCount;
+using pq::test::SlowPage;
 
 TEST_F(WatchTest, DroppedPresentAndCorruptFiles) {
   ShortSettle();
@@ -143,25 +64,44 @@ TEST_F(WatchTest, DroppedPresentAndCorruptFiles) {
 }
 
 TEST_F(WatchTest, SlowCopyIsTakenWhenComplete) {
-  // The real two seconds: a file copied in pieces is not taken before its end.
+  // The real two seconds: a writer that pauses longer with the file open (a
+  // slow network copy) is waited for until it closes the file.
   const std::string page =
       "/Helvetica findfont 20 scalefont setfont 72 720 moveto (p) show showpage\n";
   ASSERT_GT(Watch(), 0);
+  ASSERT_TRUE(WaitFor([&] { return Watching(); }, 30));
   const fs::path target = folder / "In" / "slow.ps";
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   ASSERT_GE(fd, 0);
   if (geteuid() == 0) {
     ASSERT_EQ(fchown(fd, pq::test::OrdinaryUid(), pq::test::OrdinaryUid()), 0);
   }
-  for (int piece = 0; piece < 4; ++piece) {
+  for (int piece = 0; piece < 3; ++piece) {
     const std::string bytes = (piece == 0 ? "%!PS\n" : "") + page;
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    if (piece < 3) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (piece < 2) std::this_thread::sleep_for(std::chrono::milliseconds(piece == 0 ? 3200 : 500));
   }
   EXPECT_EQ(In(), Names{"slow.ps"}) << "taken while written";
   ::close(fd);
   ASSERT_TRUE(WaitFor([&] { return Out().count("slow.pdf"); }, 60));
-  EXPECT_EQ(PageCount(folder / "Out" / "slow.pdf"), 4);
+  EXPECT_EQ(PageCount(folder / "Out" / "slow.pdf"), 3);
+
+  // A writer this machine does not show (the file moved in complete, written on
+  // through a descriptor while it is converted): the file goes back to In/ and
+  // is converted again once it is unchanged, never failed half-written.
+  const fs::path part = folder / ".late.part";
+  WriteAll(part, SlowPage(2));
+  world.GiveAway();
+  const int late = ::open(part.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(late, 0);
+  fs::rename(part, folder / "In" / "late.ps");
+  ASSERT_TRUE(WaitFor([&] { return pq::test::ChildRunning(watcher, "late.ps") > 0; }, 30));
+  ASSERT_EQ(::write(late, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+  ASSERT_TRUE(WaitFor([&] { return Out().count("late.pdf"); }, 60)) << Said();
+  ::close(late);
+  EXPECT_EQ(PageCount(folder / "Out" / "late.pdf"), 2);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_NE(Said().find("late.ps changed while it was converted"), std::string::npos) << Said();
 }
 
 TEST_F(WatchTest, KilledMidJobThenStartedAgain) {
