@@ -337,7 +337,7 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
                              {Backend().string(), "1", "no-such-user-pq", "Report", "1", "",
                               (Examples() / "hello.ps").string()},
                              env);
-  EXPECT_EQ(unknown.Status, 1);
+  EXPECT_EQ(unknown.Status, 5);  // CUPS_BACKEND_CANCEL: no error policy tries it again
   const std::string reason =
       "No PDF made: the user \"no-such-user-pq\" who printed the job is unknown on this computer";
   EXPECT_EQ(unknown.Err, "ERROR: " + reason + "\n");
