@@ -457,8 +457,10 @@ int RunJob(TJob& Job, int Document) {
     why = SizeLimitText("the PDF would be", Job.Device.SizeMegabytes);
     lasting = true;
   } else if (WIFSIGNALED(status)) {
-    why = pq::platform::ConversionEndedText("\"" + ValidUtf8(Job.Title) + "\"", WTERMSIG(status),
-                                            true);
+    // Appended, not "\"" + title: GCC 12 at -O3 takes that for an overlapping copy.
+    std::string title(1, '"');
+    title.append(ValidUtf8(Job.Title)).push_back('"');
+    why = pq::platform::ConversionEndedText(title, WTERMSIG(status), true);
   } else if (WEXITSTATUS(status) != 0) {
     why = LastLine(messages);
     if (why.empty())

@@ -129,10 +129,15 @@ int WatchJob(const TWatchedJob& Job, volatile sig_atomic_t& Cancelled) {
   TClock::time_point until = Job.Deadline + kGrace;
   pid_t conversion = 0;
   bool stopping = false, killed = false;
+  int lost = 0;  // waitpid's error: never a success that was not seen
   int status = 0;
   for (;;) {
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid || (r < 0 && errno != EINTR)) break;
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      lost = errno;
+      break;
+    }
     for (pid_t told = 0; ::read(pipe[0], &told, sizeof told) == sizeof told;) {
       conversion = told;
       if (told == 0) until = std::max(until, TClock::now() + kFinishTime);
@@ -155,7 +160,7 @@ int WatchJob(const TWatchedJob& Job, volatile sig_atomic_t& Cancelled) {
     SleepFor(kPoll);
   }
   ::close(pipe[0]);
-  if (WIFEXITED(status) && !killed) return WEXITSTATUS(status);
+  if (WIFEXITED(status) && !killed && !lost) return WEXITSTATUS(status);
   // It could not clean up after itself.
   RemoveStaleJobFolders();
   if (stopping) {
@@ -166,8 +171,11 @@ int WatchJob(const TWatchedJob& Job, volatile sig_atomic_t& Cancelled) {
     SayError(TimeLimitText(Job.TimeSeconds));
     return kBackendCancel;
   }
-  SayError(platform::ConversionEndedText("the job", WIFSIGNALED(status) ? WTERMSIG(status) : 0,
-                                         false));
+  if (lost) {
+    SayError("the job's process was lost: " + std::string(std::strerror(lost)));
+    return kBackendFailed;
+  }
+  SayError(platform::ConversionEndedText("the job", WTERMSIG(status), false));
   return kBackendFailed;
 }
 
@@ -178,8 +186,7 @@ void RemoveStaleJobFolders() {
       const pid_t pid = FolderPid(e->d_name);
       struct stat st {};
       if (pid > 0 && !platform::ProcessRuns(pid) &&
-          ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISDIR(st.st_mode))
+          ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
         owners.insert(st.st_uid);
     }
     ::closedir(dir);

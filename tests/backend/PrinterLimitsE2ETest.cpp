@@ -168,8 +168,7 @@ int PrintClaiming(const std::string& Claimed, const std::string& Title, const fs
 // reason), empty when it did not end within Limit.
 std::string AwaitJob(int Id, std::chrono::seconds Limit = 60s) {
   const std::string name = "Pelquin_Writer-" + std::to_string(Id) + " ";
-  for (auto until = Clock::now() + Limit; Clock::now() < until;
-       std::this_thread::sleep_for(50ms)) {
+  for (auto until = Clock::now() + Limit; Clock::now() < until; std::this_thread::sleep_for(50ms)) {
     const TRun r =
         RunAs(kRoot, {"/usr/bin/lpstat", "-W", "completed", "-l", "-o", "Pelquin_Writer"});
     const std::size_t at = r.Out.find(name);
@@ -198,8 +197,8 @@ pid_t ParentOf(pid_t Pid, char* State = nullptr) {
   const std::size_t close = stat.rfind(')');
   char state = 0;
   int parent = 0;
-  if (close == std::string::npos || std::sscanf(stat.c_str() + close + 1, " %c %d", &state,
-                                                &parent) != 2)
+  if (close == std::string::npos ||
+      std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2)
     return 0;
   if (State) *State = state;
   return parent;
@@ -230,8 +229,7 @@ struct TJobProcesses {
 
 TJobProcesses AwaitConversion(int Id) {
   TJobProcesses p;
-  for (auto until = Clock::now() + 20s; Clock::now() < until;
-       std::this_thread::sleep_for(20ms)) {
+  for (auto until = Clock::now() + 20s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
     // CUPS starts a backend with the device URI as its name, then the job's id;
     // its part that runs as the user, a copy of it, has the same arguments.
     std::vector<pid_t> named;
@@ -311,8 +309,8 @@ TEST_F(PrinterLimits, APdfGoesToTheUserWhoSentTheJobNeverToTheOneItNames) {
     const TRun r = RunAs(kNobody, {"/usr/bin/lp", "-U", victim.Name, "-d", "Pelquin_Writer", "-t",
                                    "Spoofed", Input("hello.ps").string()});
     EXPECT_NE(r.Status, 0) << victim.Name << ": " << r.Out;
-    const int claimed = PrintClaiming(victim.Name, std::string("Claimed ") + victim.Name,
-                                      Input("hello.ps"));
+    const int claimed =
+        PrintClaiming(victim.Name, std::string("Claimed ") + victim.Name, Input("hello.ps"));
     ASSERT_GT(claimed, 0);
     AwaitJob(claimed);
   }
@@ -333,8 +331,8 @@ TEST_F(PrinterLimits, APdfGoesToTheUserWhoSentTheJobNeverToTheOneItNames) {
 // queued behind it is done right after.
 TEST_F(PrinterLimits, AnEndlessStoppedJobEndsAtTheLimitAndTheNextJobFollows) {
   const auto start = Clock::now();
-  const int endless = Print(kNobody, "Endless", Input("endless.ps"),
-                            {"-o", "job-cancel-after=2000000000"});
+  const int endless =
+      Print(kNobody, "Endless", Input("endless.ps"), {"-o", "job-cancel-after=2000000000"});
   ASSERT_GT(endless, 0);
   const int next = Print(kRoot, "Next", Input("hello.ps"));
   ASSERT_GT(next, 0);
@@ -344,8 +342,7 @@ TEST_F(PrinterLimits, AnEndlessStoppedJobEndsAtTheLimitAndTheNextJobFollows) {
 
   const std::string state = AwaitJob(endless);
   const double ended = SecondsSince(start);
-  EXPECT_NE(state.find("No PDF made: the conversion ran longer than 10 seconds"),
-            std::string::npos)
+  EXPECT_NE(state.find("No PDF made: the conversion ran longer than 10 seconds"), std::string::npos)
       << state;
   EXPECT_LE(ended, 15.0);
   EXPECT_GE(ended, kTimeLimit - 0.5);
@@ -370,8 +367,7 @@ TEST_F(PrinterLimits, AJobWhoseUserStopsAllItsProcessesIsEndedByTheRootPart) {
   ASSERT_EQ(::kill(p.Conversion, SIGSTOP), 0);
 
   const std::string state = AwaitJob(endless);
-  EXPECT_NE(state.find("No PDF made: the conversion ran longer than 10 seconds"),
-            std::string::npos)
+  EXPECT_NE(state.find("No PDF made: the conversion ran longer than 10 seconds"), std::string::npos)
       << state;
   EXPECT_LE(SecondsSince(start), kTimeLimit + 9.0);
   EXPECT_TRUE(Gone(p.Job));
