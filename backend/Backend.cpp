@@ -9,6 +9,10 @@
 // untrusted document) runs in a child with a clean environment, never as root:
 // a job that root printed is converted as "nobody" in a folder of its own, and
 // only the finished PDF is put into root's output folder.
+//
+// The part that stays root only watches the job (JobWatch.h): the user can
+// stop their own processes, but not that part, so no job holds the queue past
+// the device URI's time limit.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -23,27 +27,31 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "backend/DeviceUri.h"
 #include "backend/JobFiles.h"
+#include "backend/JobWatch.h"
+#include "platform/EndedText.h"
+#include "platform/TempFiles.h"
 #include "settings/IniFile.h"
 
 namespace {
 
 using namespace pq::backend;
 
-// CUPS's exit codes for backends.
-constexpr int kBackendOk = 0;
-constexpr int kBackendFailed = 1;
-
 constexpr uid_t kNobody = 65534;
 constexpr int kNotifySeconds = 4;
 constexpr int kStopSeconds = 5;
 
 volatile sig_atomic_t gCancelled = 0;
+// The conversion was ended at the device URI's time limit.
+bool gTimedOut = false;
 
 void OnTerm(int) { gCancelled = 1; }
 
@@ -95,13 +103,20 @@ bool BecomeUser(const char* Name, uid_t Uid, gid_t Gid) {
   return Uid == 0 || (::setuid(0) != 0 && ::seteuid(0) != 0);
 }
 
-bool CopyFd(int In, int Out) {
+// Copies In to Out; false on an error, and with TooLarge when In reaches Limit bytes.
+bool CopyFd(int In, int Out, std::uint64_t Limit = UINT64_MAX, bool* TooLarge = nullptr) {
   char buffer[1 << 16];
+  std::uint64_t copied = 0;
   for (;;) {
     const ssize_t n = ::read(In, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR && !gCancelled) continue;
     if (n < 0) return false;
     if (n == 0) return true;
+    copied += static_cast<std::uint64_t>(n);
+    if (copied >= Limit) {
+      if (TooLarge) *TooLarge = true;
+      return false;
+    }
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(Out, buffer + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno != EINTR) return false;
@@ -225,8 +240,9 @@ void Notify(const TUser& User, const std::string& Summary, const std::string& Bo
   ::waitpid(pid, nullptr, 0);
 }
 
-// Ends the conversion: asked first, then forced.
+// Ends the conversion: asked first (also when its user stopped it), then forced.
 void StopChild(pid_t Pid) {
+  ::kill(-Pid, SIGCONT);
   ::kill(-Pid, SIGTERM);
   ::kill(Pid, SIGTERM);
   for (int i = 0; i < kStopSeconds * 20; ++i) {
@@ -241,13 +257,16 @@ void StopChild(pid_t Pid) {
 struct TJob {
   TUser User;
   std::string Id, Title, Program, Folder;
+  TDeviceUri Device;
+  TClock::time_point Deadline;
 };
 
-// Runs the conversion as the job's user (nobody for root); its exit status, or
-// -1 when it was cancelled or could not start.
+// Runs the conversion as the job's user (nobody for root); its wait status, or
+// -1 when it was cancelled, ran past the deadline (gTimedOut) or could not start.
 int Convert(const TJob& Job, const std::string& Document, const std::string& Pdf,
             const std::string& Messages) {
   const bool asRoot = Job.User.Uid == 0;
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -260,6 +279,8 @@ int Convert(const TJob& Job, const std::string& Document, const std::string& Pdf
       ::_exit(126);
     if (asRoot && !BecomeUser(nullptr, kNobody, kNobody)) ::_exit(126);
     if (::getuid() == 0 || ::geteuid() == 0) ::_exit(126);
+    // Not left running when this process is killed; no file past the size.
+    if (!DieWithParent(parent) || !LimitFileSize(Job.Device.SizeBytes())) ::_exit(126);
     if (::chdir(Job.Folder.c_str()) != 0) ::_exit(126);
     const std::string who = asRoot ? "nobody" : Job.User.Name;
     std::vector<std::string> env = {"HOME=" + (asRoot ? Job.Folder : Job.User.Home),
@@ -285,16 +306,54 @@ int Convert(const TJob& Job, const std::string& Document, const std::string& Pdf
     ::_exit(127);
   }
   ::setpgid(pid, pid);
+  TellWatcher(pid);
   for (;;) {
     int status = 0;
-    const pid_t r = ::waitpid(pid, &status, 0);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return status;
     if (r < 0 && errno != EINTR) return -1;
     if (gCancelled) {
       StopChild(pid);
       return -1;
     }
+    if (TClock::now() >= Job.Deadline) {
+      // Whatever the job asked and whether or not its user stopped it.
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      gTimedOut = true;
+      return -1;
+    }
+    ::usleep(20000);
   }
+}
+
+// A file of the job's folder reached the size (a PDF cut there may even be
+// reported as made), or a write failed with EFBIG.
+bool ReachedSize(const TJob& Job, const std::string& Messages) {
+  std::string text;
+  if (FILE* f = std::fopen(Messages.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  if (text.find(std::strerror(EFBIG)) != std::string::npos) return true;
+  bool reached = false;
+  if (DIR* dir = ::opendir(Job.Folder.c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      struct stat st {};
+      if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) >= Job.Device.SizeBytes())
+        reached = true;
+    }
+    ::closedir(dir);
+  }
+  return reached;
+}
+
+std::string SizeLimitText(const char* What, long Megabytes) {
+  return std::string(What) + " larger than " + std::to_string(Megabytes) + " MB";
 }
 
 // Root's settings file, copied for the conversion that runs as nobody.
@@ -323,8 +382,10 @@ std::string OutputSetting(const TUser& User) {
   }
 }
 
-// The result said on every channel: CUPS, the print log, the desktop.
-int Finish(const TJob& Job, const std::string& Saved, const std::string& Why) {
+// The result said on every channel: CUPS, the print log, the desktop. Lasting:
+// the job would fail again, so the queue does not try it again.
+int Finish(const TJob& Job, const std::string& Saved, const std::string& Why,
+           bool Lasting = false) {
   const std::string job = "job " + Job.Id + " \"" + ValidUtf8(Job.Title) + "\": ";
   const std::string log = PrintLogPath(Job.User.Home, std::getenv("XDG_STATE_HOME"));
   if (!Saved.empty()) {
@@ -337,23 +398,38 @@ int Finish(const TJob& Job, const std::string& Saved, const std::string& Why) {
   Say("ERROR", "No PDF made: " + Why);
   AppendLogLine(log, job + "no PDF made: " + Why);
   if (!gCancelled) Notify(Job.User, "No PDF made", ValidUtf8(Job.Title) + ": " + Why);
-  return kBackendFailed;
+  return Lasting ? kBackendCancel : kBackendFailed;
 }
 
 int RunJob(TJob& Job, int Document) {
-  // The job's folder: private to the converting user, removed in every case.
-  std::string folder = "/tmp/pelquin-job-XXXXXX";
-  if (!::mkdtemp(folder.data()))
-    return Finish(Job, {}, "no job folder: " + std::string(std::strerror(errno)));
+  // The job's folder: private to the converting user, removed in every case;
+  // named with this process's id, so that a later job removes it when this
+  // process was killed.
+  std::string folder;
+  try {
+    folder = pq::platform::NewOwnedFolder("/tmp", kJobFolderPrefix);
+  } catch (const std::system_error& e) {
+    return Finish(Job, {}, "no job folder: " + std::string(std::strerror(e.code().value())));
+  }
   Job.Folder = folder;
   const bool asRoot = Job.User.Uid == 0;
   std::string why;
+  bool lasting = false;
   const std::string ps = folder + "/job.ps", pdf = folder + "/job.pdf",
                     messages = folder + "/messages";
   {
-    const int out = ::open(ps.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0 || !CopyFd(Document, out) || ::close(out) != 0)
-      why = "the job's document cannot be stored: " + std::string(std::strerror(errno));
+    // A spool file's size is known before anything is stored.
+    struct stat in {};
+    bool tooLarge = ::fstat(Document, &in) == 0 && S_ISREG(in.st_mode) &&
+                    static_cast<std::uint64_t>(in.st_size) >= Job.Device.SizeBytes();
+    const int out =
+        tooLarge ? -1
+                 : ::open(ps.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (tooLarge || out < 0 || !CopyFd(Document, out, Job.Device.SizeBytes(), &tooLarge) ||
+        ::close(out) != 0)
+      why = tooLarge ? SizeLimitText("the job's document is", Job.Device.SizeMegabytes)
+                     : "the job's document cannot be stored: " + std::string(std::strerror(errno));
+    lasting = tooLarge;
     struct stat st {};
     if (why.empty() && (::stat(ps.c_str(), &st) != 0 || st.st_size == 0))
       why = "the job holds no document";
@@ -365,22 +441,67 @@ int RunJob(TJob& Job, int Document) {
   if (gCancelled) why = "the job was cancelled";
   int status = -1;
   if (why.empty()) status = Convert(Job, ps, pdf, messages);
+  TellWatcher(0);
   std::string saved;
-  if (gCancelled) {
+  if (!why.empty()) {
+    // Nothing was converted: the reason stands.
+  } else if (gCancelled) {
     why = "the job was cancelled";
-  } else if (why.empty() && status != 0) {
+  } else if (gTimedOut) {
+    why = TimeLimitText(Job.Device.TimeSeconds);
+    lasting = true;
+  } else if (status == -1) {
+    why = "the conversion cannot be started";
+  } else if ((WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) || ReachedSize(Job, messages)) {
+    // Also after a success: the PDF is cut at the limit.
+    why = SizeLimitText("the PDF would be", Job.Device.SizeMegabytes);
+    lasting = true;
+  } else if (WIFSIGNALED(status)) {
+    // Appended, not "\"" + title: GCC 12 at -O3 takes that for an overlapping copy.
+    std::string title(1, '"');
+    title.append(ValidUtf8(Job.Title)).push_back('"');
+    why = pq::platform::ConversionEndedText(title, WTERMSIG(status), true);
+  } else if (WEXITSTATUS(status) != 0) {
     why = LastLine(messages);
-    if (why.empty()) why = "the conversion ended with status " + std::to_string(status);
-  } else if (why.empty()) {
+    if (why.empty())
+      why = "the conversion ended with status " + std::to_string(WEXITSTATUS(status));
+  } else {
     const std::string out = OutputFolderFor(OutputSetting(Job.User), Job.User.Home);
     const TPlaced placed = PlacePdf(pdf, out, PdfNameForTitle(Job.Title), Job.User.Uid);
     saved = placed.Path;
     why = placed.Error;
+    lasting = placed.Refused;
   }
   // Given to nobody only once the document was stored there.
   struct stat st {};
   RemoveFolder(folder, asRoot && ::stat(folder.c_str(), &st) == 0 && st.st_uid == kNobody);
-  return Finish(Job, saved, why);
+  return Finish(Job, saved, why, lasting);
+}
+
+// The job as its user, from the change of identity on.
+int RunAsUser(TJob& Job, int Document, pid_t Watcher) {
+  if (::geteuid() == 0) {
+    if (!BecomeUser(Job.User.Name.c_str(), Job.User.Uid, Job.User.Gid)) {
+      Say("ERROR", "No PDF made: cannot act as the user \"" + Job.User.Name + "\"");
+      return kBackendFailed;
+    }
+  } else if (::geteuid() != Job.User.Uid) {
+    Say("ERROR",
+        "No PDF made: the backend must be installed with mode 0700 to convert the jobs of "
+        "other users");
+    return kBackendFailed;
+  }
+  // Not left running when the watching part is killed.
+  if (Watcher > 0 && !DieWithParent(Watcher)) return kBackendFailed;
+  if (Job.Program.empty()) {
+    Say("ERROR", "No PDF made: the pelquin program is not installed beside the backend");
+    return kBackendFailed;
+  }
+  if (Job.User.Uid == 0 && !::getpwuid(kNobody)) {
+    Say("ERROR", "No PDF made: root's jobs are converted as the user nobody, who is missing");
+    return kBackendFailed;
+  }
+  return RunJob(Job, Document);
 }
 
 }  // namespace
@@ -414,37 +535,20 @@ int main(int argc, char** argv) {
   if (!pw) {
     Say("ERROR", "No PDF made: the user \"" + ValidUtf8(argv[2]) +
                      "\" who printed the job is unknown on this computer");
-    return kBackendFailed;
+    return kBackendCancel;
   }
   job.User = {pw->pw_name, pw->pw_dir, pw->pw_uid, pw->pw_gid};
   // The queue's device URI may name a folder that holds the users' homes
   // ("pelquin:/srv/homes": /srv/homes/<user>) instead of the password
-  // database's; only the server's administrator sets it.
-  if (const char* uri = std::getenv("DEVICE_URI");
-      uri && std::strncmp(uri, "pelquin:/", 9) == 0 && uri[9] != '\0') {
-    std::string homes = uri + 8;
-    while (homes.size() > 1 && homes.back() == '/') homes.pop_back();
-    if (homes.find("/../") == std::string::npos && homes.find("/./") == std::string::npos)
-      job.User.Home = homes + "/" + job.User.Name;
-  }
-  if (::geteuid() == 0) {
-    if (!BecomeUser(job.User.Name.c_str(), job.User.Uid, job.User.Gid)) {
-      Say("ERROR", "No PDF made: cannot act as the user \"" + job.User.Name + "\"");
-      return kBackendFailed;
-    }
-  } else if (::geteuid() != job.User.Uid) {
-    Say("ERROR",
-        "No PDF made: the backend must be installed with mode 0700 to convert the jobs of "
-        "other users");
-    return kBackendFailed;
-  }
-  if (job.Program.empty()) {
-    Say("ERROR", "No PDF made: the pelquin program is not installed beside the backend");
-    return kBackendFailed;
-  }
-  if (job.User.Uid == 0 && !::getpwuid(kNobody)) {
-    Say("ERROR", "No PDF made: root's jobs are converted as the user nobody, who is missing");
-    return kBackendFailed;
-  }
-  return RunJob(job, document);
+  // database's, and the limits of a job; only the server's administrator sets it.
+  job.Device = ParseDeviceUri(std::getenv("DEVICE_URI"));
+  if (!job.Device.Homes.empty()) job.User.Home = job.Device.Homes + "/" + job.User.Name;
+  job.Deadline = TClock::now() + std::chrono::seconds(job.Device.TimeSeconds);
+  if (::geteuid() != 0) return RunAsUser(job, document, 0);
+  RemoveStaleJobFolders();
+  TWatchedJob watched;
+  watched.Deadline = job.Deadline;
+  watched.TimeSeconds = job.Device.TimeSeconds;
+  watched.Work = [&](pid_t Watcher) { return RunAsUser(job, document, Watcher); };
+  return WatchJob(watched, gCancelled);
 }

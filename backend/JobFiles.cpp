@@ -15,6 +15,9 @@ namespace pq::backend {
 
 namespace {
 
+// A failure that a later try meets again (a full disk may have room then).
+bool Lasting(int Err) { return Err != ENOSPC && Err != EDQUOT && Err != EIO; }
+
 // The length of the valid UTF-8 sequence at S[I], or 0.
 std::size_t SequenceAt(std::string_view S, std::size_t I, char32_t& Code) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(S[k]); };
@@ -125,7 +128,11 @@ std::string OutputFolderFor(const std::string& Setting, const std::string& Home)
 bool MakeFolders(const std::string& Folder) {
   if (Folder.empty()) return false;
   struct stat st {};
-  if (::stat(Folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (::stat(Folder.c_str(), &st) == 0) {
+    // Not errno's leftover from an earlier call: the reason is this one.
+    if (!S_ISDIR(st.st_mode)) errno = ENOTDIR;
+    return S_ISDIR(st.st_mode);
+  }
   const std::size_t slash = Folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(Folder.substr(0, slash)))
     return false;
@@ -135,18 +142,28 @@ bool MakeFolders(const std::string& Folder) {
 TPlaced PlacePdf(const std::string& Source, const std::string& Folder, const std::string& Name,
                  uid_t Owner) {
   TPlaced r;
+  struct stat st {};
   if (!MakeFolders(Folder)) {
-    r.Error = "the output folder " + Folder + " cannot be made: " + ErrnoText(errno);
+    const int err = errno;
+    r.Refused = Lasting(err);
+    r.Error = "the output folder " + Folder +
+              (::stat(Folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
+                   ? " is not a folder"
+                   : " cannot be made: " + ErrnoText(err));
     return r;
   }
   const int dir = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) {
-    r.Error = "the output folder " + Folder + " cannot be opened: " + ErrnoText(errno);
+    const int err = errno;
+    r.Refused = Lasting(err);
+    r.Error =
+        "the output folder " + Folder +
+        (err == ENOTDIR ? std::string(" is not a folder") : " cannot be opened: " + ErrnoText(err));
     return r;
   }
-  struct stat st {};
   if (::fstat(dir, &st) != 0 || st.st_uid != Owner) {
     ::close(dir);
+    r.Refused = true;
     r.Error = "the output folder " + Folder + " belongs to another user";
     return r;
   }
@@ -200,7 +217,10 @@ TPlaced PlacePdf(const std::string& Source, const std::string& Folder, const std
   }
   if (out >= 0) ::unlinkat(dir, part.c_str(), 0);
   ::close(dir);
-  if (r.Path.empty()) r.Error = "the PDF cannot be written into " + Folder + ": " + ErrnoText(err);
+  if (r.Path.empty()) {
+    r.Refused = Lasting(err);
+    r.Error = "the PDF cannot be written into " + Folder + ": " + ErrnoText(err);
+  }
   return r;
 }
 

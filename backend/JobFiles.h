@@ -31,8 +31,9 @@ std::string NumberedPdfName(const std::string& Name, int N);
 std::string OutputFolderFor(const std::string& Setting, const std::string& Home);
 
 struct TPlaced {
-  std::string Path;   // where the PDF went; empty when it did not
-  std::string Error;  // why not
+  std::string Path;      // where the PDF went; empty when it did not
+  std::string Error;     // why not
+  bool Refused = false;  // the folder refuses the PDF for good: trying again cannot help
 };
 
 // Copies the finished PDF Source into Folder under the first free numbered name,
@@ -49,7 +50,8 @@ std::string PrintLogPath(const std::string& Home, const char* StateHome);
 // Appends one line (made one line) with the time in front; false when it cannot.
 bool AppendLogLine(const std::string& LogPath, const std::string& Line);
 
-// Makes a folder and its missing parents with mode 0700; false when it cannot.
+// Makes a folder and its missing parents with mode 0700; false when it cannot
+// (errno ENOTDIR when a file that is no folder is in the way).
 bool MakeFolders(const std::string& Folder);
 
 // The file name shown to the user: Home's part as "~".

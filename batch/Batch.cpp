@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "batch/Batch.h"
 
-#include <signal.h>
-
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -13,6 +11,7 @@
 #include "batch/WorkerPool.h"
 #include "install/Folders.h"
 #include "platform/ChildProcess.h"
+#include "platform/EndedText.h"
 #include "platform/TempFiles.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
@@ -38,13 +37,8 @@ bool WorkersMayStart(const std::string& DefaultSettingsFile) {
 }
 
 std::string WorkerEndedText(const TJob& Job, int Signal) {
-  const bool Crash = Signal == SIGSEGV || Signal == SIGBUS || Signal == SIGABRT ||
-                     Signal == SIGFPE || Signal == SIGILL;
-  const std::string Number = "(signal " + std::to_string(Signal) + ")";
-  if (Crash && Job.Kind == TDocumentMode::dmPostScript)
-    return "pelquin: Ghostscript crashed on " + Job.File + " " + Number;
-  if (Crash) return "pelquin: the conversion of " + Job.File + " crashed " + Number;
-  return "pelquin: the conversion of " + Job.File + " was ended " + Number;
+  return "pelquin: " +
+         platform::ConversionEndedText(Job.File, Signal, Job.Kind == TDocumentMode::dmPostScript);
 }
 
 namespace {

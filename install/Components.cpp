@@ -163,7 +163,12 @@ void InstallComponents(TComponentSystem& System, IInstallProgress& Progress,
     ProgressGuard window(Progress);
     Progress.Show("Installing PDF printer");
     System.Spooler.AddPrinterDriver(kDriver);
-    if (!AddPostScriptPrinter(System.Spooler, kPrinterName, "FILE:", kDriverName, "WinPrint")) {
+    if (AddPostScriptPrinter(System.Spooler, kPrinterName, "FILE:", kDriverName, "WinPrint")) {
+      // Its PDFs go to the job's user: that must be who sent the job.
+      if (!System.Spooler.AuthenticateJobs(kPrinterName) && System.Report)
+        System.Report(std::string(kPrinterUnprotectedText) + " (" + System.Spooler.LastError() +
+                      ")");
+    } else {
       const std::string why = System.Spooler.LastError();
       const auto names = System.Spooler.PrinterNames();
       bool present = false;

@@ -60,6 +60,10 @@ inline constexpr const char* kPrinterName = "Pelquin Writer";
 inline constexpr const char* kDriverName = "Pelquin";
 // Said once when the print server refuses the printer because its backend
 // (which makes the PDFs) is not installed, as in a build run from its tree.
+// Said once when the print server cannot take a job's user from its connection.
+inline constexpr const char* kPrinterUnprotectedText =
+    "the printer \"Pelquin Writer\" takes the user a job names, so any local user can put "
+    "PDFs into another user's folder";
 inline constexpr const char* kPrinterNeedsBackendText =
     "the printer \"Pelquin Writer\" needs the installed backend (pelquin in CUPS's backend "
     "folder): no printer was added";

@@ -420,6 +420,28 @@ class CupsPrintSpooler : public IPrintSpooler {
     return Answered(api.DoRequest(http.get(), request, "/admin/"));
   }
 
+  bool AuthenticateJobs(const std::string& Printer) override {
+    HttpPtr http = Connect();
+    if (!http) return NoServer();
+    std::string queue;
+    if (!FindQueue(http.get(), Printer, queue)) return false;
+    const CupsApi& api = *Cups();
+    ipp_t* request = api.NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    AddOperation(request, queue);
+    api.AddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-op-policy", nullptr,
+                  kAuthenticatedPolicy);
+    api.Delete(api.DoRequest(http.get(), request, "/admin/"));
+    // cupsd refuses a policy its configuration lacks as "not possible".
+    if (api.LastError() == IPP_STATUS_ERROR_NOT_POSSIBLE)
+      return Fail(std::string("the print server has no policy \"") + kAuthenticatedPolicy + "\"");
+    if (api.LastError() > IPP_STATUS_OK_CONFLICTING) {
+      const char* why = api.LastErrorString();
+      return Fail(why && *why ? why : "The print server refused");
+    }
+    lastError_.clear();
+    return true;
+  }
+
   bool DeletePrinter(const std::string& Printer) override {
     HttpPtr http = Connect();
     if (!http) return NoServer();

@@ -74,7 +74,16 @@ class IPrintSpooler {
   virtual std::string PrinterPort(const std::string&) { return {}; }
   // Moves a printer to another port; false when refused (LastError says why).
   virtual bool SetPrinterPort(const std::string&, const std::string&) { return false; }
+  // Has the printer take each job's user from the connection the job came on
+  // (on CUPS the policy "authenticated": the local socket's peer, or a
+  // password), never from the name the client gives; false when the spooler
+  // cannot (LastError says why).
+  virtual bool AuthenticateJobs(const std::string& Printer) = 0;
 };
+
+// The policy of CUPS that takes a job's user from its connection (Debian's
+// cupsd.conf has it).
+inline constexpr const char* kAuthenticatedPolicy = "authenticated";
 
 // LastError after a printer was refused because the program behind its port is
 // not installed (CUPS: no backend for the device URI's scheme).

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -132,8 +133,6 @@ pid_t OwnerOf(const std::string& Name, const std::string& Prefix) {
   return static_cast<pid_t>(pid);
 }
 
-bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
-
 // Job folders are flat; the limit only bounds the recursion.
 constexpr int kMaxDepth = 16;
 
@@ -220,6 +219,21 @@ void RemoveOrphans(const std::string& Folder, const std::string& Prefix) {
       RemoveOwnEntry(::dirfd(dir), name, 0);
   }
   ::closedir(dir);
+}
+
+bool ProcessRuns(pid_t Pid) {
+  if (::kill(Pid, 0) != 0 && errno == ESRCH) return false;
+  // "pid (name) state ...": the name may hold blanks and brackets.
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(Pid));
+  std::FILE* f = std::fopen(path, "re");
+  if (!f) return true;
+  char text[512] = "";
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = '\0';
+  const char* end = std::strrchr(text, ')');
+  return !(end && end[1] == ' ' && end[2] == 'Z');
 }
 
 void RemoveFolder(const std::string& Folder) {

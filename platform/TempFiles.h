@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Temporary names, private job folders and the final move of a finished file.
+#include <sys/types.h>
+
 #include <string>
 
 namespace pq::platform {
@@ -47,6 +49,10 @@ TOwnedFile CreateOwnedFile(const std::string& Folder, const std::string& Prefix)
 // (the effective one) owns, and in them only what this user owns. Symbolic
 // links are never followed. Errors are ignored.
 void RemoveOrphans(const std::string& Folder, const std::string& Prefix);
+
+// True while the process Pid exists and has not ended: one that ended but is
+// not yet reaped (a zombie) uses no file any more.
+bool ProcessRuns(pid_t Pid);
 
 // Removes a folder with the files in it; nothing when it does not exist.
 void RemoveFolder(const std::string& Folder);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,6 +125,23 @@ TEST_F(PlacePdfTest, RefusesAFolderOfAnotherUser) {
     EXPECT_NE(r.Error.find("belongs to another user"), std::string::npos) << r.Error;
   }
   EXPECT_EQ(Entries(theirs), 0u);
+}
+
+// An output folder that is a file or a FIFO is refused for good, named as what it is.
+TEST_F(PlacePdfTest, AFileOrFifoInPlaceOfTheFolderIsNotAFolder) {
+  const fs::path file = Temp.Path() / "file", fifo = Temp.Path() / "fifo";
+  std::ofstream(file) << "text";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& folder : {file, fifo, file / "PDF"}) {
+    errno = EPERM;  // what an earlier call left
+    const TPlaced r = PlacePdf(Source(), folder.string(), "Report", ::geteuid());
+    EXPECT_EQ(r.Path, "");
+    EXPECT_TRUE(r.Refused);
+    EXPECT_EQ(r.Error, "the output folder " + folder.string() +
+                           (folder == file / "PDF" ? " cannot be made: Not a directory"
+                                                   : " is not a folder"));
+  }
+  EXPECT_EQ(test::ReadAll(file), "text");
 }
 
 // A folder the user may not write and a disk that fills up (a file size limit

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -55,10 +56,15 @@ struct TRun {
 };
 TRun RunAs(const TUser& U, std::vector<std::string> Argv, std::vector<std::string> Env = {});
 std::string DeviceUri() { return "pelquin:" + gCups->Homes().string(); }
+// Job folders that were in /tmp before these tests: other runs' on this machine.
+std::set<std::string> gOthersFolders;
+std::vector<std::string> JobFolders();
 
 class PrinterEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    const std::vector<std::string> before = JobFolders();
+    gOthersFolders.insert(before.begin(), before.end());
     cups_ = std::make_unique<test::PrivateCups>(true, Backend().string());
     gCups = cups_.get();
     setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
@@ -149,10 +155,13 @@ std::string PdfText(const fs::path& Pdf) {
   return Words(RunAs(kRoot, {"/usr/bin/pdftotext", Pdf.string(), "-"}).Out);
 }
 
+// The job folders these tests made.
 std::vector<std::string> JobFolders() {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator("/tmp"))
-    if (e.path().filename().string().rfind("pelquin-job-", 0) == 0) left.push_back(e.path());
+    if (e.path().filename().string().rfind("pelquin-job-", 0) == 0 &&
+        !gOthersFolders.count(e.path().string()))
+      left.push_back(e.path());
   return left;
 }
 
@@ -337,7 +346,7 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
                              {Backend().string(), "1", "no-such-user-pq", "Report", "1", "",
                               (Examples() / "hello.ps").string()},
                              env);
-  EXPECT_EQ(unknown.Status, 1);
+  EXPECT_EQ(unknown.Status, 5);  // CUPS_BACKEND_CANCEL: no error policy tries it again
   const std::string reason =
       "No PDF made: the user \"no-such-user-pq\" who printed the job is unknown on this computer";
   EXPECT_EQ(unknown.Err, "ERROR: " + reason + "\n");
@@ -356,6 +365,13 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
       test::StartProgram({Backend().string(), "2", "root", "Endless", "1", "", endless.string()},
                          env, gCups->Home() / "cancel.out", gCups->Home() / "cancel.err");
   ASSERT_GT(pid, 0);
+  // Not left running when a check fails (its conversion goes with it).
+  struct Stop {
+    pid_t Pid;
+    ~Stop() {
+      if (Pid > 0 && ::kill(Pid, SIGKILL) == 0) ::waitpid(Pid, nullptr, 0);
+    }
+  } stop{pid};
   for (int i = 0; i < 200 && JobFolders().empty(); ++i) std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(500ms);  // well into the conversion
   const std::vector<std::string> folders = JobFolders();
@@ -363,6 +379,7 @@ TEST_F(Printer, RefusesUnknownUsersAndCleansUpCancelledJobs) {
   ::kill(pid, SIGTERM);
   int st = 0;
   ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  stop.Pid = 0;
   EXPECT_TRUE(WIFEXITED(st));
   EXPECT_TRUE(JobFolders().empty());
   EXPECT_EQ(ProcessesNaming(folders[0]), 0) << "the conversion of the job still runs";

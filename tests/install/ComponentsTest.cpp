@@ -161,6 +161,23 @@ TEST_F(Components, ARefusedPrinterIsReportedInOneLineAndTheRestRuns) {
   EXPECT_TRUE(registry.OpenKey(RegRoot::LocalMachine, kAppPathsKey, false));
 }
 
+// The printer's PDFs go to the job's user: the queue takes that user from the
+// job's connection, and a spooler that cannot is said in one line.
+TEST_F(Components, ThePrinterTakesTheJobsUserFromItsConnectionOrSaysItCannot) {
+  auto s = System();
+  InstallComponents(s, progress);
+  EXPECT_EQ(spooler.Authenticated, std::vector<std::string>{"Pelquin Writer"});
+  EXPECT_TRUE(reports.empty());
+
+  RemoveComponents(s);
+  spooler.NoAuthenticatedPolicy = true;
+  InstallComponents(s, progress);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], std::string(kPrinterUnprotectedText) +
+                            " (the print server has no policy \"authenticated\")");
+  EXPECT_EQ(spooler.PrinterNames(), std::vector<std::string>{"Pelquin Writer"});
+}
+
 TEST_F(Components, TheOfficeStepsRunInTheirOwnWindowWhichClosesAlsoOnAnError) {
   auto s = System();
   EXPECT_THROW(InstallComponents(s, progress,

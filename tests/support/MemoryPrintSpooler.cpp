@@ -57,6 +57,17 @@ bool MemoryPrintSpooler::AddPrinter(const PrinterInfo& Info) {
   return true;
 }
 
+bool MemoryPrintSpooler::AuthenticateJobs(const std::string& Name) {
+  if (Refuse) return Fail("Forbidden");
+  if (std::none_of(Printers.begin(), Printers.end(),
+                   [&](const Printer& p) { return p.Name == Name; }))
+    return Fail("Invalid printer name");
+  if (NoAuthenticatedPolicy) return Fail("the print server has no policy \"authenticated\"");
+  Authenticated.push_back(Name);
+  lastError_.clear();
+  return true;
+}
+
 bool MemoryPrintSpooler::DeletePrinter(const std::string& Name) {
   if (Refuse) return Fail("Forbidden");
   auto it = std::find_if(Printers.begin(), Printers.end(),

@@ -34,7 +34,12 @@ class MemoryPrintSpooler : public IPrintSpooler {
   bool DeletePrinter(const std::string& Printer) override;
   bool DeletePrinterDriver(const std::string& Environment, const std::string& Name) override;
   std::vector<std::string> DriverNames(const std::string& Environment) override;
+  bool AuthenticateJobs(const std::string& Printer) override;
   std::string LastError() const override { return lastError_; }
+  // The printers that take a job's user from its connection; with
+  // NoAuthenticatedPolicy set, the spooler has no such policy.
+  std::vector<std::string> Authenticated;
+  bool NoAuthenticatedPolicy = false;
 
  private:
   bool Fail(const std::string& Why);
