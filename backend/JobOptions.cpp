@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "backend/JobOptions.h"
+
+#include <cctype>
+
+namespace pq::backend {
+
+namespace {
+
+bool SameName(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(A[i])) !=
+        std::tolower(static_cast<unsigned char>(B[i])))
+      return false;
+  return true;
+}
+
+bool Digits(std::string_view S, std::size_t Max) {
+  if (S.empty() || S.size() > Max) return false;
+  for (char c : S)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// "1-3,5,7-": digits, dashes and commas in that shape only.
+bool PageRanges(std::string_view S) {
+  if (S.empty() || S.size() > 200) return false;
+  std::size_t at = 0;
+  while (at <= S.size()) {
+    std::size_t end = S.find(',', at);
+    if (end == std::string_view::npos) end = S.size();
+    const std::string_view part = S.substr(at, end - at);
+    const std::size_t dash = part.find('-');
+    const std::string_view first = part.substr(0, dash);
+    if (!Digits(first, 9)) return false;
+    if (dash != std::string_view::npos) {
+      const std::string_view last = part.substr(dash + 1);
+      if (!last.empty() && !Digits(last, 9)) return false;
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string JobOption(std::string_view Options, std::string_view Name) {
+  std::size_t at = 0;
+  while (at < Options.size()) {
+    while (at < Options.size() && std::isspace(static_cast<unsigned char>(Options[at]))) ++at;
+    const std::size_t nameStart = at;
+    while (at < Options.size() && Options[at] != '=' &&
+           !std::isspace(static_cast<unsigned char>(Options[at])))
+      ++at;
+    const std::string_view name = Options.substr(nameStart, at - nameStart);
+    std::string value;
+    if (at < Options.size() && Options[at] == '=') {
+      ++at;
+      char quote = 0;
+      while (at < Options.size()) {
+        const char c = Options[at];
+        if (quote) {
+          if (c == quote) {
+            quote = 0;
+          } else if (c == '\\' && at + 1 < Options.size()) {
+            value += Options[++at];
+          } else {
+            value += c;
+          }
+        } else if (c == '\'' || c == '"') {
+          quote = c;
+        } else if (c == '\\' && at + 1 < Options.size()) {
+          value += Options[++at];
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+          break;
+        } else {
+          value += c;
+        }
+        ++at;
+      }
+    }
+    if (!name.empty() && SameName(name, Name)) return value;
+  }
+  return {};
+}
+
+std::vector<std::string> ConversionArguments(std::string_view Copies, std::string_view Options) {
+  std::vector<std::string> args;
+  const std::string preset = JobOption(Options, "PelquinOptimize");
+  for (const char* choice : {"AllRound", "Screen", "Printer", "Press"})
+    if (preset == choice) args.insert(args.end(), {"--optimize", preset});
+  if (Digits(Copies, 4) && Copies != "0" && Copies != "1")
+    args.insert(args.end(), {"--copies", std::string(Copies)});
+  const std::string collate = JobOption(Options, "collate");
+  if (SameName(collate, "true") ||
+      JobOption(Options, "multiple-document-handling") == "separate-documents-collated-copies")
+    args.emplace_back("--collate");
+  const std::string pages = JobOption(Options, "page-ranges");
+  if (PageRanges(pages)) args.insert(args.end(), {"--pages", pages});
+  return args;
+}
+
+}  // namespace pq::backend

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "workflow/PrintJob.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "pdfmarks/MarkBlock.h"
+#include "platform/TempFiles.h"
+#include "typeset/TextPdf.h"
+
+namespace pq {
+
+namespace {
+
+constexpr const char* kPresetNames[] = {"User", "AllRound", "Screen", "Printer", "Press"};
+
+bool Number(const std::string& Text, std::int32_t& Value) {
+  if (Text.empty() || Text.size() > 9 || Text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  Value = std::stoi(Text);
+  return true;
+}
+
+std::string Head(const std::string& File, std::size_t Bytes) {
+  std::ifstream in(File, std::ios::binary);
+  if (!in) throw std::runtime_error("the job's document cannot be read");
+  std::string head(Bytes, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(Bytes));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head;
+}
+
+// True when the PostScript file gives the PDF a title with a /DOCINFO mark.
+bool SetsDocumentTitle(const std::string& FileName) {
+  std::ifstream In(FileName, std::ios::binary);
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.find("/DOCINFO") != std::string::npos && Line.find("/Title") != std::string::npos)
+      return true;
+  return false;
+}
+
+void AddTitle(const std::string& PostScript, const std::string& Title) {
+  TMarkBlock Mark;
+  Mark.Add("[ /Title " + PdfTextString(OneLineText(Title)) + " /DOCINFO pdfmark");
+  AppendMarks(PostScript, Mark);
+}
+
+// pdfwrite makes the DSC header's %%For (the job's user, as CUPS's filters
+// write it: "(root)") the PDF's author. Those bytes become a plain comment in
+// place ("% For:"), so nothing else of the file moves.
+void ForgetJobUser(const std::string& PostScript) {
+  const std::string head = Head(PostScript, 64 * 1024);
+  std::size_t at = 0;
+  while (at < head.size()) {
+    const std::size_t end = head.find_first_of("\r\n", at);
+    if (end == std::string::npos) break;
+    const std::string_view line(head.data() + at, end - at);
+    if (line.rfind("%%EndComments", 0) == 0 || (at > 0 && line.rfind("%", 0) != 0)) break;
+    if (line.rfind("%%For:", 0) == 0) {
+      const int fd = ::open(PostScript.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+      const bool ok = fd >= 0 && ::pwrite(fd, "% ", 2, static_cast<off_t>(at)) == 2;
+      if (fd >= 0) ::close(fd);
+      if (!ok) throw std::runtime_error("the job's document cannot be changed");
+      break;
+    }
+    at = end + 1;
+    while (at < head.size() && (head[at] == '\n' || head[at] == '\r')) ++at;
+  }
+}
+
+std::string NewFileBeside(const std::string& Document, const char* Prefix) {
+  const std::string folder = std::filesystem::path(Document).parent_path().string();
+  try {
+    return platform::NewOwnedFile(folder.empty() ? "." : folder, Prefix);
+  } catch (const std::system_error& e) {
+    throw std::runtime_error(std::string("no file for the job: ") + e.code().message());
+  }
+}
+
+std::string ReadAll(const std::string& File) {
+  std::ifstream in(File, std::ios::binary);
+  if (!in) throw std::runtime_error("the job's document cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+int PresetNamed(const std::string& Name) {
+  for (int i = 0; i < 5; ++i)
+    if (Name == kPresetNames[i]) return i;
+  return -1;
+}
+
+bool ParsePageRanges(const std::string& Text, std::vector<TPageRange>& Ranges) {
+  std::vector<TPageRange> out;
+  std::size_t at = 0;
+  while (at <= Text.size()) {
+    std::size_t end = Text.find(',', at);
+    if (end == std::string::npos) end = Text.size();
+    const std::string part = Text.substr(at, end - at);
+    const std::size_t dash = part.find('-');
+    TPageRange r;
+    if (dash == std::string::npos) {
+      if (!Number(part, r.First)) return false;
+      r.Last = r.First;
+    } else {
+      const std::string first = part.substr(0, dash), last = part.substr(dash + 1);
+      if ((first.empty() && last.empty()) || (!first.empty() && !Number(first, r.First)) ||
+          (!last.empty() && !Number(last, r.Last)))
+        return false;
+    }
+    if (r.First < 1 || r.Last < r.First) return false;
+    out.push_back(r);
+    at = end + 1;
+  }
+  Ranges = std::move(out);
+  return true;
+}
+
+std::string ParsePrintJobOptions(const std::vector<std::string>& Args, TPrintJobOptions& Options) {
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    const std::string& a = Args[i];
+    const bool hasValue = i + 1 < Args.size();
+    if (a == "--collate") {
+      Options.Collate = true;
+    } else if (a == "--optimize" && hasValue && PresetNamed(Args[i + 1]) >= 0) {
+      Options.Preset = PresetNamed(Args[++i]);
+    } else if (a == "--copies" && hasValue && Number(Args[i + 1], Options.Copies) &&
+               Options.Copies >= 1) {
+      ++i;
+    } else if (a == "--pages" && hasValue && ParsePageRanges(Args[i + 1], Options.Pages)) {
+      ++i;
+    } else {
+      return "pelquin: --print-job: \"" + a + (hasValue ? " " + Args[i + 1] : "") +
+             "\" is no job option";
+    }
+  }
+  return {};
+}
+
+TPrintJobKind PrintJobKind(const std::string& Document) {
+  const std::string head = Head(Document, 64 * 1024);
+  if (head.substr(0, 1024).find("%PDF-") != std::string::npos) return TPrintJobKind::Pdf;
+  if (head.rfind("%!", 0) == 0 || head.rfind("\x04%!", 0) == 0 ||
+      head.rfind("\x1b%-12345X", 0) == 0)
+    return TPrintJobKind::PostScript;
+  if (head.empty() || head.find('\0') != std::string::npos) return TPrintJobKind::Unknown;
+  return TPrintJobKind::Text;
+}
+
+std::string PreparePrintJob(const std::string& Document, const std::string& Title,
+                            const TPrintJobOptions& Options) {
+  switch (PrintJobKind(Document)) {
+    case TPrintJobKind::PostScript:
+      ForgetJobUser(Document);
+      // CUPS's filters write a DSC title of their own (the job's title quoted,
+      // its bytes read as Latin-1, or a file name): the job's title replaces it,
+      // after it. A /DOCINFO title of the document itself stays.
+      if (!Title.empty() && !SetsDocumentTitle(Document)) AddTitle(Document, Title);
+      return Document;
+    case TPrintJobKind::Pdf: {
+      // Ghostscript reads the PDF itself, its text, fonts, links, outline and
+      // document information as they are.
+      const std::string job = NewFileBeside(Document, "pqprint");
+      WritePdfAsPostScript(Document, job, Options.Copies, Options.Collate, Options.Pages);
+      if (!Title.empty() && PdfDocumentTitle(Document).empty()) AddTitle(job, Title);
+      return job;
+    }
+    case TPrintJobKind::Text: {
+      const std::string pdf = NewFileBeside(Document, "pqtext");
+      const std::string job = NewFileBeside(Document, "pqprint");
+      WriteTextAsPdf(ReadAll(Document), pdf);
+      WritePdfAsPostScript(pdf, job, Options.Copies, Options.Collate, Options.Pages);
+      std::error_code ec;
+      std::filesystem::remove(pdf, ec);
+      if (!Title.empty()) AddTitle(job, Title);
+      return job;
+    }
+    case TPrintJobKind::Unknown:
+      break;
+  }
+  throw std::runtime_error("the job is neither PostScript nor PDF nor text");
+}
+
+}  // namespace pq
