@@ -80,7 +80,13 @@ std::string JobOption(std::string_view Options, std::string_view Name) {
         ++at;
       }
     }
-    if (!name.empty() && SameName(name, Name)) return value;
+    const std::size_t after = nameStart + name.size();
+    const bool alone = after >= Options.size() || Options[after] != '=';
+    if (!name.empty() && SameName(name, Name)) return alone ? "true" : value;
+    // A name alone is a choice set, "no" and the name one taken back.
+    if (alone && name.size() == Name.size() + 2 && SameName(name.substr(0, 2), "no") &&
+        SameName(name.substr(2), Name))
+      return "false";
   }
   return {};
 }

@@ -9,7 +9,8 @@
 namespace pq::backend {
 
 // The value of the option Name in a CUPS option string ("a=1 b='x y'
-// c=\"z\""; names are compared without case); empty when it is not there.
+// c=\"z\""; names are compared without case; "name" alone is "true",
+// "noname" "false"); empty when it is not there.
 std::string JobOption(std::string_view Options, std::string_view Name);
 
 // The arguments for `pelquin --print-job` that carry the job's choices:

@@ -141,8 +141,8 @@ void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
       out << "/PQRanges [";
       for (const TPageRange& r : Pages) out << " [" << r.First << ' ' << r.Last << ']';
       out << " ] def\n";
-      // The outline's and named destinations' pages are the whole document's.
-      out << "/NO_PDFMARK_OUTLINES true def /NO_PDFMARK_DESTS true def\n";
+      // The outline names the whole document's pages.
+      out << "/NO_PDFMARK_OUTLINES true def\n";
     }
     out << size << " PQReadPDF\n";
     out << in.rdbuf();

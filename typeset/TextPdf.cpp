@@ -18,8 +18,8 @@ struct TFree {
 };
 using TSurface = std::unique_ptr<cairo_surface_t, TFree<cairo_surface_t, cairo_surface_destroy>>;
 using TContext = std::unique_ptr<cairo_t, TFree<cairo_t, cairo_destroy>>;
-using TFont = std::unique_ptr<PangoFontDescription,
-                              TFree<PangoFontDescription, pango_font_description_free>>;
+using TFont =
+    std::unique_ptr<PangoFontDescription, TFree<PangoFontDescription, pango_font_description_free>>;
 
 void ReleaseObject(PangoLayout* P) { g_object_unref(P); }
 using TLayout = std::unique_ptr<PangoLayout, TFree<PangoLayout, ReleaseObject>>;
@@ -65,6 +65,11 @@ void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile, const T
   const double width = Page.Width - 2 * Page.Margin, height = Page.Height - 2 * Page.Margin;
   pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+  // A word cut at the margin gets no hyphen that the text does not have.
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  pango_layout_set_attributes(layout.get(), attributes);
+  pango_attr_list_unref(attributes);
 
   // One layout per line of the text, so that the work grows with the text.
   const std::string text = CleanText(Text);
@@ -88,9 +93,8 @@ void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile, const T
         ++shown;
         y = 0;
       }
-      const double baseline = static_cast<double>(pango_layout_iter_get_baseline(it) -
-                                                  logical.y) /
-                              PANGO_SCALE;
+      const double baseline =
+          static_cast<double>(pango_layout_iter_get_baseline(it) - logical.y) / PANGO_SCALE;
       cairo_move_to(cr.get(), Page.Margin + static_cast<double>(logical.x) / PANGO_SCALE,
                     Page.Margin + y + baseline);
       pango_cairo_show_layout_line(cr.get(), pango_layout_iter_get_line_readonly(it));
