@@ -24,6 +24,7 @@ std::string PrintedPdfProcedures();
 struct TPageRange {
   std::int32_t First = 1;
   std::int32_t Last = std::numeric_limits<std::int32_t>::max();
+  bool operator==(const TPageRange&) const = default;
 };
 
 // Pages: the ranges printed, in their order; empty is every page. With ranges

@@ -47,6 +47,8 @@ std::string CleanText(const std::string& Text) {
   return out;
 }
 
+constexpr std::size_t kPieceBytes = 16 * 1024;
+
 void Check(cairo_status_t Status, const std::string& PdfFile) {
   if (Status != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("Cannot write " + PdfFile + ": " + cairo_status_to_string(Status));
@@ -59,6 +61,9 @@ void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile, const T
   Check(cairo_surface_status(surface.get()), PdfFile);
   const TContext cr(cairo_create(surface.get()));
   const TLayout layout(pango_cairo_create_layout(cr.get()));
+  // The surface's unit is the point: sizes in points, not at a screen's 96 dpi.
+  pango_cairo_context_set_resolution(pango_layout_get_context(layout.get()), 72);
+  pango_layout_context_changed(layout.get());
   const TFont font(pango_font_description_from_string("Monospace"));
   pango_font_description_set_size(font.get(), static_cast<gint>(Page.FontSize * PANGO_SCALE));
   pango_layout_set_font_description(layout.get(), font.get());
@@ -78,10 +83,26 @@ void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile, const T
   int shown = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
+    // A form feed at a line's start only turns the page.
+    if (start < text.size() && text[start] == '\f') {
+      cairo_show_page(cr.get());
+      ++shown;
+      y = 0;
+      open = false;
+      ++start;
+      continue;
+    }
     std::size_t end = text.find_first_of("\n\f", start);
     if (end == std::string::npos) end = text.size();
-    if (start == text.size() && start > 0) break;  // the final line end starts no line
-    const std::string line = text.substr(start, end - start);
+    if (start == text.size() && (start > 0 || shown > 0)) break;  // no line after the last
+    // A line longer than a few pages is set in pieces, each starting a line,
+    // so that one layout never holds more than that.
+    std::size_t cut = end;
+    if (cut - start > kPieceBytes) {
+      cut = start + kPieceBytes;
+      while ((static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+    }
+    const std::string line = text.substr(start, cut - start);
     pango_layout_set_text(layout.get(), line.empty() ? " " : line.c_str(), -1);
     PangoLayoutIter* it = pango_layout_get_iter(layout.get());
     do {
@@ -102,6 +123,10 @@ void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile, const T
       open = true;
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
+    if (cut < end) {
+      start = cut;
+      continue;
+    }
     if (end < text.size() && text[end] == '\f') {
       cairo_show_page(cr.get());
       ++shown;

@@ -74,8 +74,8 @@ class PrinterEnvironment : public ::testing::Environment {
     p.PortName = "FILE:";
     p.DriverName = "Pelquin";
     ASSERT_TRUE(spooler.AddPrinter(p)) << spooler.LastError();
-    const TRun r = RunRoot({"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v",
-                        "pelquin:" + gCups->Homes().string()});
+    const TRun r = RunRoot(
+        {"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", "pelquin:" + gCups->Homes().string()});
     ASSERT_EQ(r.Status, 0) << r.Err;
   }
   void TearDown() override {
@@ -120,10 +120,9 @@ fs::path PrintAndAwait(const std::string& Title, const fs::path& File, const std
   EXPECT_GT(id, 0) << File;
   EXPECT_TRUE(AwaitIdleQueue());
   const fs::path pdf = Output() / Pdf;
-  EXPECT_TRUE(fs::exists(pdf)) << Title << ": "
-                               << RunRoot({"/usr/bin/lpstat", "-W", "completed", "-l", "-o",
-                                       "Pelquin_Writer"})
-                                      .Out;
+  EXPECT_TRUE(fs::exists(pdf))
+      << Title << ": "
+      << RunRoot({"/usr/bin/lpstat", "-W", "completed", "-l", "-o", "Pelquin_Writer"}).Out;
   return pdf;
 }
 
@@ -250,6 +249,7 @@ TEST_F(PrinterContent, WriterPrintsTheTextOfItsOwnExport) {
   EXPECT_EQ(PdfText(pdf), exported);
   EXPECT_EQ(Pages(pdf), 4);
   EXPECT_EQ(Info(pdf, "Author").find("root"), std::string::npos) << Info(pdf, "Author");
+  EXPECT_EQ(Info(pdf, "Title"), "Print Test.odt");  // the job's: LibreOffice's print job has none
 }
 
 // A PDF job keeps its web links, its outline (order, levels, pages), its text
@@ -287,8 +287,9 @@ TEST_F(PrinterContent, PdfJobsKeepTheirLinksOutlineAndInformation) {
 
   // A PostScript job: the job's user that CUPS's filters name is no author.
   const fs::path ps = gCups->Home() / "page.ps";
-  test::WriteAll(ps, "%!PS-Adobe-3.0\n%%Title: page\n%%EndComments\n/Helvetica findfont 20 "
-                     "scalefont setfont 72 700 moveto (PostScript words) show showpage\n");
+  test::WriteAll(ps,
+                 "%!PS-Adobe-3.0\n%%Title: page\n%%EndComments\n/Helvetica findfont 20 "
+                 "scalefont setfont 72 700 moveto (PostScript words) show showpage\n");
   ::chmod(ps.c_str(), 0644);
   const fs::path fromPs = PrintAndAwait("page.ps", ps, "page.pdf");
   EXPECT_EQ(PdfText(fromPs), "PostScript words");
@@ -303,11 +304,10 @@ TEST_F(PrinterContent, TextJobsReadBackWordForWordInsideTheMargins) {
   std::string text =
       "Quarterly report: caf\xc3\xa9 na\xc3\xafve\n"
       "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xd0\xbc\xd0\xb8\xd1\x80\n"  // Привет мир
-      "\xce\x93\xce\xb5\xce\xb9\xce\xac \xcf\x83\xce\xbf\xcf\x85\n"                  // Γειά σου
+      "\xce\x93\xce\xb5\xce\xb9\xce\xac \xcf\x83\xce\xbf\xcf\x85\n"  // Γειά σου
       "\tindented " +
       std::string(300, 'w') + " tail\n\fSecond page\n";
-  const bool chinese =
-      !RunRoot({"/usr/bin/fc-list", ":lang=zh-cn", "family"}).Out.empty();
+  const bool chinese = !RunRoot({"/usr/bin/fc-list", ":lang=zh-cn", "family"}).Out.empty();
   if (chinese) text += "\xe4\xb8\xad\xe6\x96\x87 \xe6\xb5\x8b\xe8\xaf\x95\n";  // 中文 测试
   const fs::path file = gCups->Home() / "report.txt";
   test::WriteAll(file, text);
@@ -351,7 +351,7 @@ TEST_F(PrinterContent, TheDialogsPresetSetsTheImageResolution) {
                  "600 600 8 [600 0 0 -600 0 600] { 0 1 1799 { row exch rand 255 and put } for "
                  "row } false 3 colorimage showpage\n");
   ASSERT_EQ(RunRoot({"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
-                 "-sOutputFile=" + pdf.string(), ps.string()})
+                     "-sOutputFile=" + pdf.string(), ps.string()})
                 .Status,
             0);
   ::chmod(pdf.c_str(), 0644);
