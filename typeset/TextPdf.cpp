@@ -5,7 +5,10 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
+#include <istream>
 #include <memory>
+#include <sstream>
+#include <vector>
 #include <stdexcept>
 
 namespace pq {
@@ -54,90 +57,128 @@ void Check(cairo_status_t Status, const std::string& PdfFile) {
     throw std::runtime_error("Cannot write " + PdfFile + ": " + cairo_status_to_string(Status));
 }
 
-}  // namespace
+// Puts lines on pages, one layout per line (or piece of a long line).
+class TSetter {
+ public:
+  TSetter(const std::string& PdfFile, const TTextPage& Page)
+      : FPdfFile(PdfFile),
+        FPage(Page),
+        FSurface(cairo_pdf_surface_create(PdfFile.c_str(), Page.Width, Page.Height)) {
+    Check(cairo_surface_status(FSurface.get()), PdfFile);
+    FContext.reset(cairo_create(FSurface.get()));
+    FLayout.reset(pango_cairo_create_layout(FContext.get()));
+    // The surface's unit is the point: sizes in points, not at a screen's 96 dpi.
+    pango_cairo_context_set_resolution(pango_layout_get_context(FLayout.get()), 72);
+    pango_layout_context_changed(FLayout.get());
+    const TFont font(pango_font_description_from_string("Monospace"));
+    pango_font_description_set_size(font.get(), static_cast<gint>(Page.FontSize * PANGO_SCALE));
+    pango_layout_set_font_description(FLayout.get(), font.get());
+    pango_layout_set_width(FLayout.get(),
+                           static_cast<int>((Page.Width - 2 * Page.Margin) * PANGO_SCALE));
+    pango_layout_set_wrap(FLayout.get(), PANGO_WRAP_WORD_CHAR);
+    // A word cut at the margin gets no hyphen that the text does not have.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(FLayout.get(), attributes);
+    pango_attr_list_unref(attributes);
+  }
 
-void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile, const TTextPage& Page) {
-  const TSurface surface(cairo_pdf_surface_create(PdfFile.c_str(), Page.Width, Page.Height));
-  Check(cairo_surface_status(surface.get()), PdfFile);
-  const TContext cr(cairo_create(surface.get()));
-  const TLayout layout(pango_cairo_create_layout(cr.get()));
-  // The surface's unit is the point: sizes in points, not at a screen's 96 dpi.
-  pango_cairo_context_set_resolution(pango_layout_get_context(layout.get()), 72);
-  pango_layout_context_changed(layout.get());
-  const TFont font(pango_font_description_from_string("Monospace"));
-  pango_font_description_set_size(font.get(), static_cast<gint>(Page.FontSize * PANGO_SCALE));
-  pango_layout_set_font_description(layout.get(), font.get());
-  const double width = Page.Width - 2 * Page.Margin, height = Page.Height - 2 * Page.Margin;
-  pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
-  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-  // A word cut at the margin gets no hyphen that the text does not have.
-  PangoAttrList* attributes = pango_attr_list_new();
-  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-  pango_layout_set_attributes(layout.get(), attributes);
-  pango_attr_list_unref(attributes);
+  // One line of the text as it came (without its line end); a form feed in it
+  // turns the page.
+  void Line(const std::string& Raw) {
+    const std::string text = CleanText(Raw);
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t feed = text.find('\f', start);
+      const std::string part = text.substr(start, feed - start);
+      if (feed == std::string::npos || !part.empty()) Set(part);
+      if (feed == std::string::npos) return;
+      TurnPage();
+      start = feed + 1;
+      if (start == text.size()) return;
+    }
+  }
 
-  // One layout per line of the text, so that the work grows with the text.
-  const std::string text = CleanText(Text);
-  double y = 0;       // below the top margin
-  bool open = false;  // something is drawn on the current page
-  int shown = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    // A form feed at a line's start only turns the page.
-    if (start < text.size() && text[start] == '\f') {
-      cairo_show_page(cr.get());
-      ++shown;
-      y = 0;
-      open = false;
-      ++start;
-      continue;
-    }
-    std::size_t end = text.find_first_of("\n\f", start);
-    if (end == std::string::npos) end = text.size();
-    if (start == text.size() && (start > 0 || shown > 0)) break;  // no line after the last
-    // A line longer than a few pages is set in pieces, each starting a line,
-    // so that one layout never holds more than that.
-    std::size_t cut = end;
-    if (cut - start > kPieceBytes) {
-      cut = start + kPieceBytes;
-      while ((static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
-    }
-    const std::string line = text.substr(start, cut - start);
-    pango_layout_set_text(layout.get(), line.empty() ? " " : line.c_str(), -1);
-    PangoLayoutIter* it = pango_layout_get_iter(layout.get());
+  void Finish() {
+    if (FOpen || FShown == 0) cairo_show_page(FContext.get());
+    FLayout.reset();
+    FContext.reset();
+    cairo_surface_finish(FSurface.get());
+    Check(cairo_surface_status(FSurface.get()), FPdfFile);
+  }
+
+ private:
+  void TurnPage() {
+    cairo_show_page(FContext.get());
+    ++FShown;
+    FY = 0;
+    FOpen = false;
+  }
+
+  void Set(const std::string& Line) {
+    cairo_t* cr = FContext.get();
+    pango_layout_set_text(FLayout.get(), Line.empty() ? " " : Line.c_str(), -1);
+    PangoLayoutIter* it = pango_layout_get_iter(FLayout.get());
+    const double height = FPage.Height - 2 * FPage.Margin;
     do {
       PangoRectangle logical;
       pango_layout_iter_get_line_extents(it, nullptr, &logical);
       const double lineHeight = static_cast<double>(logical.height) / PANGO_SCALE;
-      if (open && y + lineHeight > height) {
-        cairo_show_page(cr.get());
-        ++shown;
-        y = 0;
-      }
+      if (FOpen && FY + lineHeight > height) TurnPage();
       const double baseline =
           static_cast<double>(pango_layout_iter_get_baseline(it) - logical.y) / PANGO_SCALE;
-      cairo_move_to(cr.get(), Page.Margin + static_cast<double>(logical.x) / PANGO_SCALE,
-                    Page.Margin + y + baseline);
-      pango_cairo_show_layout_line(cr.get(), pango_layout_iter_get_line_readonly(it));
-      y += lineHeight;
-      open = true;
+      cairo_move_to(cr, FPage.Margin + static_cast<double>(logical.x) / PANGO_SCALE,
+                    FPage.Margin + FY + baseline);
+      pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(it));
+      FY += lineHeight;
+      FOpen = true;
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
-    if (cut < end) {
-      start = cut;
-      continue;
-    }
-    if (end < text.size() && text[end] == '\f') {
-      cairo_show_page(cr.get());
-      ++shown;
-      y = 0;
-      open = false;
-    }
-    start = end + 1;
   }
-  if (open || shown == 0) cairo_show_page(cr.get());
-  cairo_surface_finish(surface.get());
-  Check(cairo_surface_status(surface.get()), PdfFile);
+
+  std::string FPdfFile;
+  TTextPage FPage;
+  TSurface FSurface;
+  TContext FContext;
+  TLayout FLayout;
+  double FY = 0;       // below the top margin
+  bool FOpen = false;  // something is drawn on the current page
+  int FShown = 0;
+};
+
+}  // namespace
+
+void WriteTextAsPdf(std::istream& Text, const std::string& PdfFile, const TTextPage& Page) {
+  TSetter setter(PdfFile, Page);
+  // Read in blocks: a line longer than a few pages is set in pieces, each
+  // starting a line, so that neither the text nor one layout is ever held whole.
+  std::string pending;
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    Text.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const auto got = static_cast<std::size_t>(Text.gcount());
+    if (got == 0) break;
+    pending.append(block.data(), got);
+    std::size_t start = 0;
+    for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
+      setter.Line(pending.substr(start, end - start));
+    pending.erase(0, start);
+    while (pending.size() > kPieceBytes) {
+      std::size_t cut = kPieceBytes;
+      while (cut > 0 && (static_cast<unsigned char>(pending[cut]) & 0xc0) == 0x80) --cut;
+      if (cut == 0) cut = kPieceBytes;
+      setter.Line(pending.substr(0, cut));
+      pending.erase(0, cut);
+    }
+  }
+  if (Text.bad()) throw std::runtime_error("Cannot read the text for " + PdfFile);
+  if (!pending.empty()) setter.Line(pending);
+  setter.Finish();
+}
+
+void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile, const TTextPage& Page) {
+  std::istringstream in(Text);
+  WriteTextAsPdf(in, PdfFile, Page);
 }
 
 }  // namespace pq

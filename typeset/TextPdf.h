@@ -3,6 +3,7 @@
 // A plain text job set into PDF pages: real fonts (the system's monospaced one,
 // with fontconfig's fallbacks for scripts it lacks) whose text reads back, as
 // Pango and cairo embed them with their Unicode.
+#include <istream>
 #include <string>
 
 namespace pq {
@@ -19,5 +20,7 @@ struct TTextPage {
 // std::runtime_error naming PdfFile when it cannot be written.
 void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile,
                     const TTextPage& Page = {});
+// The same, read from a stream as it goes.
+void WriteTextAsPdf(std::istream& Text, const std::string& PdfFile, const TTextPage& Page = {});
 
 }  // namespace pq

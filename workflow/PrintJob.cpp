@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -85,14 +84,6 @@ std::string NewFileBeside(const std::string& Document, const char* Prefix) {
   } catch (const std::system_error& e) {
     throw std::runtime_error(std::string("no file for the job: ") + e.code().message());
   }
-}
-
-std::string ReadAll(const std::string& File) {
-  std::ifstream in(File, std::ios::binary);
-  if (!in) throw std::runtime_error("the job's document cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -181,7 +172,11 @@ std::string PreparePrintJob(const std::string& Document, const std::string& Titl
     case TPrintJobKind::Text: {
       const std::string pdf = NewFileBeside(Document, "pqtext");
       const std::string job = NewFileBeside(Document, "pqprint");
-      WriteTextAsPdf(ReadAll(Document), pdf);
+      {
+        std::ifstream text(Document, std::ios::binary);
+        if (!text) throw std::runtime_error("the job's document cannot be read");
+        WriteTextAsPdf(text, pdf);
+      }
       WritePdfAsPostScript(pdf, job, Options.Copies, Options.Collate, Options.Pages);
       std::error_code ec;
       std::filesystem::remove(pdf, ec);
