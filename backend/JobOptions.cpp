@@ -43,6 +43,18 @@ bool PageRanges(std::string_view S) {
   return true;
 }
 
+// The printer's page sizes, by their names in the printer description and in IPP.
+struct TPaper {
+  const char* Name;
+  const char* Ipp;
+};
+constexpr TPaper kPapers[] = {
+    {"A4", "iso_a4_210x297mm"},       {"A3", "iso_a3_297x420mm"},
+    {"A5", "iso_a5_148x210mm"},       {"B5", "jis_b5_182x257mm"},
+    {"Letter", "na_letter_8.5x11in"}, {"Legal", "na_legal_8.5x14in"},
+    {"Tabloid", "na_ledger_11x17in"}, {"Executive", "na_executive_7.25x10.5in"},
+};
+
 }  // namespace
 
 std::string JobOption(std::string_view Options, std::string_view Name) {
@@ -102,6 +114,12 @@ std::vector<std::string> ConversionArguments(std::string_view Copies, std::strin
   if (SameName(collate, "true") ||
       JobOption(Options, "multiple-document-handling") == "separate-documents-collated-copies")
     args.emplace_back("--collate");
+  std::string paper = JobOption(Options, "PageSize");
+  if (paper.empty()) paper = JobOption(Options, "media");
+  paper = paper.substr(0, paper.find(','));  // "A4,tray-1": the size
+  for (const TPaper& p : kPapers)
+    if (SameName(paper, p.Name) || SameName(paper, p.Ipp))
+      args.insert(args.end(), {"--paper", p.Name});
   const std::string pages = JobOption(Options, "page-ranges");
   if (PageRanges(pages)) args.insert(args.end(), {"--pages", pages});
   return args;

@@ -53,7 +53,7 @@ std::function<void()> HoldOffice() {
 int RunPrintJob(const std::vector<std::string>& args, const pq::TRunOptions& options) {
   if (args.size() < 6 || args[2] != "--title" || args[4] != "--pdf") {
     std::cerr << "pelquin: --print-job FILE --title TITLE --pdf PDF [--optimize PRESET] "
-                 "[--copies N] [--collate] [--pages RANGES]\n";
+                 "[--copies N] [--collate] [--pages RANGES] [--paper SIZE]\n";
     return 1;
   }
   pq::TPrintJobOptions job;

@@ -22,6 +22,21 @@ namespace {
 
 constexpr const char* kPresetNames[] = {"User", "AllRound", "Screen", "Printer", "Press"};
 
+// The printer description's page sizes, in points.
+struct TPaper {
+  const char* Name;
+  double Width, Height;
+};
+constexpr TPaper kPapers[] = {{"A4", 595, 842},       {"A3", 842, 1191},      {"A5", 420, 595},
+                              {"B5", 516, 729},       {"Letter", 612, 792},   {"Legal", 612, 1008},
+                              {"Tabloid", 792, 1224}, {"Executive", 522, 756}};
+
+const TPaper* PaperNamed(const std::string& Name) {
+  for (const TPaper& p : kPapers)
+    if (Name == p.Name) return &p;
+  return nullptr;
+}
+
 bool Number(const std::string& Text, std::int32_t& Value) {
   if (Text.empty() || Text.size() > 9 || Text.find_first_not_of("0123456789") != std::string::npos)
     return false;
@@ -133,6 +148,8 @@ std::string ParsePrintJobOptions(const std::vector<std::string>& Args, TPrintJob
       ++i;
     } else if (a == "--pages" && hasValue && ParsePageRanges(Args[i + 1], Options.Pages)) {
       ++i;
+    } else if (a == "--paper" && hasValue && PaperNamed(Args[i + 1])) {
+      Options.Paper = Args[++i];
     } else {
       return "pelquin: --print-job: \"" + a + (hasValue ? " " + Args[i + 1] : "") +
              "\" is no job option";
@@ -175,7 +192,12 @@ std::string PreparePrintJob(const std::string& Document, const std::string& Titl
       {
         std::ifstream text(Document, std::ios::binary);
         if (!text) throw std::runtime_error("the job's document cannot be read");
-        WriteTextAsPdf(text, pdf);
+        TTextPage page;
+        if (const TPaper* paper = PaperNamed(Options.Paper)) {
+          page.Width = paper->Width;
+          page.Height = paper->Height;
+        }
+        WriteTextAsPdf(text, pdf, page);
       }
       WritePdfAsPostScript(pdf, job, Options.Copies, Options.Collate, Options.Pages);
       std::error_code ec;

@@ -22,6 +22,7 @@ struct TPrintJobOptions {
   std::int32_t Copies = 1;
   bool Collate = false;
   std::vector<TPageRange> Pages;  // empty: every page
+  std::string Paper = "A4";       // a text job's page: one of the printer's sizes
 };
 
 // The preset a printer option names ("User", "AllRound", "Screen", "Printer",
@@ -31,7 +32,7 @@ int PresetNamed(const std::string& Name);
 // "1-3,5,7-" as ranges; false when Text is no such list.
 bool ParsePageRanges(const std::string& Text, std::vector<TPageRange>& Ranges);
 
-// Reads --optimize NAME, --copies N, --pages RANGES and --collate; the
+// Reads --optimize NAME, --copies N, --pages RANGES, --paper SIZE and --collate; the
 // complaint about the first word that is none of them, or empty.
 std::string ParsePrintJobOptions(const std::vector<std::string>& Args, TPrintJobOptions& Options);
 

@@ -19,10 +19,10 @@ TEST(JobOption, ReadsCupsOptionStrings) {
     std::string Value;
   };
   const Case cases[] = {
-      {"collate", "true"},        {"color", "false"},         {"pelquinoptimize", "Screen"},
-      {"job-name", "Two words"},  {"quoted", "a \"b\" c"},    {"escaped", "a b"},
-      {"page-ranges", "2-3"},     {"media", "A4"},            {"missing", ""},
-      {"finishings", "3"},        {"nocolor", "true"},        {"Pelquin", ""},
+      {"collate", "true"},       {"color", "false"},      {"pelquinoptimize", "Screen"},
+      {"job-name", "Two words"}, {"quoted", "a \"b\" c"}, {"escaped", "a b"},
+      {"page-ranges", "2-3"},    {"media", "A4"},         {"missing", ""},
+      {"finishings", "3"},       {"nocolor", "true"},     {"Pelquin", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(JobOption(options, c.Name), c.Value) << c.Name;
   EXPECT_EQ(JobOption("", "collate"), "");
@@ -45,7 +45,8 @@ TEST(ConversionArguments, PassesOnlyCheckedChoices) {
       {"1", "PelquinOptimize='Screen --pdf /etc/x'", {}},
       {"1", "PelquinOptimize=--title", {}},
       {"3", "collate", {"--copies", "3", "--collate"}},
-      {"3", "multiple-document-handling=separate-documents-collated-copies",
+      {"3",
+       "multiple-document-handling=separate-documents-collated-copies",
        {"--copies", "3", "--collate"}},
       {"3", "collate=false", {"--copies", "3"}},
       {"0", "", {}},
@@ -56,6 +57,11 @@ TEST(ConversionArguments, PassesOnlyCheckedChoices) {
       {"1", "page-ranges=1-3;rm", {}},
       {"1", "page-ranges=,", {}},
       {"1", "page-ranges=-3", {}},
+      {"1", "PageSize=Letter", {"--paper", "Letter"}},
+      {"1", "media=na_letter_8.5x11in", {"--paper", "Letter"}},
+      {"1", "media=iso_a3_297x420mm,tray-1", {"--paper", "A3"}},
+      {"1", "media=Custom.300x400", {}},
+      {"1", "media=../../a", {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ConversionArguments(c.Copies, c.Options), c.Args) << c.Copies << " " << c.Options;

@@ -339,6 +339,13 @@ TEST_F(PrinterContent, TextJobsReadBackWordForWordInsideTheMargins) {
   }
   EXPECT_GE(words, 10);
   EXPECT_EQ(Info(pdf, "Title"), "report.txt");
+  EXPECT_EQ(Info(pdf, "Page size").substr(0, 13), "595 x 842 pts");
+  // The job's paper, as the dialog chose it.
+  const fs::path letter = PrintAndAwait("letter.txt", file, "letter.pdf", {"-o", "media=Letter"});
+  EXPECT_EQ(Info(letter, "Page size").substr(0, 13), "612 x 792 pts");
+  std::string wider = PdfText(letter);  // its long line is cut elsewhere
+  wider.erase(std::remove(wider.begin(), wider.end(), ' '), wider.end());
+  EXPECT_EQ(wider, joined);
 }
 
 // The print dialog's "Optimize PDF for": Screen downsamples a 300 dpi image to

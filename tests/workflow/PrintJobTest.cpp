@@ -23,16 +23,11 @@ TEST(PrintJob, ReadsPageRanges) {
     R Ranges;
   };
   const Case cases[] = {
-      {"1", true, {{1, 1}}},
-      {"1-3,5,7-", true, {{1, 3}, {5, 5}, {7, kEnd}}},
-      {"-4", true, {{1, 4}}},
-      {"3-2", false, {}},
-      {"0", false, {}},
-      {"", false, {}},
-      {"1,", false, {}},
-      {"-", false, {}},
-      {"1-2-3", false, {}},
-      {"a", false, {}},
+      {"1", true, {{1, 1}}},     {"1-3,5,7-", true, {{1, 3}, {5, 5}, {7, kEnd}}},
+      {"-4", true, {{1, 4}}},    {"3-2", false, {}},
+      {"0", false, {}},          {"", false, {}},
+      {"1,", false, {}},         {"-", false, {}},
+      {"1-2-3", false, {}},      {"a", false, {}},
       {"9999999999", false, {}},
   };
   for (const Case& c : cases) {
@@ -46,19 +41,22 @@ TEST(PrintJob, ReadsPageRanges) {
 
 TEST(PrintJob, ReadsTheJobsOptionsAndRefusesOthers) {
   TPrintJobOptions o;
-  EXPECT_EQ(ParsePrintJobOptions(
-                {"--optimize", "Screen", "--copies", "2", "--collate", "--pages", "2-3"}, o),
+  EXPECT_EQ(ParsePrintJobOptions({"--optimize", "Screen", "--copies", "2", "--collate", "--pages",
+                                  "2-3", "--paper", "Letter"},
+                                 o),
             "");
   EXPECT_EQ(o.Preset, 2);
   EXPECT_EQ(o.Copies, 2);
   EXPECT_TRUE(o.Collate);
   EXPECT_EQ(o.Pages, (R{{2, 3}}));
+  EXPECT_EQ(o.Paper, "Letter");
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{"--optimize", "Fast"},
                                              {"--optimize"},
                                              {"--copies", "0"},
                                              {"--copies", "x"},
                                              {"--pages", "x"},
+                                             {"--paper", "Letterhead"},
                                              {"--title", "x"}}) {
     TPrintJobOptions other;
     EXPECT_NE(ParsePrintJobOptions(bad, other), "") << bad[0];
@@ -91,8 +89,7 @@ TEST_F(PrintJobFiles, TellsTheKindByTheFirstBytes) {
       {"\xd0\x9f\xd1\x80\xd0\xb8\n", TPrintJobKind::Text},
       {std::string("\x89PNG\r\n\x1a\n\0\0", 10), TPrintJobKind::Unknown},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(PrintJobKind(Write("job", c.Bytes)), c.Kind) << c.Bytes;
+  for (const Case& c : cases) EXPECT_EQ(PrintJobKind(Write("job", c.Bytes)), c.Kind) << c.Bytes;
   EXPECT_THROW(PrintJobKind(Temp.File("missing")), std::runtime_error);
   EXPECT_THROW(PreparePrintJob(Write("job", std::string("\0\1\2", 3)), "T", {}),
                std::runtime_error);
