@@ -2,6 +2,7 @@
 #include "office/PrintedPdf.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdio>
@@ -172,6 +173,19 @@ std::string PdfDocumentTitle(const std::string& PdfFile) {
     return title.isString() ? title.getUTF8Value() : std::string();
   } catch (const std::exception&) {
     return {};
+  }
+}
+
+bool PdfNeedsPassword(const std::string& PdfFile) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(PdfFile.c_str());
+    return false;
+  } catch (const QPDFExc& e) {
+    return e.getErrorCode() == qpdf_e_password;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

@@ -37,4 +37,7 @@ void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
 // or the file cannot be read.
 std::string PdfDocumentTitle(const std::string& PdfFile);
 
+// True when PdfFile opens only with a password.
+bool PdfNeedsPassword(const std::string& PdfFile);
+
 }  // namespace pq

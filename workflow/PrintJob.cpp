@@ -181,6 +181,8 @@ std::string PreparePrintJob(const std::string& Document, const std::string& Titl
     case TPrintJobKind::Pdf: {
       // Ghostscript reads the PDF itself, its text, fonts, links, outline and
       // document information as they are.
+      if (PdfNeedsPassword(Document))
+        throw std::runtime_error("the PDF job opens only with a password");
       const std::string job = NewFileBeside(Document, "pqprint");
       WritePdfAsPostScript(Document, job, Options.Copies, Options.Collate, Options.Pages);
       if (!Title.empty() && PdfDocumentTitle(Document).empty()) AddTitle(job, Title);

@@ -387,5 +387,51 @@ TEST_F(PrinterContent, TheDialogsPresetSetsTheImageResolution) {
   }
 }
 
+// Jobs that give no PDF say why, and the queue goes on.
+TEST_F(PrinterContent, UnreadableJobsSayWhy) {
+  const fs::path folder = gCups->Home() / "unreadable";
+  fs::create_directories(folder);
+  test::WriteAll(folder / "broken.pdf", "%PDF-1.4\ngarbage\n%%EOF\n");
+  test::WriteAll(folder / "binary.bin", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  const fs::path plain = folder / "plain.pdf", locked = folder / "locked.pdf";
+  test::WriteAll(folder / "page.ps",
+                 "%!PS\n/Helvetica findfont 20 scalefont setfont 72 700 moveto "
+                 "(Secret) show showpage\n");
+  ASSERT_EQ(RunRoot({"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                     "-sOutputFile=" + plain.string(), (folder / "page.ps").string()})
+                .Status,
+            0);
+  ASSERT_EQ(RunRoot({"/usr/bin/qpdf", "--encrypt", "user", "owner", "256", "--", plain.string(),
+                     locked.string()})
+                .Status,
+            0);
+  for (const auto& e : fs::directory_iterator(folder)) ::chmod(e.path().c_str(), 0644);
+  ::chmod(folder.c_str(), 0755);
+  struct Case {
+    std::string File;
+    std::vector<std::string> Options;
+    std::string Reason;
+  };
+  const Case cases[] = {
+      {"broken.pdf", {}, "No PDF made: Ghostscript: "},
+      {"locked.pdf", {}, "No PDF made: the PDF job opens only with a password"},
+      {"binary.bin", {"-o", "raw"}, "No PDF made: the job is neither PostScript nor PDF nor text"},
+  };
+  for (const Case& c : cases) {
+    const int id = Print(c.File, folder / c.File, c.Options);
+    ASSERT_GT(id, 0) << c.File;
+    ASSERT_TRUE(AwaitIdleQueue());
+    const std::string jobs =
+        RunRoot({"/usr/bin/lpstat", "-W", "completed", "-l", "-o", "Pelquin_Writer"}).Out;
+    const std::string name = "Pelquin_Writer-" + std::to_string(id) + " ";
+    const std::size_t at = jobs.find(name);
+    ASSERT_NE(at, std::string::npos) << jobs;
+    const std::string job = jobs.substr(at, jobs.find("\nPelquin_Writer-", at) - at);
+    EXPECT_NE(job.find("Status: " + c.Reason), std::string::npos) << job;
+  }
+  EXPECT_FALSE(fs::exists(Output()) && !fs::is_empty(Output()));
+  EXPECT_EQ(PdfText(PrintAndAwait("plain.pdf", plain, "plain.pdf")), "Secret");
+}
+
 }  // namespace
 }  // namespace pq
