@@ -104,10 +104,26 @@ constexpr char kProcedures[] = R"PS(%!PS-Adobe-3.0
   } { pop } ifelse
 } bind def
 /PQEMC { PQSpan BMClevel undef PQOrigEMC } bind def
-/PQRanges null def
 /PQPrintPDF {
   3 -1 roll runpdfbegin process_trailer_attrs
-  PQRanges null eq { /PQRanges [ [ 1 pdfpagecount ] ] store } if
+  /PQOrigTj pdfopdict /Tj get def /PQOrigTJ pdfopdict /TJ get def
+  /PQOrigBDC pdfopdict /BDC get def /PQOrigEMC pdfopdict /EMC get def
+  /pdfopdict pdfopdict dup length dict copy
+    dup /Tj /PQTj load put dup /TJ /PQTJ load put
+    dup /' { T* PQTj } bind put dup /" { exch Tc exch Tw T* PQTj } bind put
+    dup /BDC /PQBDC load put dup /EMC /PQEMC load put def
+  { { 1 pdfpagecount dopdfpages } repeat }
+  { 1 1 pdfpagecount { 1 index { dup dup dopdfpages } repeat pop } for pop }
+  ifelse
+  runpdfend
+} bind def
+)PS";
+
+// A print job of some pages only: PQPrintPDF again, with the ranges in PQRanges
+// ([first last] pairs) in place of every page. The procedures above stay as
+// they are, since a kept PostScript file of an earlier run is known by them.
+constexpr char kRangeProcedures[] = R"PS(/PQPrintPDF {
+  3 -1 roll runpdfbegin process_trailer_attrs
   /PQOrigTj pdfopdict /Tj get def /PQOrigTJ pdfopdict /TJ get def
   /PQOrigBDC pdfopdict /BDC get def /PQOrigEMC pdfopdict /EMC get def
   /pdfopdict pdfopdict dup length dict copy
@@ -120,6 +136,8 @@ constexpr char kProcedures[] = R"PS(%!PS-Adobe-3.0
   ifelse
   runpdfend
 } bind def
+% The outline names the whole document's pages.
+/NO_PDFMARK_OUTLINES true def
 )PS";
 
 }  // namespace
@@ -139,11 +157,9 @@ void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
     if (!out) throw std::runtime_error("Cannot write " + PsFile);
     out << kProcedures;
     if (!Pages.empty()) {
-      out << "/PQRanges [";
+      out << kRangeProcedures << "/PQRanges [";
       for (const TPageRange& r : Pages) out << " [" << r.First << ' ' << r.Last << ']';
       out << " ] def\n";
-      // The outline names the whole document's pages.
-      out << "/NO_PDFMARK_OUTLINES true def\n";
     }
     out << size << " PQReadPDF\n";
     out << in.rdbuf();
