@@ -308,10 +308,11 @@ int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& 
                                 const std::string& Pdf, const TPrintJobOptions& Options) {
   UseDefaults();
   FSettings.PSPrinter = -1;
+  // The folder comes without its final "/" when it is not made.
   const std::string Folder = FServices.DataFolder("PDF", false);
+  const std::string File = (std::filesystem::path(Folder) / "pelquin.ini").string();
   std::error_code Error;
-  if (!Folder.empty() && std::filesystem::exists(Folder + "pelquin.ini", Error))
-    LoadSettings(Folder + "pelquin.ini");
+  if (!Folder.empty() && std::filesystem::exists(File, Error)) LoadSettings(File);
   // The print dialog's choice of a preset, as choosing it in the window would.
   if (Options.Preset > 0) {
     FSettings.Configuration = Options.Preset;

@@ -349,8 +349,8 @@ TEST_F(PrinterContent, TextJobsReadBackWordForWordInsideTheMargins) {
 }
 
 // The print dialog's "Optimize PDF for": Screen downsamples a 300 dpi image to
-// the Screen preset's 72 dpi; the user's own settings (the default, and any
-// word that is no choice) keep it.
+// the Screen preset's 72 dpi, whatever the user's settings say; those (150
+// dpi here) hold by default, for "User" and for any word that is no choice.
 TEST_F(PrinterContent, TheDialogsPresetSetsTheImageResolution) {
   const fs::path ps = gCups->Home() / "photo.ps", pdf = gCups->Home() / "photo.pdf";
   test::WriteAll(ps,
@@ -373,16 +373,25 @@ TEST_F(PrinterContent, TheDialogsPresetSetsTheImageResolution) {
     return f.size() > 12 ? std::stoi(f[12]) : 0;
   };
   ASSERT_EQ(ppi(pdf), 300);
+  ::chmod(ps.c_str(), 0644);
   struct Case {
+    fs::path File;
     std::vector<std::string> Options;
     std::string Name;
     int Ppi;
   };
-  const Case cases[] = {{{"-o", "PelquinOptimize=Screen"}, "Screen.pdf", 72},
-                        {{}, "User.pdf", 300},
-                        {{"-o", "PelquinOptimize=../x"}, "Odd.pdf", 300}};
+  const Case cases[] = {{pdf, {"-o", "PelquinOptimize=Screen"}, "Screen.pdf", 72},
+                        {ps, {"-o", "PelquinOptimize=Screen"}, "Screen PostScript.pdf", 72},
+                        {pdf, {}, "User.pdf", 150},
+                        {pdf, {"-o", "PelquinOptimize=User"}, "User again.pdf", 150},
+                        {pdf, {"-o", "PelquinOptimize=../x"}, "Odd.pdf", 150}};
+  // The user's own settings downsample colour images to 150 dpi.
+  fs::create_directories(Home() / ".config" / "PDF");
+  test::WriteAll(Home() / ".config" / "PDF" / "pelquin.ini",
+                 "[General]\nConfiguration=0\n[ColorImages]\nDownsampleColor=1\n"
+                 "ResolutionColor=150\n");
   for (const Case& c : cases) {
-    const fs::path out = PrintAndAwait(c.Name, pdf, c.Name, c.Options);
+    const fs::path out = PrintAndAwait(c.Name, c.File, c.Name, c.Options);
     EXPECT_EQ(ppi(out), c.Ppi) << c.Name;
   }
 }
