@@ -57,6 +57,30 @@ void Check(cairo_status_t Status, const std::string& PdfFile) {
     throw std::runtime_error("Cannot write " + PdfFile + ": " + cairo_status_to_string(Status));
 }
 
+// Each byte the character of its value.
+std::string Latin1ToUtf8(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size() * 2);
+  for (char c : Text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xc0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3f));
+    }
+  }
+  return out;
+}
+
+// UTF-8 unless the text's start says otherwise (a sequence cut by the end of
+// the block counts as valid).
+bool LooksLikeUtf8(const std::string& Start, bool Whole) {
+  const gchar* end = nullptr;
+  if (g_utf8_validate(Start.data(), static_cast<gssize>(Start.size()), &end)) return true;
+  return !Whole && Start.size() - static_cast<std::size_t>(end - Start.data()) < 4;
+}
+
 // Puts lines on pages, one layout per line (or piece of a long line).
 class TSetter {
  public:
@@ -86,7 +110,7 @@ class TSetter {
   // One line of the text as it came (without its line end); a form feed in it
   // turns the page.
   void Line(const std::string& Raw) {
-    const std::string text = CleanText(Raw);
+    const std::string text = CleanText(FLatin1 ? Latin1ToUtf8(Raw) : Raw);
     std::size_t start = 0;
     for (;;) {
       const std::size_t feed = text.find('\f', start);
@@ -98,6 +122,9 @@ class TSetter {
       if (start == text.size()) return;
     }
   }
+
+  // The text is in ISO 8859-1, not UTF-8.
+  void ReadAsLatin1() { FLatin1 = true; }
 
   void Finish() {
     if (FOpen || FShown == 0) cairo_show_page(FContext.get());
@@ -144,6 +171,7 @@ class TSetter {
   double FY = 0;       // below the top margin
   bool FOpen = false;  // something is drawn on the current page
   int FShown = 0;
+  bool FLatin1 = false;
 };
 
 }  // namespace
@@ -154,10 +182,14 @@ void WriteTextAsPdf(std::istream& Text, const std::string& PdfFile, const TTextP
   // starting a line, so that neither the text nor one layout is ever held whole.
   std::string pending;
   std::vector<char> block(1 << 16);
+  bool first = true;
   for (;;) {
     Text.read(block.data(), static_cast<std::streamsize>(block.size()));
     const auto got = static_cast<std::size_t>(Text.gcount());
     if (got == 0) break;
+    if (first && !LooksLikeUtf8(std::string(block.data(), got), got < block.size()))
+      setter.ReadAsLatin1();
+    first = false;
     pending.append(block.data(), got);
     std::size_t start = 0;
     for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)

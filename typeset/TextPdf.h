@@ -15,7 +15,8 @@ struct TTextPage {
 };
 
 // Sets Text on pages: each line of it wraps at the margin, a form feed starts
-// a new page, bytes that are no UTF-8 show as U+FFFD, a backspace strikes the
+// a new page, a text whose first 64 KiB are no UTF-8 is read as ISO 8859-1
+// (else bytes that are no UTF-8 show as U+FFFD), a backspace strikes the
 // character before it out (as formatted manual pages do). Throws
 // std::runtime_error naming PdfFile when it cannot be written.
 void WriteTextAsPdf(const std::string& Text, const std::string& PdfFile,

@@ -38,8 +38,8 @@ class TextPdf : public ::testing::Test {
   }
 };
 
-// Lines as they are; a form feed starts a page; carriage returns, backspaced
-// characters and bytes that are no UTF-8 do not reach the text.
+// Lines as they are; a form feed starts a page; carriage returns and
+// backspaced characters do not reach the text.
 TEST_F(TextPdf, SetsLinesAndPagesAsTheTextHasThem) {
   const std::string pdf = Temp.File("a.pdf");
   WriteTextAsPdf("First line\r\nB_\bBold x\by\n\fSecond page \xff end\n", pdf);
@@ -47,7 +47,21 @@ TEST_F(TextPdf, SetsLinesAndPagesAsTheTextHasThem) {
   EXPECT_EQ(Lines(Tool({"/usr/bin/pdftotext", "-f", "1", "-l", "1", pdf, "-"})),
             "First line|BBold y|");
   EXPECT_EQ(Lines(Tool({"/usr/bin/pdftotext", "-f", "2", "-l", "2", pdf, "-"})),
-            "Second page \xef\xbf\xbd end|");
+            "Second page \xc3\xbf end|");  // no UTF-8: the byte is Latin-1's ÿ
+}
+
+// A text that is no UTF-8 from its start is ISO 8859-1, as older files are.
+TEST_F(TextPdf, ReadsOlderTextsAsLatin1) {
+  const std::string pdf = Temp.File("latin1.pdf");
+  WriteTextAsPdf("Caf\xe9 na\xefve \xbd\n", pdf);
+  EXPECT_EQ(Lines(Tool({"/usr/bin/pdftotext", pdf, "-"})), "Caf\xc3\xa9 na\xc3\xafve \xc2\xbd|");
+  // UTF-8 at the start: a stray byte later is U+FFFD.
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "caf\xc3\xa9 line of some length to pass 64 KiB\n";
+  WriteTextAsPdf(text + "stray \xff byte\n", pdf);
+  const std::string got = Lines(Tool({"/usr/bin/pdftotext", pdf, "-"}));
+  EXPECT_NE(got.find("|stray \xef\xbf\xbd byte|"), std::string::npos)
+      << got.substr(got.size() - 80);
 }
 
 // A page holds what fits between the margins; the rest goes on.
