@@ -55,6 +55,36 @@ constexpr TPaper kPapers[] = {
     {"Tabloid", "na_ledger_11x17in"}, {"Executive", "na_executive_7.25x10.5in"},
 };
 
+// The options of a layout that CUPS's pdftopdf makes, each with the words its
+// value may hold.
+constexpr const char* kLayoutOptions[] = {"number-up",     "number-up-layout",
+                                          "page-border",   "page-set",
+                                          "mirror",        "outputorder",
+                                          "fit-to-page",   "fitplot",
+                                          "print-scaling", "orientation-requested",
+                                          "landscape",     "media",
+                                          "PageSize",      "page-ranges"};
+
+bool LayoutValue(std::string_view S) {
+  if (S.empty() || S.size() > 40) return false;
+  for (char c : S)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' &&
+        c != ',')
+      return false;
+  return true;
+}
+
+bool Yes(const std::string& V) { return SameName(V, "true") || SameName(V, "yes") || V == "on"; }
+
+// Only a layout that pages need asks for pdftopdf: it drops links and outline.
+bool NeedsLayout(std::string_view Options) {
+  const std::string up = JobOption(Options, "number-up"), set = JobOption(Options, "page-set");
+  return (!up.empty() && up != "1") || SameName(set, "odd") || SameName(set, "even") ||
+         Yes(JobOption(Options, "mirror")) ||
+         SameName(JobOption(Options, "outputorder"), "reverse") ||
+         Yes(JobOption(Options, "fit-to-page")) || Yes(JobOption(Options, "fitplot"));
+}
+
 }  // namespace
 
 std::string JobOption(std::string_view Options, std::string_view Name) {
@@ -122,6 +152,15 @@ std::vector<std::string> ConversionArguments(std::string_view Copies, std::strin
       args.insert(args.end(), {"--paper", p.Name});
   const std::string pages = JobOption(Options, "page-ranges");
   if (PageRanges(pages)) args.insert(args.end(), {"--pages", pages});
+  if (NeedsLayout(Options)) {
+    std::string layout;
+    for (const char* name : kLayoutOptions) {
+      const std::string value = JobOption(Options, name);
+      if (!LayoutValue(value)) continue;
+      layout += (layout.empty() ? "" : " ") + std::string(name) + "=" + value;
+    }
+    args.insert(args.end(), {"--layout", layout});
+  }
   return args;
 }
 

@@ -15,8 +15,10 @@ std::string JobOption(std::string_view Options, std::string_view Name);
 
 // The arguments for `pelquin --print-job` that carry the job's choices:
 // --optimize PRESET (the printer's PelquinOptimize option), --copies N,
-// --collate, --paper SIZE (PageSize or media, one of the printer's sizes) and
-// --pages RANGES. Values that are no such choice are left out.
+// --collate, --paper SIZE (PageSize or media, one of the printer's sizes),
+// --pages RANGES and, when the job asks for a layout of its pages (number-up,
+// page-set, mirror, outputorder, fit-to-page), --layout with those options of
+// the job that CUPS's pdftopdf reads. Values that are no such choice are left out.
 std::vector<std::string> ConversionArguments(std::string_view Copies, std::string_view Options);
 
 }  // namespace pq::backend

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "workflow/PrintJob.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
 #include <stdexcept>
 #include <system_error>
 
 #include "pdfmarks/MarkBlock.h"
+#include "platform/ChildProcess.h"
+#include "platform/PrintSpooler.h"
 #include "platform/TempFiles.h"
 #include "typeset/TextPdf.h"
 
@@ -32,6 +39,27 @@ const TPaper* PaperNamed(const std::string& Name) {
   for (const TPaper& p : kPapers)
     if (Name == p.Name) return &p;
   return nullptr;
+}
+
+constexpr char kPdfToPdf[] = "/usr/lib/cups/filter/pdftopdf";
+
+// "name=value ..." of the layout options CUPS's pdftopdf reads, in words it takes.
+bool LayoutOptions(const std::string& Text) {
+  static const std::set<std::string> names = {
+      "number-up",   "number-up-layout",      "page-border", "page-set",      "mirror",
+      "outputorder", "fit-to-page",           "fitplot",     "print-scaling", "media",
+      "PageSize",    "orientation-requested", "landscape",   "page-ranges"};
+  std::istringstream in(Text);
+  int count = 0;
+  for (std::string option; in >> option; ++count) {
+    const std::size_t eq = option.find('=');
+    if (eq == std::string::npos || !names.count(option.substr(0, eq)) ||
+        option.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                 "0123456789-_.,",
+                                 eq + 1) != std::string::npos)
+      return false;
+  }
+  return count > 0;
 }
 
 bool Number(const std::string& Text, std::int32_t& Value) {
@@ -98,6 +126,55 @@ std::string NewFileBeside(const std::string& Document, const char* Prefix) {
   }
 }
 
+// The pages of Pdf laid out by CUPS's pdftopdf as the job's options ask, on
+// the printer's own description; the new PDF's name.
+std::string LaidOut(const std::string& Pdf, const std::string& Document,
+                    const std::string& Layout) {
+  const std::string ppd = NewFileBeside(Document, "pqppd");
+  {
+    std::ofstream out(ppd, std::ios::binary | std::ios::trunc);
+    out << platform::ShippedPrinterDescription();
+    if (!out.flush()) throw std::runtime_error("no file for the job's layout");
+  }
+  const std::string laid = NewFileBeside(Document, "pqlaid");
+  std::ofstream out(laid, std::ios::binary | std::ios::trunc);
+  const std::string folder = std::filesystem::path(laid).parent_path().string();
+  platform::TChild child =
+      platform::StartChild(kPdfToPdf, {"1", "pelquin", "job", "1", Layout, Pdf},
+                           {"PPD=" + ppd, "PATH=/usr/bin:/bin", "TMPDIR=" + folder, "LANG=C"});
+  if (child.Pid < 0)
+    throw std::runtime_error("the pages' layout needs CUPS's pdftopdf (" + std::string(kPdfToPdf) +
+                             "), which cannot be run");
+  std::vector<char> buffer(1 << 16);
+  for (bool outOpen = true, errOpen = true; outOpen || errOpen;) {
+    pollfd fds[2] = {{outOpen ? child.Out : -1, POLLIN, 0}, {errOpen ? child.Err : -1, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      const ssize_t n = ::read(fds[k].fd, buffer.data(), buffer.size());
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        (k == 0 ? outOpen : errOpen) = false;
+      } else if (k == 0) {
+        out.write(buffer.data(), n);
+      }
+    }
+  }
+  ::close(child.Out);
+  ::close(child.Err);
+  platform::TChildEnd end;
+  platform::ReapChild(child.Pid, end, true);
+  out.close();
+  std::error_code ec;
+  std::filesystem::remove(ppd, ec);
+  if (end.Status != 0 || !out || std::filesystem::file_size(laid, ec) == 0)
+    throw std::runtime_error("CUPS's pdftopdf could not lay out the job's pages");
+  return laid;
+}
+
 }  // namespace
 
 int PresetNamed(const std::string& Name) {
@@ -145,6 +222,8 @@ std::string ParsePrintJobOptions(const std::vector<std::string>& Args, TPrintJob
       ++i;
     } else if (a == "--pages" && hasValue && ParsePageRanges(Args[i + 1], Options.Pages)) {
       ++i;
+    } else if (a == "--layout" && hasValue && LayoutOptions(Args[i + 1])) {
+      Options.Layout = Args[++i];
     } else if (a == "--paper" && hasValue && PaperNamed(Args[i + 1])) {
       Options.Paper = Args[++i];
     } else {
@@ -181,7 +260,13 @@ std::string PreparePrintJob(const std::string& Document, const std::string& Titl
       if (PdfNeedsPassword(Document))
         throw std::runtime_error("the PDF job opens only with a password");
       const std::string job = NewFileBeside(Document, "pqprint");
-      WritePdfAsPostScript(Document, job, Options.Copies, Options.Collate, Options.Pages);
+      if (Options.Layout.empty()) {
+        WritePdfAsPostScript(Document, job, Options.Copies, Options.Collate, Options.Pages);
+      } else {
+        // The layout holds the page ranges too.
+        WritePdfAsPostScript(LaidOut(Document, Document, Options.Layout), job, Options.Copies,
+                             Options.Collate);
+      }
       if (!Title.empty() && PdfDocumentTitle(Document).empty()) AddTitle(job, Title);
       return job;
     }
@@ -198,7 +283,11 @@ std::string PreparePrintJob(const std::string& Document, const std::string& Titl
         }
         WriteTextAsPdf(text, pdf, page);
       }
-      WritePdfAsPostScript(pdf, job, Options.Copies, Options.Collate, Options.Pages);
+      if (Options.Layout.empty())
+        WritePdfAsPostScript(pdf, job, Options.Copies, Options.Collate, Options.Pages);
+      else
+        WritePdfAsPostScript(LaidOut(pdf, Document, Options.Layout), job, Options.Copies,
+                             Options.Collate);
       std::error_code ec;
       std::filesystem::remove(pdf, ec);
       if (!Title.empty()) AddTitle(job, Title);

@@ -23,6 +23,9 @@ struct TPrintJobOptions {
   bool Collate = false;
   std::vector<TPageRange> Pages;  // empty: every page
   std::string Paper = "A4";       // a text job's page: one of the printer's sizes
+  // CUPS's options of a layout of the pages ("number-up=2 ..."), which CUPS's
+  // pdftopdf then makes (it drops links and outline); empty: the pages as they are.
+  std::string Layout;
 };
 
 // The preset a printer option names ("User", "AllRound", "Screen", "Printer",
@@ -32,7 +35,8 @@ int PresetNamed(const std::string& Name);
 // "1-3,5,7-" as ranges; false when Text is no such list.
 bool ParsePageRanges(const std::string& Text, std::vector<TPageRange>& Ranges);
 
-// Reads --optimize NAME, --copies N, --pages RANGES, --paper SIZE and --collate; the
+// Reads --optimize NAME, --copies N, --pages RANGES, --paper SIZE, --layout
+// OPTIONS and --collate; the
 // complaint about the first word that is none of them, or empty.
 std::string ParsePrintJobOptions(const std::vector<std::string>& Args, TPrintJobOptions& Options);
 

@@ -62,6 +62,14 @@ TEST(ConversionArguments, PassesOnlyCheckedChoices) {
       {"1", "media=iso_a3_297x420mm,tray-1", {"--paper", "A3"}},
       {"1", "media=Custom.300x400", {}},
       {"1", "media=../../a", {}},
+      {"1", "number-up=1 page-set=all", {}},
+      {"1",
+       "number-up=2 number-up-layout=lrtb media=A4 job-uuid=x",
+       {"--paper", "A4", "--layout", "number-up=2 number-up-layout=lrtb media=A4"}},
+      {"1", "page-set=odd mirror=evil;rm", {"--layout", "page-set=odd"}},
+      {"1",
+       "outputorder=reverse page-ranges=2-3",
+       {"--pages", "2-3", "--layout", "outputorder=reverse page-ranges=2-3"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ConversionArguments(c.Copies, c.Options), c.Args) << c.Copies << " " << c.Options;

@@ -284,6 +284,12 @@ TEST_F(PrinterContent, PdfJobsKeepTheirLinksOutlineAndInformation) {
       PrintAndAwait("Copies", Export(), "Copies.pdf", {"-n", "2", "-o", "collate=true"});
   EXPECT_EQ(Pages(copies), 8);
   EXPECT_EQ(PdfText(copies, {"-f", "5", "-l", "8"}), PdfText(Export()));
+  // Two pages to a sheet, as CUPS's pdftopdf lays them out (without links then).
+  const fs::path twoUp = PrintAndAwait("Two up", Export(), "Two up.pdf", {"-o", "number-up=2"});
+  EXPECT_EQ(Pages(twoUp), 2);
+  EXPECT_EQ(Info(twoUp, "Page size").substr(0, 13), "595 x 842 pts");  // A4 sheets
+  for (const char* words : {"Chapter One", "Part Three A", "The last words."})
+    EXPECT_NE(PdfText(twoUp).find(words), std::string::npos) << words;
 
   // A PostScript job: the job's user that CUPS's filters name is no author.
   const fs::path ps = gCups->Home() / "page.ps";

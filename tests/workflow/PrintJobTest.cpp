@@ -50,6 +50,8 @@ TEST(PrintJob, ReadsTheJobsOptionsAndRefusesOthers) {
   EXPECT_TRUE(o.Collate);
   EXPECT_EQ(o.Pages, (R{{2, 3}}));
   EXPECT_EQ(o.Paper, "Letter");
+  EXPECT_EQ(ParsePrintJobOptions({"--layout", "number-up=2 media=A4"}, o), "");
+  EXPECT_EQ(o.Layout, "number-up=2 media=A4");
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{"--optimize", "Fast"},
                                              {"--optimize"},
@@ -57,6 +59,9 @@ TEST(PrintJob, ReadsTheJobsOptionsAndRefusesOthers) {
                                              {"--copies", "x"},
                                              {"--pages", "x"},
                                              {"--paper", "Letterhead"},
+                                             {"--layout", "number-up=2;rm"},
+                                             {"--layout", "evil=1"},
+                                             {"--layout", ""},
                                              {"--title", "x"}}) {
     TPrintJobOptions other;
     EXPECT_NE(ParsePrintJobOptions(bad, other), "") << bad[0];
