@@ -36,6 +36,7 @@
 
 #include "backend/DeviceUri.h"
 #include "backend/JobFiles.h"
+#include "backend/JobOptions.h"
 #include "backend/JobWatch.h"
 #include "platform/EndedText.h"
 #include "platform/TempFiles.h"
@@ -259,6 +260,7 @@ struct TJob {
   std::string Id, Title, Program, Folder;
   TDeviceUri Device;
   TClock::time_point Deadline;
+  std::vector<std::string> Choices;  // the job's options for the conversion, checked
 };
 
 // Runs the conversion as the job's user (nobody for root); its wait status, or
@@ -297,12 +299,14 @@ int Convert(const TJob& Job, const std::string& Document, const std::string& Pdf
       env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtime + "/bus");
     }
     const std::string title = ValidUtf8(Job.Title);
-    const char* argv[] = {"pelquin",     "--print-job", Document.c_str(), "--title",
-                          title.c_str(), "--pdf",       Pdf.c_str(),      nullptr};
+    std::vector<const char*> argv = {"pelquin",     "--print-job", Document.c_str(), "--title",
+                                     title.c_str(), "--pdf",       Pdf.c_str()};
+    for (const std::string& a : Job.Choices) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
     std::vector<const char*> envp;
     for (const std::string& e : env) envp.push_back(e.c_str());
     envp.push_back(nullptr);
-    ::execve(Job.Program.c_str(), const_cast<char**>(argv), const_cast<char**>(envp.data()));
+    ::execve(Job.Program.c_str(), const_cast<char**>(argv.data()), const_cast<char**>(envp.data()));
     ::_exit(127);
   }
   ::setpgid(pid, pid);
@@ -524,6 +528,7 @@ int main(int argc, char** argv) {
   TJob job;
   job.Id = argv[1];
   job.Title = argv[3];
+  job.Choices = ConversionArguments(argv[4], argv[5]);
   job.Program = ConverterProgram();
   // The spool file is readable by CUPS only: opened before the rights go.
   int document = STDIN_FILENO;

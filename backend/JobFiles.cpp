@@ -65,6 +65,14 @@ std::string Trimmed(const std::string& S) {
   return S.substr(a, S.find_last_not_of(' ') - a + 1);
 }
 
+// What applications name their documents: a job's title is often its file's name.
+constexpr const char* kDocumentExtensions[] = {
+    ".pdf",  ".ps",   ".eps",  ".txt",  ".text", ".md",   ".html", ".htm",  ".xhtml",
+    ".svg",  ".odt",  ".ott",  ".fodt", ".ods",  ".ots",  ".fods", ".odp",  ".otp",
+    ".fodp", ".odg",  ".fodg", ".doc",  ".docx", ".docm", ".dot",  ".dotx", ".rtf",
+    ".xls",  ".xlsx", ".xlsm", ".xltx", ".ppt",  ".pptx", ".pptm", ".potx", ".png",
+    ".jpg",  ".jpeg", ".gif",  ".tif",  ".tiff", ".bmp",  ".webp"};
+
 std::string ErrnoText(int Err) { return std::strerror(Err); }
 
 }  // namespace
@@ -99,9 +107,11 @@ std::string PdfNameForTitle(std::string_view Title) {
     i += n == 0 ? 1 : n;
   }
   name = Trimmed(name);
-  for (const char* tail : {".pdf", ".ps"})
-    if (EndsWithIgnoringCase(name, tail))
+  for (const char* tail : kDocumentExtensions)
+    if (EndsWithIgnoringCase(name, tail)) {
       name = Trimmed(name.substr(0, name.size() - std::strlen(tail)));
+      break;
+    }
   for (char& c : name) {
     if (c != '.') break;
     c = '_';

@@ -19,7 +19,8 @@ std::string ValidUtf8(std::string_view Title);
 
 // The PDF's file name (without ".pdf") for a job title: path separators, control
 // characters and bytes that are no UTF-8 become "_", leading dots too; blanks at
-// either end go, as does a ".pdf" or ".ps" the title ends in; the rest is cut
+// either end go, as does the extension of a document kind that the title ends
+// in (".pdf", ".ps", ".odt", ".docx", ".txt", ".png", ...); the rest is cut
 // to kMaxNameBytes at a character boundary. An empty result is "Print job".
 std::string PdfNameForTitle(std::string_view Title);
 

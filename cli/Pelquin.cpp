@@ -26,6 +26,7 @@
 #include "platform/SignalCleanup.h"
 #include "platform/WrittenFile.h"
 #include "workflow/CommandLine.h"
+#include "workflow/PrintJob.h"
 #include "workflow/UnattendedRun.h"
 
 namespace {
@@ -49,10 +50,17 @@ std::function<void()> HoldOffice() {
   };
 }
 
-// A job of the printer: --print-job FILE --title TITLE --pdf PDF.
+// A job of the printer: --print-job FILE --title TITLE --pdf PDF [job options].
 int RunPrintJob(const std::vector<std::string>& args, const pq::TRunOptions& options) {
-  if (args.size() != 6 || args[2] != "--title" || args[4] != "--pdf") {
-    std::cerr << "pelquin: --print-job FILE --title TITLE --pdf PDF\n";
+  if (args.size() < 6 || args[2] != "--title" || args[4] != "--pdf") {
+    std::cerr << "pelquin: --print-job FILE --title TITLE --pdf PDF [--optimize PRESET] "
+                 "[--copies N] [--collate] [--pages RANGES] [--paper SIZE]\n";
+    return 1;
+  }
+  pq::TPrintJobOptions job;
+  if (const std::string error = pq::ParsePrintJobOptions({args.begin() + 6, args.end()}, job);
+      !error.empty()) {
+    std::cerr << error << "\n";
     return 1;
   }
   // The document is untrusted: Ghostscript never reads it with root's rights.
@@ -64,7 +72,7 @@ int RunPrintJob(const std::vector<std::string>& args, const pq::TRunOptions& opt
     pq::TUnattendedServices services;
     services.TimeLimit = options.TimeLimit;
     pq::TUnattendedRun run(services, std::cerr);
-    return run.RunPrintJob(args[1], args[3], args[5]);
+    return run.RunPrintJob(args[1], args[3], args[5], job);
   } catch (const std::exception& e) {
     std::cerr << "pelquin: " << e.what() << "\n";
     return 1;

@@ -130,9 +130,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Our own libraries, in the staged tree (dpkg-shlibdeps runs at its root).
 string(REGEX REPLACE "^/" "" _staged_private "${CMAKE_INSTALL_PREFIX}/${PQ_INSTALL_PRIVATE_LIBDIR}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${_staged_private})
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgs10")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgs10, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libreoffice-writer, libreoffice-calc, libreoffice-impress, libcups2, xdg-utils")
+    "libreoffice-writer, libreoffice-calc, libreoffice-impress, libcups2, xdg-utils, fonts-droid-fallback")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)

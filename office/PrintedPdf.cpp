@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "office/PrintedPdf.h"
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -115,12 +119,33 @@ constexpr char kProcedures[] = R"PS(%!PS-Adobe-3.0
 } bind def
 )PS";
 
+// A print job of some pages only: PQPrintPDF again, with the ranges in PQRanges
+// ([first last] pairs) in place of every page. The procedures above stay as
+// they are, since a kept PostScript file of an earlier run is known by them.
+constexpr char kRangeProcedures[] = R"PS(/PQPrintPDF {
+  3 -1 roll runpdfbegin process_trailer_attrs
+  /PQOrigTj pdfopdict /Tj get def /PQOrigTJ pdfopdict /TJ get def
+  /PQOrigBDC pdfopdict /BDC get def /PQOrigEMC pdfopdict /EMC get def
+  /pdfopdict pdfopdict dup length dict copy
+    dup /Tj /PQTj load put dup /TJ /PQTJ load put
+    dup /' { T* PQTj } bind put dup /" { exch Tc exch Tw T* PQTj } bind put
+    dup /BDC /PQBDC load put dup /EMC /PQEMC load put def
+  { { PQRanges { aload pop pdfpagecount min dopdfpages } forall } repeat }
+  { PQRanges { aload pop pdfpagecount min 1 exch { 1 index { dup dup dopdfpages } repeat pop } for
+    } forall pop }
+  ifelse
+  runpdfend
+} bind def
+% The outline names the whole document's pages.
+/NO_PDFMARK_OUTLINES true def
+)PS";
+
 }  // namespace
 
 std::string PrintedPdfProcedures() { return kProcedures; }
 
 void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
-                          std::int32_t Copies, bool Collate) {
+                          std::int32_t Copies, bool Collate, const std::vector<TPageRange>& Pages) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(PdfFile, ec);
   std::ifstream in(PdfFile, std::ios::binary);
@@ -130,7 +155,13 @@ void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("Cannot write " + PsFile);
-    out << kProcedures << size << " PQReadPDF\n";
+    out << kProcedures;
+    if (!Pages.empty()) {
+      out << kRangeProcedures << "/PQRanges [";
+      for (const TPageRange& r : Pages) out << " [" << r.First << ' ' << r.Last << ']';
+      out << " ] def\n";
+    }
+    out << size << " PQReadPDF\n";
     out << in.rdbuf();
     out << "\n" << (Copies < 1 ? 1 : Copies) << (Collate ? " true" : " false") << " PQPrintPDF\n";
     out.flush();
@@ -144,6 +175,33 @@ void WritePdfAsPostScript(const std::string& PdfFile, const std::string& PsFile,
   if (ec) {
     std::filesystem::remove(partial, ec);
     throw std::runtime_error("Cannot write " + PsFile);
+  }
+}
+
+std::string PdfDocumentTitle(const std::string& PdfFile) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(PdfFile.c_str());
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    if (!info.isDictionary()) return {};
+    QPDFObjectHandle title = info.getKey("/Title");
+    return title.isString() ? title.getUTF8Value() : std::string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool PdfNeedsPassword(const std::string& PdfFile) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(PdfFile.c_str());
+    return false;
+  } catch (const QPDFExc& e) {
+    return e.getErrorCode() == qpdf_e_password;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

@@ -160,6 +160,8 @@ std::string QueueNameFor(const std::string& Printer) {
   return queue;
 }
 
+std::string ShippedPrinterDescription() { return kShippedPpd; }
+
 std::string DefaultDriverStorePath() {
   auto root = DataRoot();
   if (!root) return {};

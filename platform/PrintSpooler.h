@@ -105,6 +105,10 @@ std::string QueueNameFor(const std::string& Printer);
 // <data root>/PDF/drivers; empty without a data root.
 std::string DefaultDriverStorePath();
 
+// The printer description the spooler installs for the "Pelquin" driver
+// (platform/drivers/pdfprn.ppd), as text.
+std::string ShippedPrinterDescription();
+
 // Paper code and size for a paper given in hundredths of a millimetre, as CUPS
 // reports it: the named paper of that size, else user-defined (256).
 DeviceMode DeviceModeForPaperSize(std::int32_t Width, std::int32_t Length);

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
 #include "Product.h"
 #include "engine/GhostscriptLocation.h"
@@ -14,7 +13,6 @@
 #include "install/OfficeComponents.h"
 #include "install/WinInfo.h"
 #include "office/PaperCheck.h"
-#include "pdfmarks/MarkBlock.h"
 #include "platform/PrintSpooler.h"
 #include "platform/ProcessStart.h"
 #include "platform/SystemInfo.h"
@@ -23,6 +21,7 @@
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "workflow/ConverterSettings.h"
+#include "workflow/PrintJob.h"
 #include "workflow/PrintScans.h"
 
 namespace pq {
@@ -279,20 +278,6 @@ void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
   }
 }
 
-namespace {
-
-// True when the PostScript file gives the PDF a title with a /DOCINFO mark.
-bool SetsDocumentTitle(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  std::string Line;
-  while (std::getline(In, Line))
-    if (Line.find("/DOCINFO") != std::string::npos && Line.find("/Title") != std::string::npos)
-      return true;
-  return false;
-}
-
-}  // namespace
-
 TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
   const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
   if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
@@ -320,31 +305,31 @@ TFileOutcome TUnattendedRun::ConvertPostScript(const std::string& FileName,
 }
 
 int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& Title,
-                                const std::string& Pdf) {
+                                const std::string& Pdf, const TPrintJobOptions& Options) {
   UseDefaults();
   FSettings.PSPrinter = -1;
+  // The folder comes without its final "/" when it is not made.
   const std::string Folder = FServices.DataFolder("PDF", false);
+  const std::string File = (std::filesystem::path(Folder) / "pelquin.ini").string();
   std::error_code Error;
-  if (!Folder.empty() && std::filesystem::exists(Folder + "pelquin.ini", Error))
-    LoadSettings(Folder + "pelquin.ini");
+  if (!Folder.empty() && std::filesystem::exists(File, Error)) LoadSettings(File);
+  // The print dialog's choice of a preset, as choosing it in the window would.
+  if (Options.Preset > 0) {
+    FSettings.Configuration = Options.Preset;
+    ApplyDefaults(FSettings);
+  }
   CheckGhostscript();
   FSettings.ConverterPath = FSettings.GhostDir;
   FSettings.Execute = false;
   FSettings.DeletePS = false;
+  std::string Job;
   try {
-    // CUPS's filters write a DSC title of their own (the job's title quoted,
-    // its bytes read as Latin-1, or a file name): the job's title replaces it,
-    // after it. A /DOCINFO title of the document itself stays.
-    if (!Title.empty() && !SetsDocumentTitle(Document)) {
-      TMarkBlock Mark;
-      Mark.Add("[ /Title " + PdfTextString(OneLineText(Title)) + " /DOCINFO pdfmark");
-      AppendMarks(Document, Mark);
-    }
+    Job = PreparePrintJob(Document, Title, Options);
   } catch (const std::exception& E) {
-    Print(std::string("pelquin: the job's title cannot be given to the PDF: ") + E.what());
+    Print(std::string("pelquin: ") + E.what());
     return 1;
   }
-  const TFileOutcome Outcome = ConvertPostScript(Document, Pdf);
+  const TFileOutcome Outcome = ConvertPostScript(Job, Pdf);
   if (Outcome.Produced) return 0;
   // The line that says most: Ghostscript's error, else its last message.
   std::string Why = "Ghostscript made no PDF";

@@ -17,6 +17,7 @@
 #include "workflow/CommandLine.h"
 #include "workflow/Conversion.h"
 #include "workflow/OfficeConversion.h"
+#include "workflow/PrintJob.h"
 #include "workflow/StartFlow.h"
 
 namespace pq {
@@ -56,11 +57,13 @@ class TUnattendedRun final : private IStartHost {
   // so the window should take over (nothing has been changed then).
   std::optional<int> Run(const std::vector<std::string>& Args);
 
-  // A print job: Document (PostScript) made into Pdf with the user's default
-  // settings file, Title the PDF's title unless the document gives one. No
-  // first start, nothing saved, every message on Errors, the last line saying
-  // why when no PDF was made. The exit status.
-  int RunPrintJob(const std::string& Document, const std::string& Title, const std::string& Pdf);
+  // A print job: Document (PostScript, PDF or text) made into Pdf with the
+  // user's default settings file (or the preset the job chose), Title the PDF's
+  // title unless the document gives one. No first start, nothing saved, every
+  // message on Errors, the last line saying why when no PDF was made. The exit
+  // status.
+  int RunPrintJob(const std::string& Document, const std::string& Title, const std::string& Pdf,
+                  const TPrintJobOptions& Options = {});
 
   const TSettings& Settings() const { return FSettings; }
 

@@ -47,6 +47,13 @@ TEST(PdfNameForTitle, MakesEveryTitleOneSafeFileName) {
       {"Report.pdf", "Report"},
       {"slides.PS", "slides"},
       {"archive.tar", "archive.tar"},
+      {"Print Test.odt", "Print Test"},
+      {"Budget 2027.XLSX", "Budget 2027"},
+      {"notes.txt", "notes"},
+      {"photo.jpeg", "photo"},
+      {"report.odt.pdf", "report.odt"},  // one extension goes
+      {"version 1.2", "version 1.2"},
+      {"Mozilla Firefox", "Mozilla Firefox"},
       {".pdf", "_pdf"},
       {"", "Print job"},
       {"   ", "Print job"},

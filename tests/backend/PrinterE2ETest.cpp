@@ -144,13 +144,6 @@ std::string Words(const std::string& Text) {
   return out;
 }
 
-std::size_t WordCount(const std::string& Text) {
-  std::istringstream in(Text);
-  std::size_t n = 0;
-  for (std::string w; in >> w;) ++n;
-  return n;
-}
-
 std::string PdfText(const fs::path& Pdf) {
   return Words(RunAs(kRoot, {"/usr/bin/pdftotext", Pdf.string(), "-"}).Out);
 }
@@ -248,12 +241,7 @@ TEST_F(Printer, TurnsEveryKindOfJobIntoTheUsersPdfs) {
       const fs::path pdf = HomeOf(u) / "PDF" / j.Pdf;
       ASSERT_TRUE(fs::exists(pdf)) << j.File << "\n" << state;
       EXPECT_EQ(RunAs(kRoot, {"/usr/bin/qpdf", "--check", pdf.string()}).Status, 0) << pdf;
-      // CUPS's texttopdf embeds its font without the characters' codes (its
-      // own PDF cannot be searched either): of a text job the words arrive.
-      if (j.File.extension() == ".txt")
-        EXPECT_EQ(WordCount(PdfText(pdf)), WordCount(j.Text)) << PdfText(pdf);
-      else
-        EXPECT_EQ(PdfText(pdf), j.Text) << j.File;
+      EXPECT_EQ(PdfText(pdf), j.Text) << j.File;
       struct stat st {};
       ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
       EXPECT_EQ(st.st_uid, u.Uid);

@@ -21,7 +21,7 @@ namespace {
 
 // Bottom first: a folder may include only folders before it.
 const std::vector<std::string> kLayers = {
-    "core",     "platform", "bridge", "engine", "pdfmarks", "office",    "install",
+    "core",     "platform", "bridge", "engine", "pdfmarks", "office",    "typeset", "install",
     "settings", "workflow", "batch",  "app",    "cli",      "uninstall", "closer",
 };
 
