@@ -411,7 +411,7 @@ int RunJob(TJob& Job, int Document) {
   // process was killed.
   std::string folder;
   try {
-    folder = pq::platform::NewOwnedFolder("/tmp", kJobFolderPrefix);
+    folder = pq::platform::NewOwnedFolder(Job.Device.Jobs, kJobFolderPrefix);
   } catch (const std::system_error& e) {
     return Finish(Job, {}, "no job folder: " + std::string(std::strerror(e.code().value())));
   }
@@ -550,10 +550,16 @@ int main(int argc, char** argv) {
   if (!job.Device.Homes.empty()) job.User.Home = job.Device.Homes + "/" + job.User.Name;
   job.Deadline = TClock::now() + std::chrono::seconds(job.Device.TimeSeconds);
   if (::geteuid() != 0) return RunAsUser(job, document, 0);
-  RemoveStaleJobFolders();
+  // Users make their job folders there: no other user may replace them.
+  if (const std::string why = JobsFolderProblem(job.Device.Jobs); !why.empty()) {
+    Say("ERROR", "No PDF made: the folder for jobs " + why);
+    return kBackendFailed;
+  }
+  RemoveStaleJobFolders(job.Device.Jobs);
   TWatchedJob watched;
   watched.Deadline = job.Deadline;
   watched.TimeSeconds = job.Device.TimeSeconds;
+  watched.JobsFolder = job.Device.Jobs;
   watched.Work = [&](pid_t Watcher) { return RunAsUser(job, document, Watcher); };
   return WatchJob(watched, gCancelled);
 }

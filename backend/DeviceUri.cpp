@@ -9,6 +9,16 @@ namespace {
 
 constexpr long kMaxLimit = 1000000;
 
+// An absolute folder without "." or ".." steps and without a trailing "/", or "".
+std::string Folder(std::string Path) {
+  while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
+  const std::string steps = Path + "/";
+  if (Path.empty() || Path[0] != '/' || steps.find("/../") != std::string::npos ||
+      steps.find("/./") != std::string::npos)
+    return {};
+  return Path;
+}
+
 // A whole number from 1 to kMaxLimit, or 0.
 long Limit(const std::string& Text) {
   if (Text.empty() || Text.size() > 7 || Text.find_first_not_of("0123456789") != std::string::npos)
@@ -24,12 +34,7 @@ TDeviceUri ParseDeviceUri(const char* Uri) {
   if (!Uri || std::strncmp(Uri, "pelquin:/", 9) != 0) return r;
   std::string rest = Uri + 8;
   const std::size_t query = rest.find('?');
-  std::string path = rest.substr(0, query);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const std::string steps = path + "/";
-  if (path != "/" && steps.find("/../") == std::string::npos &&
-      steps.find("/./") == std::string::npos)
-    r.Homes = path;
+  if (const std::string path = Folder(rest.substr(0, query)); path != "/") r.Homes = path;
   if (query == std::string::npos) return r;
   std::size_t start = query + 1;
   while (start <= rest.size()) {
@@ -42,6 +47,8 @@ TDeviceUri ParseDeviceUri(const char* Uri) {
       const long value = Limit(pair.substr(eq + 1));
       if (key == "time" && value > 0) r.TimeSeconds = value;
       if (key == "size" && value > 0) r.SizeMegabytes = value;
+      if (const std::string jobs = Folder(pair.substr(eq + 1)); key == "jobs" && jobs.size() > 1)
+        r.Jobs = jobs;
     }
     start = end + 1;
   }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // What the administrator sets in the queue's device URI: where the users' homes
-// are, and the limits of one job ("pelquin:/FOLDER?time=SECONDS&size=MEGABYTES").
+// are, the limits of one job and where job folders are made
+// ("pelquin:/FOLDER?time=SECONDS&size=MEGABYTES&jobs=FOLDER").
 #include <cstdint>
 #include <string>
 
@@ -14,12 +15,13 @@ struct TDeviceUri {
   std::string Homes;  // the folder holding the users' homes; empty: the password database's
   long TimeSeconds = kDefaultTimeSeconds;      // the longest a job's conversion may run
   long SizeMegabytes = kDefaultSizeMegabytes;  // the largest document, PDF or file of a job
+  std::string Jobs = "/tmp";                   // the folder the jobs' private folders are made in
   std::uint64_t SizeBytes() const { return static_cast<std::uint64_t>(SizeMegabytes) << 20; }
 };
 
 // Reads a device URI of the "pelquin:" scheme. A folder with "." or ".." steps
-// names no homes; a limit that is no whole number from 1 to 10^6, or an unknown
-// key, keeps its default.
+// names no homes and no jobs folder; a limit that is no whole number from 1 to
+// 10^6, or an unknown key, keeps its default.
 TDeviceUri ParseDeviceUri(const char* Uri);
 
 }  // namespace pq::backend

@@ -162,7 +162,7 @@ int WatchJob(const TWatchedJob& Job, volatile sig_atomic_t& Cancelled) {
   ::close(pipe[0]);
   if (WIFEXITED(status) && !killed && !lost) return WEXITSTATUS(status);
   // It could not clean up after itself.
-  RemoveStaleJobFolders();
+  RemoveStaleJobFolders(Job.JobsFolder);
   if (stopping) {
     SayError("the job was cancelled");
     return kBackendFailed;
@@ -179,9 +179,19 @@ int WatchJob(const TWatchedJob& Job, volatile sig_atomic_t& Cancelled) {
   return kBackendFailed;
 }
 
-void RemoveStaleJobFolders() {
+std::string JobsFolderProblem(const std::string& Folder) {
+  struct stat st {};
+  if (::lstat(Folder.c_str(), &st) != 0) return Folder + ": " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return Folder + " is not a folder";
+  if (st.st_uid != 0) return Folder + " does not belong to root";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+    return Folder + " may be written by others and has no sticky bit";
+  return {};
+}
+
+void RemoveStaleJobFolders(const std::string& Folder) {
   std::set<uid_t> owners;
-  if (DIR* dir = ::opendir("/tmp")) {
+  if (DIR* dir = ::opendir(Folder.c_str())) {
     while (const dirent* e = ::readdir(dir)) {
       const pid_t pid = FolderPid(e->d_name);
       struct stat st {};
@@ -200,7 +210,7 @@ void RemoveStaleJobFolders() {
       // The owner removes what is its own there; root then touches nothing.
       if (::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
           ::geteuid() == uid)
-        platform::RemoveOrphans("/tmp", kJobFolderPrefix);
+        platform::RemoveOrphans(Folder, kJobFolderPrefix);
       ::_exit(0);
     }
     // That user may stop it: it gets a few seconds.

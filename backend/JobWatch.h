@@ -21,7 +21,8 @@ inline constexpr int kBackendFailed = CUPS_BACKEND_FAILED;
 // The job is cancelled whatever the queue's error policy: it would fail again.
 inline constexpr int kBackendCancel = CUPS_BACKEND_CANCEL;
 
-// Job folders are /tmp/pelquin-job-<pid of the job's process>-XXXXXX.
+// Job folders are pelquin-job-<pid of the job's process>-XXXXXX, in /tmp unless
+// the device URI names another folder.
 inline constexpr const char* kJobFolderPrefix = "pelquin-job-";
 
 using TClock = std::chrono::steady_clock;
@@ -45,6 +46,7 @@ std::string TimeLimitText(long Seconds);
 struct TWatchedJob {
   TClock::time_point Deadline;  // when the conversion must have ended
   long TimeSeconds = 0;         // the limit, for the reason
+  std::string JobsFolder;       // where its job folder is
   // The job as its user: runs in the child, gets the watcher's pid, gives the exit code.
   std::function<int(pid_t Watcher)> Work;
 };
@@ -55,8 +57,12 @@ struct TWatchedJob {
 // code; a job that died leaves its reason on standard error.
 int WatchJob(const TWatchedJob& Job, volatile sig_atomic_t& Cancelled);
 
-// As root: the job folders of backends that no longer run, each removed as the
-// user who owns it (root never unlinks inside another user's folder).
-void RemoveStaleJobFolders();
+// As root: the job folders in Folder of backends that no longer run, each
+// removed as the user who owns it (root never unlinks inside another user's folder).
+void RemoveStaleJobFolders(const std::string& Folder);
+
+// Why Folder may not hold job folders (a link, not root's, writable by others
+// without the sticky bit); empty when it may.
+std::string JobsFolderProblem(const std::string& Folder);
 
 }  // namespace pq::backend

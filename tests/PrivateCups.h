@@ -132,6 +132,9 @@ class PrivateCups {
       const fs::path bin = root_ / "serverbin";
       fs::create_directories(bin / "backend");
       fs::create_directories(root_ / "users");
+      // The backend's job folders, as in /tmp: anyone may make one, only its owner remove it.
+      fs::create_directories(root_ / "jobs");
+      fs::permissions(root_ / "jobs", fs::perms::all | fs::perms::sticky_bit);
       fs::create_symlink(Backend, bin / "backend" / "pelquin");
       for (const auto& e : fs::directory_iterator("/usr/lib/cups"))
         if (e.path().filename() != "backend")
@@ -169,6 +172,14 @@ class PrivateCups {
   std::filesystem::path Home() const { return root_ / "home"; }
   // A folder for the users' homes of tests (device URI "pelquin:" + Homes()).
   std::filesystem::path Homes() const { return root_ / "users"; }
+  // Where the backend makes its job folders (device URI "...?jobs=" + JobsFolder()),
+  // so that tests see their own jobs only.
+  std::filesystem::path JobsFolder() const { return root_ / "jobs"; }
+  // The device URI of a queue with the test's homes and jobs folders; Query: more keys.
+  std::string DeviceUri(const std::string& Query = "") const {
+    return "pelquin:" + Homes().string() + "?jobs=" + JobsFolder().string() +
+           (Query.empty() ? "" : "&" + Query);
+  }
   std::string ServerVariable() const { return "CUPS_SERVER=" + socket_; }
   double StartMilliseconds() const { return startMs_; }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The queue's device URI: the users' homes and the limits of a job.
+// The queue's device URI: the users' homes, the limits of a job, its folder.
 #include "backend/DeviceUri.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +39,19 @@ TEST(ParseDeviceUri, ReadsTheHomesAndTheLimitsAndKeepsTheDefaultsForWhatIsWrong)
     EXPECT_EQ(d.SizeMegabytes, c.Size) << (c.Uri ? c.Uri : "(none)");
   }
   EXPECT_EQ(ParseDeviceUri("pelquin:/?size=2048").SizeBytes(), 2048ull << 20);
+}
+
+TEST(ParseDeviceUri, TheJobsFolderIsAnAbsoluteFolderOrTmp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"pelquin:/", "/tmp"},
+      {"pelquin:/?jobs=/var/spool/pelquin", "/var/spool/pelquin"},
+      {"pelquin:/srv/homes?time=5&jobs=/srv/jobs//", "/srv/jobs"},
+      {"pelquin:/?jobs=relative", "/tmp"},
+      {"pelquin:/?jobs=/srv/../etc", "/tmp"},
+      {"pelquin:/?jobs=/", "/tmp"},
+      {"pelquin:/?jobs=", "/tmp"},
+  };
+  for (const auto& [uri, jobs] : cases) EXPECT_EQ(ParseDeviceUri(uri).Jobs, jobs) << uri;
 }
 
 }  // namespace

@@ -74,8 +74,7 @@ class PrinterEnvironment : public ::testing::Environment {
     p.PortName = "FILE:";
     p.DriverName = "Pelquin";
     ASSERT_TRUE(spooler.AddPrinter(p)) << spooler.LastError();
-    const TRun r = RunRoot(
-        {"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", "pelquin:" + gCups->Homes().string()});
+    const TRun r = RunRoot({"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", gCups->DeviceUri()});
     ASSERT_EQ(r.Status, 0) << r.Err;
   }
   void TearDown() override {

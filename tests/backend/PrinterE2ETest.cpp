@@ -55,16 +55,12 @@ struct TRun {
   std::string Out, Err;
 };
 TRun RunAs(const TUser& U, std::vector<std::string> Argv, std::vector<std::string> Env = {});
-std::string DeviceUri() { return "pelquin:" + gCups->Homes().string(); }
-// Job folders that were in /tmp before these tests: other runs' on this machine.
-std::set<std::string> gOthersFolders;
+std::string DeviceUri() { return gCups->DeviceUri(); }
 std::vector<std::string> JobFolders();
 
 class PrinterEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const std::vector<std::string> before = JobFolders();
-    gOthersFolders.insert(before.begin(), before.end());
     cups_ = std::make_unique<test::PrivateCups>(true, Backend().string());
     gCups = cups_.get();
     setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
@@ -148,13 +144,11 @@ std::string PdfText(const fs::path& Pdf) {
   return Words(RunAs(kRoot, {"/usr/bin/pdftotext", Pdf.string(), "-"}).Out);
 }
 
-// The job folders these tests made.
+// The job folders of this server's backend.
 std::vector<std::string> JobFolders() {
   std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator("/tmp"))
-    if (e.path().filename().string().rfind("pelquin-job-", 0) == 0 &&
-        !gOthersFolders.count(e.path().string()))
-      left.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(gCups->JobsFolder()))
+    if (e.path().filename().string().rfind("pelquin-job-", 0) == 0) left.push_back(e.path());
   return left;
 }
 

@@ -57,7 +57,7 @@ const TUser kDaemon{"daemon", 1};  // another user, whose name the others claim
 
 constexpr int kTimeLimit = 10;
 std::string DeviceUri() {
-  return "pelquin:" + gCups->Homes().string() + "?time=" + std::to_string(kTimeLimit) + "&size=1";
+  return gCups->DeviceUri("time=" + std::to_string(kTimeLimit) + "&size=1");
 }
 
 struct TRun {
@@ -224,7 +224,7 @@ std::vector<pid_t> ChildrenOf(pid_t Parent) {
 // part that runs as the job's user, and that part's conversion.
 struct TJobProcesses {
   pid_t Backend = 0, Job = 0, Conversion = 0;
-  fs::path Folder;  // the job's folder in /tmp
+  fs::path Folder;  // the job's folder
 };
 
 TJobProcesses AwaitConversion(int Id) {
