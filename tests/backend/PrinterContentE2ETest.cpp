@@ -25,6 +25,7 @@
 #include "tests/FileText.h"
 #include "tests/PdfOutline.h"
 #include "tests/PrivateCups.h"
+#include "tests/backend/PrinterCase.h"
 #include "tests/RunProgram.h"
 
 namespace pq {
@@ -33,75 +34,23 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-test::PrivateCups* gCups = nullptr;
-
-fs::path BuildDir() {
-  const char* d = std::getenv("PQ_BUILD_DIR");
-  return d ? fs::path(d) : fs::path(".");
-}
-fs::path Backend() { return BuildDir() / "lib" / "cups" / "backend" / "pelquin"; }
-
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
+using test::gCups;
+using test::TRun;
 
 // As root (the backend converts root's jobs as nobody), against the private server.
 TRun RunRoot(std::vector<std::string> Argv, std::vector<std::string> Env = {}) {
-  Env.push_back(gCups->ServerVariable());
-  Env.push_back("PATH=/usr/bin:/bin");
-  const fs::path out = gCups->Home() / "run.out", err = gCups->Home() / "run.err";
-  TRun r;
-  r.Status = test::RunProgram(Argv, Env, out, err);
-  r.Out = test::ReadAll(out);
-  r.Err = test::ReadAll(err);
-  return r;
+  return test::RunAs(test::kRoot, std::move(Argv), std::move(Env));
 }
 
-class PrinterEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (::geteuid() != 0) return;
-    cups_ = std::make_unique<test::PrivateCups>(true, Backend().string());
-    gCups = cups_.get();
-    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", cups_->Home().c_str(), 1);
-    platform::IPrintSpooler& spooler = platform::SystemPrintSpooler();
-    ASSERT_TRUE(spooler.AddPrinterDriver(
-        {3, "Pelquin", "Windows NT x86", "pscript5.dll", "pdfprn.ppd", "ps5ui.dll"}));
-    platform::PrinterInfo p;
-    p.PrinterName = "Pelquin Writer";
-    p.PortName = "FILE:";
-    p.DriverName = "Pelquin";
-    ASSERT_TRUE(spooler.AddPrinter(p)) << spooler.LastError();
-    const TRun r = RunRoot({"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", gCups->DeviceUri()});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-  }
-  void TearDown() override {
-    gCups = nullptr;
-    cups_.reset();
-  }
-
- private:
-  std::unique_ptr<test::PrivateCups> cups_;
-};
-
 [[maybe_unused]] auto* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new PrinterEnvironment);
+    ::testing::AddGlobalTestEnvironment(new test::TPrinterEnvironment);
 
 fs::path Home() { return gCups->Homes() / "root"; }
 fs::path Output() { return Home() / "PDF"; }
 
-// Prints File with lp and the given options; the job's id, or 0.
+// Prints File with lp and the given options as root; the job's id, or 0.
 int Print(const std::string& Title, const fs::path& File, std::vector<std::string> Options = {}) {
-  std::vector<std::string> argv = {"/usr/bin/lp", "-d", "Pelquin_Writer", "-t", Title};
-  argv.insert(argv.end(), Options.begin(), Options.end());
-  argv.push_back(File.string());
-  const TRun r = RunRoot(argv);
-  std::smatch m;
-  if (r.Status != 0 || !std::regex_search(r.Out, m, std::regex("Pelquin_Writer-([0-9]+)")))
-    return 0;
-  return std::stoi(m[1]);
+  return test::Print(test::kRoot, Title, File, std::move(Options));
 }
 
 // The queue has no job left (it ended each one), within a minute.

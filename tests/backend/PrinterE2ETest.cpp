@@ -23,6 +23,7 @@
 #include "tests/AsOtherUser.h"
 #include "tests/FileText.h"
 #include "tests/PrivateCups.h"
+#include "tests/backend/PrinterCase.h"
 #include "tests/RunProgram.h"
 
 namespace pq {
@@ -31,107 +32,24 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-test::PrivateCups* gCups = nullptr;
+using test::AwaitJob;
+using test::Backend;
+using test::Examples;
+using test::gCups;
+using test::HomeOf;
+using test::kRoot;
+using test::Print;
+using test::RunAs;
+using test::TRun;
+using test::TUser;
 
-fs::path BuildDir() {
-  const char* d = std::getenv("PQ_BUILD_DIR");
-  return d ? fs::path(d) : fs::path(".");
-}
-fs::path Backend() { return BuildDir() / "lib" / "cups" / "backend" / "pelquin"; }
-fs::path Examples() {
-  const char* d = std::getenv("PQ_SOURCE_DIR");
-  return fs::path(d ? d : ".") / "examples";
-}
-
-struct TUser {
-  const char* Name;
-  uid_t Uid;
-};
-const TUser kRoot{"root", 0};
 const TUser kNobody{"nobody", test::kNobody};
 
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-TRun RunAs(const TUser& U, std::vector<std::string> Argv, std::vector<std::string> Env = {});
 std::string DeviceUri() { return gCups->DeviceUri(); }
 std::vector<std::string> JobFolders();
 
-class PrinterEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    cups_ = std::make_unique<test::PrivateCups>(true, Backend().string());
-    gCups = cups_.get();
-    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", cups_->Home().c_str(), 1);
-    platform::IPrintSpooler& spooler = platform::SystemPrintSpooler();
-    ASSERT_TRUE(spooler.AddPrinterDriver(
-        {3, "Pelquin", "Windows NT x86", "pscript5.dll", "pdfprn.ppd", "ps5ui.dll"}));
-    platform::PrinterInfo p;
-    p.PrinterName = "Pelquin Writer";
-    p.PortName = "FILE:";
-    p.DriverName = "Pelquin";
-    ASSERT_TRUE(spooler.AddPrinter(p)) << spooler.LastError();
-    // The users' homes of the test, not the password database's.
-    const TRun r = RunAs(kRoot, {"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", DeviceUri()});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-  }
-  void TearDown() override {
-    gCups = nullptr;
-    cups_.reset();
-  }
-
- private:
-  std::unique_ptr<test::PrivateCups> cups_;
-};
-
 [[maybe_unused]] auto* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new PrinterEnvironment);
-
-fs::path HomeOf(const TUser& U) { return gCups->Homes() / U.Name; }
-
-// A program as the user (setpriv drops root), against the private server.
-TRun RunAs(const TUser& U, std::vector<std::string> Argv, std::vector<std::string> Env) {
-  if (U.Uid != 0) {
-    const std::string id = std::to_string(U.Uid);
-    Argv.insert(Argv.begin(),
-                {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
-  }
-  Env.push_back(gCups->ServerVariable());
-  Env.push_back("PATH=/usr/bin:/bin");
-  const fs::path out = gCups->Home() / "run.out", err = gCups->Home() / "run.err";
-  TRun r;
-  r.Status = test::RunProgram(Argv, Env, out, err);
-  r.Out = test::ReadAll(out);
-  r.Err = test::ReadAll(err);
-  return r;
-}
-
-// Prints File with lp; the job's id, or 0.
-int Print(const TUser& U, const std::string& Title, const fs::path& File) {
-  const TRun r = RunAs(U, {"/usr/bin/lp", "-d", "Pelquin_Writer", "-t", Title, File.string()});
-  std::smatch m;
-  if (r.Status != 0 || !std::regex_search(r.Out, m, std::regex("Pelquin_Writer-([0-9]+)")))
-    return 0;
-  return std::stoi(m[1]);
-}
-
-// Waits for the job to end; the job's lines of `lpstat -W completed -l`
-// (its state and reason), empty when it did not end within a minute.
-std::string AwaitJob(int Id) {
-  const std::string name = "Pelquin_Writer-" + std::to_string(Id) + " ";
-  for (auto until = std::chrono::steady_clock::now() + 60s;
-       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
-    const TRun r =
-        RunAs(kRoot, {"/usr/bin/lpstat", "-W", "completed", "-l", "-o", "Pelquin_Writer"});
-    const std::size_t at = r.Out.find(name);
-    if (at == std::string::npos) continue;
-    std::size_t end = r.Out.find("\nPelquin_Writer-", at);
-    return r.Out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-  }
-  return {};
-}
+    ::testing::AddGlobalTestEnvironment(new test::TPrinterEnvironment);
 
 std::string Words(const std::string& Text) {
   std::string out;

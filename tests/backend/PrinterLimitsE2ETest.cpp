@@ -26,6 +26,7 @@
 #include "tests/AsOtherUser.h"
 #include "tests/FileText.h"
 #include "tests/PrivateCups.h"
+#include "tests/backend/PrinterCase.h"
 #include "tests/RunProgram.h"
 
 namespace pq {
@@ -35,100 +36,28 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-test::PrivateCups* gCups = nullptr;
+using test::AwaitJob;
+using test::Backend;
+using test::Examples;
+using test::gCups;
+using test::HomeOf;
+using test::JobId;
+using test::kRoot;
+using test::Print;
+using test::RunAs;
+using test::TRun;
+using test::TUser;
 
-fs::path BuildDir() {
-  const char* d = std::getenv("PQ_BUILD_DIR");
-  return d ? fs::path(d) : fs::path(".");
-}
-fs::path Backend() { return BuildDir() / "lib" / "cups" / "backend" / "pelquin"; }
-fs::path Examples() {
-  const char* d = std::getenv("PQ_SOURCE_DIR");
-  return fs::path(d ? d : ".") / "examples";
-}
-
-struct TUser {
-  const char* Name;
-  uid_t Uid;
-};
-const TUser kRoot{"root", 0};
 const TUser kNobody{"nobody", test::kNobody};
 const TUser kDaemon{"daemon", 1};  // another user, whose name the others claim
 
 constexpr int kTimeLimit = 10;
-std::string DeviceUri() {
-  return gCups->DeviceUri("time=" + std::to_string(kTimeLimit) + "&size=1");
-}
+const std::string kLimits = "time=" + std::to_string(kTimeLimit) + "&size=1";
+std::string DeviceUri() { return gCups->DeviceUri(kLimits); }
 
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// A program as the user (setpriv drops root), against the private server.
-TRun RunAs(const TUser& U, std::vector<std::string> Argv) {
-  if (U.Uid != 0) {
-    const std::string id = std::to_string(U.Uid);
-    Argv.insert(Argv.begin(),
-                {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
-  }
-  const fs::path out = gCups->Home() / "run.out", err = gCups->Home() / "run.err";
-  TRun r;
-  r.Status = test::RunProgram(Argv, {gCups->ServerVariable(), "PATH=/usr/bin:/bin"}, out, err);
-  r.Out = test::ReadAll(out);
-  r.Err = test::ReadAll(err);
-  return r;
-}
-
-class LimitsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (::geteuid() != 0) return;
-    cups_ = std::make_unique<test::PrivateCups>(true, Backend().string());
-    gCups = cups_.get();
-    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", cups_->Home().c_str(), 1);
-    // The queue as the first start adds it.
-    platform::IPrintSpooler& spooler = platform::SystemPrintSpooler();
-    ASSERT_TRUE(spooler.AddPrinterDriver(
-        {3, "Pelquin", "Windows NT x86", "pscript5.dll", "pdfprn.ppd", "ps5ui.dll"}));
-    platform::PrinterInfo p;
-    p.PrinterName = "Pelquin Writer";
-    p.PortName = "FILE:";
-    p.DriverName = "Pelquin";
-    ASSERT_TRUE(spooler.AddPrinter(p)) << spooler.LastError();
-    ASSERT_TRUE(spooler.AuthenticateJobs("Pelquin Writer")) << spooler.LastError();
-    const TRun r = RunAs(kRoot, {"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", DeviceUri()});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-  }
-  void TearDown() override {
-    gCups = nullptr;
-    cups_.reset();
-  }
-
- private:
-  std::unique_ptr<test::PrivateCups> cups_;
-};
-
+// The queue as the first start adds it, with the limits.
 [[maybe_unused]] auto* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new LimitsEnvironment);
-
-fs::path HomeOf(const TUser& U) { return gCups->Homes() / U.Name; }
-
-int JobId(const std::string& Out) {
-  std::smatch m;
-  return std::regex_search(Out, m, std::regex("Pelquin_Writer-([0-9]+)")) ? std::stoi(m[1]) : 0;
-}
-
-// Prints File with lp and Extra options; the job's id, or 0 when refused.
-int Print(const TUser& U, const std::string& Title, const fs::path& File,
-          std::vector<std::string> Extra = {}) {
-  std::vector<std::string> argv = {"/usr/bin/lp", "-d", "Pelquin_Writer", "-t", Title};
-  argv.insert(argv.end(), Extra.begin(), Extra.end());
-  argv.push_back(File.string());
-  const TRun r = RunAs(U, argv);
-  return r.Status == 0 ? JobId(r.Out) : 0;
-}
+    ::testing::AddGlobalTestEnvironment(new test::TPrinterEnvironment(kLimits, true));
 
 // A Print-Job request from nobody that names another user in
 // requesting-user-name; the job's id, or 0 when refused.
@@ -162,21 +91,6 @@ int PrintClaiming(const std::string& Claimed, const std::string& Title, const fs
   ::close(pipe[0]);
   if (pid > 0) ::waitpid(pid, nullptr, 0);
   return job;
-}
-
-// Waits for the job to end; its lines of `lpstat -W completed -l` (state and
-// reason), empty when it did not end within Limit.
-std::string AwaitJob(int Id, std::chrono::seconds Limit = 60s) {
-  const std::string name = "Pelquin_Writer-" + std::to_string(Id) + " ";
-  for (auto until = Clock::now() + Limit; Clock::now() < until; std::this_thread::sleep_for(50ms)) {
-    const TRun r =
-        RunAs(kRoot, {"/usr/bin/lpstat", "-W", "completed", "-l", "-o", "Pelquin_Writer"});
-    const std::size_t at = r.Out.find(name);
-    if (at == std::string::npos) continue;
-    std::size_t end = r.Out.find("\nPelquin_Writer-", at);
-    return r.Out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-  }
-  return {};
 }
 
 std::vector<std::string> Arguments(pid_t Pid) {
