@@ -560,7 +560,10 @@ void TUnoSession::Terminate() {
   }
   Drop();
   bool ended = false;
-  for (int i = 0; i < 100 && !ended; ++i) {
+  // A suite of ours on a busy machine may take long to write its profile on the
+  // way out; gone before this returns, it leaves none of its files being written.
+  const int tries = started_ ? 300 : 100;
+  for (int i = 0; i < tries && !ended; ++i) {
     ended = started_ ? ChildEnded(started_) >= 0 : !TryResolve();
     Drop();
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
