@@ -80,9 +80,9 @@ TEST_F(BatchTest, TwelveFilesWithBadOnesAmongThem) {
   for (const char* bad : {"corrupt.pdf", "empty.pdf", "endless.pdf"})
     EXPECT_FALSE(fs::exists(world.work / bad)) << bad;
   EXPECT_EQ(ReadAll(world.work / "crash.pdf"), "%PDF-1.4 older\n");
-  const std::string crashed =
-      "pelquin: Ghostscript crashed on " + (world.work / "crash.ps").string() +
-      " (signal 11)\npelquin: no PDF was made from " + (world.work / "crash.ps").string() + "\n";
+  const std::string crashed = "pelquin: no PDF was made from " +
+                              (world.work / "crash.ps").string() + ": Ghostscript crashed on " +
+                              (world.work / "crash.ps").string() + " (signal 11)\n";
   EXPECT_NE(text.find(crashed), std::string::npos) << text;
   EXPECT_NE(text.find("within 4 seconds"), std::string::npos) << text;
   EXPECT_NE(text.find("empty.ps is empty"), std::string::npos) << text;
