@@ -93,7 +93,8 @@ std::string GhostscriptReason(const std::string& Text) {
     Line = Trimmed(Line.substr(0, Line.find('\n')));
     if (Marker == std::string_view("**** ")) Line = Trimmed(Line.substr(5));
     std::string Reason(Line);
-    if (!Reason.empty() && Reason[0] >= 'A' && Reason[0] <= 'Z' && Marker != std::string_view("**** "))
+    if (!Reason.empty() && Reason[0] >= 'A' && Reason[0] <= 'Z' &&
+        Marker != std::string_view("**** "))
       Reason[0] = static_cast<char>(Reason[0] - 'A' + 'a');
     return Reason;
   }
@@ -122,8 +123,8 @@ std::string FailureLine(const std::string& File, const std::vector<std::string>&
 }
 
 std::string ShownName(const std::string& File, const std::string& Folder) {
-  if (!Folder.empty() && File.size() > Folder.size() + 1 && File.compare(0, Folder.size(), Folder) == 0 &&
-      File[Folder.size()] == '/')
+  if (!Folder.empty() && File.size() > Folder.size() + 1 &&
+      File.compare(0, Folder.size(), Folder) == 0 && File[Folder.size()] == '/')
     return File.substr(Folder.size() + 1);
   return File;
 }
@@ -137,7 +138,8 @@ std::string SummaryLine(int Made, const std::vector<std::string>& Failed, bool S
     Line += ", " + std::to_string(Failed.size()) + " failed: ";
     for (std::size_t I = 0; I < Failed.size(); ++I) Line += (I ? ", " : "") + Failed[I];
   }
-  if (Stopped && NotConverted > 0) Line += "; " + Plural(NotConverted, "file", "files") + " not converted";
+  if (Stopped && NotConverted > 0)
+    Line += "; " + Plural(NotConverted, "file", "files") + " not converted";
   return Line;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <sstream>
 
 #include "Product.h"
 #include "engine/DscPages.h"
@@ -291,8 +292,12 @@ TFileOutcome TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDoc
             [this] { return FSettings.BuiltInHeadings; });
         TPrintOptions Options = PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code);
         Options.PostScriptFile = PostScriptFile;
+        // The note on the paper is said at once, as every line, prefixed.
+        std::ostringstream PaperNote;
         const TPrintResult Result = PrintToPostScript(Options, *FOffice, Spooler, {},
-                                                      UnattendedPaperQuestion(FErrors), Scans);
+                                                      UnattendedPaperQuestion(PaperNote), Scans);
+        std::istringstream Notes(PaperNote.str());
+        for (std::string Line; std::getline(Notes, Line);) Print("pelquin: " + Line);
         Turn.reset();
         // Ghostscript has what is left of the time limit.
         if (Limit > 0) {
@@ -421,6 +426,12 @@ int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& 
   if (Outcome.Produced) return 0;
   // The line that says most: Ghostscript's error, else its last message.
   std::string Why = "Ghostscript made no PDF";
+  // Ghostscript's error with its command, joined across the callbacks' pieces.
+  if (const std::string Reason = GhostscriptReason(GhostscriptText(FChunks));
+      Reason.rfind('/', 0) == 0) {
+    Print("pelquin: Ghostscript: " + Reason);
+    return 1;
+  }
   for (auto It = Outcome.Messages.rbegin(); It != Outcome.Messages.rend(); ++It)
     if (!It->empty() &&
         (Why == "Ghostscript made no PDF" || It->find("Error") != std::string::npos))

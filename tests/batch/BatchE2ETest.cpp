@@ -97,7 +97,12 @@ TEST_F(BatchTest, TwelveFilesWithBadOnesAmongThem) {
   one.insert(one.end(), names.begin(), names.end());
   const auto sequential = world.Run(one);
   EXPECT_EQ(sequential.status, 1);
-  EXPECT_EQ(Without(text, crashed), sequential.err);
+  // The summary of the batch names the crash too.
+  EXPECT_EQ(Without(text, crashed),
+            Without(sequential.err,
+                    "pelquin: 8 PDFs made, 3 failed: endless.ps, corrupt.ps, "
+                    "empty.ps\n") +
+                "pelquin: 8 PDFs made, 4 failed: crash.ps, endless.ps, corrupt.ps, empty.ps\n");
   EXPECT_EQ(ReadAll(out), sequential.out);
 }
 
@@ -177,7 +182,9 @@ TEST_F(BatchTest, MoreRunsThanTheLimitsAllowAreCutNotFailed) {
   const auto r = world.Run(args);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("pelquin: --jobs 99999 is more than this system's limits"), 0u) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  // That line and the summary, nothing else.
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_NE(r.err.find("\npelquin: 200 PDFs made\n"), std::string::npos) << r.err;
   for (int i = 0; i < 200; ++i)
     EXPECT_TRUE(fs::exists(world.work / ("f" + std::to_string(i) + ".pdf"))) << i;
   EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());

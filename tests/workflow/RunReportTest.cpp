@@ -77,8 +77,9 @@ TEST(NoPdfMadeText, OneLineWithTheReasonAndTheWholeTextOnlyWhenVerbose) {
   for (std::string L; std::getline(Lines, L);) EXPECT_EQ(L.rfind("pelquin: ", 0), 0u) << L;
 
   // The run's own reasons, prefixed or not, in one line; nothing said: the bare line.
-  EXPECT_EQ(pq::NoPdfMadeText("b.ps", {}, {"pelquin: Could not write the PDF-file b.pdf:\nNo space"}),
-            "pelquin: no PDF was made from b.ps: Could not write the PDF-file b.pdf: No space\n");
+  EXPECT_EQ(
+      pq::NoPdfMadeText("b.ps", {}, {"pelquin: Could not write the PDF-file b.pdf:\nNo space"}),
+      "pelquin: no PDF was made from b.ps: Could not write the PDF-file b.pdf: No space\n");
   EXPECT_EQ(pq::NoPdfMadeText("c.ps", {"Error: /ioerror", " in --showpage--\n"},
                               {"Could not write the PDF-file c.pdf: Disk quota exceeded"}),
             "pelquin: no PDF was made from c.ps: Could not write the PDF-file c.pdf: Disk quota "
@@ -87,7 +88,8 @@ TEST(NoPdfMadeText, OneLineWithTheReasonAndTheWholeTextOnlyWhenVerbose) {
 }
 
 TEST(SummaryLine, CountsAndNamesTheFailures) {
-  EXPECT_EQ(pq::SummaryLine(198, {"a.ps", "b.docx"}), "pelquin: 198 PDFs made, 2 failed: a.ps, b.docx");
+  EXPECT_EQ(pq::SummaryLine(198, {"a.ps", "b.docx"}),
+            "pelquin: 198 PDFs made, 2 failed: a.ps, b.docx");
   EXPECT_EQ(pq::SummaryLine(1, {}), "pelquin: 1 PDF made");
   EXPECT_EQ(pq::SummaryLine(0, {"a.ps"}), "pelquin: 0 PDFs made, 1 failed: a.ps");
   EXPECT_EQ(pq::SummaryLine(3, {"x.ps"}, true, 1),
