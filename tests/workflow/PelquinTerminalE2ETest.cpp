@@ -104,7 +104,8 @@ TEST_F(PelquinTerminal, ProgressOnATerminalTheSummaryEverywhereQuietSilencesBoth
     // --verbose adds Ghostscript's whole text, each line prefixed, to the file's line.
     const TRunResult V = TPelquinCase::Run({"--verbose", "--jobs", Jobs, Bad(), Good()});
     EXPECT_EQ(V.status, 1);
-    EXPECT_EQ(V.err.rfind(FailedLine() + "\npelquin:   Error: /undefined in foo\n", 0), 0u) << V.err;
+    EXPECT_EQ(V.err.rfind(FailedLine() + "\npelquin:   Error: /undefined in foo\n", 0), 0u)
+        << V.err;
     EXPECT_TRUE(Contains(V.err, "pelquin:   Operand stack:\n")) << V.err;
     EXPECT_TRUE(Contains(V.err, "Unrecoverable error, exit code 1\n")) << V.err;
     ExpectPrefixed(V.err);
@@ -127,9 +128,9 @@ TEST_F(PelquinTerminal, ASignalSaysWhatWasFinished) {
     fs::remove(work / "good.pdf");
     GiveAway();
     const fs::path Err = Root() / "stopped.txt";
-    const pid_t Pid = pq::test::StartProgram(
-        Argv({"--jobs", Jobs, Good(), (work / "endless.ps").string()}), Env(), "/dev/null", Err,
-        work);
+    const pid_t Pid =
+        pq::test::StartProgram(Argv({"--jobs", Jobs, Good(), (work / "endless.ps").string()}),
+                               Env(), "/dev/null", Err, work);
     ASSERT_GT(Pid, 0);
     for (int I = 0; I < 600 && !fs::exists(work / "good.pdf"); ++I)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
