@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Product.h"
@@ -16,6 +17,7 @@
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "workflow/CommandLine.h"
+#include "workflow/RunReport.h"
 #include "settings/Settings.h"
 #include "workflow/StartFlow.h"
 
@@ -68,6 +70,11 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
   std::optional<int> Ended;
   TCommandLineOutcome Outcome;
   Outcome.Unused = Split.Unused;
+  std::error_code Error;
+  const std::string Folder = std::filesystem::current_path(Error).string();
+  TProgressLine Progress(Err, Options.Terminal && !Options.Quiet);
+  std::vector<std::string> Failed;
+  std::string Summary;
   {
     TWorkerPool Pool(WorkerCount(Options.Jobs), Extra, Signals);
     Pool.RunInCopies(Options.RunHere);
@@ -78,10 +85,13 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
     std::map<int, std::size_t> JobOf;  // worker id -> job
     std::vector<std::optional<TWorkerResult>> Results(Split.Jobs.size());
     std::size_t Next = 0, Printed = 0;
+    std::pair<int, std::size_t> Shown{-1, 0};
     while (Printed < Split.Jobs.size()) {
       while (Next < Split.Jobs.size() && Pool.HasRoom()) {
         std::vector<std::string> Args;
-        if (Options.TimeLimit > 0) Args = {"--timeout", std::to_string(Options.TimeLimit)};
+        if (Options.Verbose) Args.push_back("--verbose");
+        if (Options.TimeLimit > 0)
+          Args.insert(Args.end(), {"--timeout", std::to_string(Options.TimeLimit)});
         Args.insert(Args.end(), Split.Jobs[Next].Args.begin(), Split.Jobs[Next].Args.end());
         std::string Why;
         bool Later = false;
@@ -102,8 +112,23 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
       if (Pool.Signal()) {
         Pool.StopAll();
         Ended = 128 + Pool.Signal();
+        // What was finished before the signal, whether its messages were said or not.
+        int Made = 0, NotConverted = 0;
+        std::vector<std::string> FailedNow;
+        for (std::size_t I = 0; I < Results.size(); ++I) {
+          // A run the signal ended (the terminal's Ctrl+C reaches every run) was not finished.
+          if (!Results[I] ||
+              (I >= Printed && (Results[I]->End.Signal != 0 || Results[I]->End.Status > 128)))
+            ++NotConverted;
+          else if (Results[I]->End.Status == 0)
+            ++Made;
+          else
+            FailedNow.push_back(ShownName(Split.Jobs[I].File, Folder));
+        }
+        Summary = SummaryLine(Made, FailedNow, true, NotConverted);
         break;
       }
+      if (Printed < Results.size() && Results[Printed]) Progress.Clear();
       for (; Printed < Results.size() && Results[Printed]; ++Printed) {
         const TJob& Job = Split.Jobs[Printed];
         const TWorkerResult& R = *Results[Printed];
@@ -114,12 +139,13 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
           ++Outcome.Converted;
         } else {
           ++Outcome.Failed;
+          Failed.push_back(ShownName(Job.File, Folder));
           // A worker's own handler exits with 128 + the signal.
           const int Signal = R.End.Signal         ? R.End.Signal
                              : R.End.Status > 128 ? R.End.Status - 128
                                                   : 0;
           if (Signal) {
-            Err << WorkerEndedText(Job, Signal) << "\n" << NoPdfMadeText(Job.File, {});
+            Err << NoPdfMadeText(Job.File, {}, {WorkerEndedText(Job, Signal)});
             // Its unfinished PDF beside the file (the older PDF stays as it was).
             platform::RemoveOrphans(std::filesystem::path(Job.File).parent_path().string(),
                                     ".pqpart");
@@ -127,12 +153,32 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
         }
         Err.flush();
       }
+      // The line names the first file still converting.
+      if (Progress.Enabled() && Printed < Split.Jobs.size()) {
+        int Done = 0;
+        std::size_t Current = Results.size();
+        for (std::size_t I = 0; I < Results.size(); ++I) {
+          if (Results[I])
+            ++Done;
+          else if (Current == Results.size())
+            Current = I;
+        }
+        const std::pair<int, std::size_t> Now{Done, Current};
+        if (Now != Shown && Current < Results.size()) {
+          Shown = Now;
+          Progress.SetFile(Done, static_cast<int>(Split.Jobs.size()),
+                           ShownName(Split.Jobs[Current].File, Folder));
+        }
+      }
     }
   }
+  Progress.Clear();
   if (ReleaseOffice) ReleaseOffice();
-  if (Ended) return *Ended;
-  if (!Outcome.Unused.empty()) Err << UnusedArgumentsMessage(Outcome.Unused) << "\n";
+  if (!Ended && !Outcome.Unused.empty()) Err << UnusedArgumentsMessage(Outcome.Unused) << "\n";
+  if (Summary.empty()) Summary = SummaryLine(Outcome.Converted, Failed);
+  if (!Options.Quiet) Err << Summary << "\n";
   Err.flush();
+  if (Ended) return *Ended;
   return CommandLineExitStatus(true, Outcome, Options.HasDisplay);
 }
 

@@ -25,6 +25,9 @@ struct TBatchOptions {
   TOfficeHold HoldOffice;
   // A worker's run inside a copy of this process; empty: runs of the program.
   TRunHere RunHere;
+  bool Verbose = false;   // the runs say Ghostscript's whole messages
+  bool Quiet = false;     // no progress line and no summary
+  bool Terminal = false;  // Err is a terminal: the progress line is shown
 };
 
 // The number of workers Jobs asks for.

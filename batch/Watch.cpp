@@ -661,8 +661,10 @@ int RunWatch(const std::vector<std::string>& Folders, const TWatchOptions& Optio
             // The run says what is wrong with the suite.
           }
         }
-        std::vector<std::string> Args;
-        if (Options.TimeLimit > 0) Args = {"--timeout", std::to_string(Options.TimeLimit)};
+        // The log in Errors/ keeps Ghostscript's whole messages.
+        std::vector<std::string> Args{"--verbose"};
+        if (Options.TimeLimit > 0)
+          Args.insert(Args.end(), {"--timeout", std::to_string(Options.TimeLimit)});
         if (!F->Cfg.empty()) Args.insert(Args.end(), {"/cfg", F->Cfg.string()});
         // Through the job folders' descriptor: a name on the way that others may
         // change (the watched folder's .pqwork) cannot lead the run elsewhere.

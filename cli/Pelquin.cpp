@@ -93,6 +93,9 @@ std::optional<int> ConvertNamed(const std::vector<std::string>& args,
     pq::TUnattendedServices services;
     services.HasDisplay = pq::platform::DisplayPresent();
     services.TimeLimit = options.TimeLimit;
+    services.Verbose = options.Verbose;
+    services.Quiet = options.Quiet;
+    services.Terminal = ::isatty(STDERR_FILENO) == 1;
     // Nobody watches an unattended run: the suite it starts has no window.
     services.Office = [] {
       return std::make_unique<pq::lo::TLibreOfficeAutomation>(UnattendedOffice());
@@ -176,6 +179,9 @@ int main(int argc, char** argv) {
     if (split.Jobs.size() > 1) {
       pq::batch::TBatchOptions batch{options.Jobs, options.TimeLimit,
                                      pq::platform::DisplayPresent(), HoldOffice, RunWorker};
+      batch.Verbose = options.Verbose;
+      batch.Quiet = options.Quiet;
+      batch.Terminal = ::isatty(STDERR_FILENO) == 1;
       LoadForWorkers();
       End(pq::batch::RunBatch(split, batch, std::cout, std::cerr));
     }

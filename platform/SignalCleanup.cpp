@@ -69,6 +69,22 @@ std::atomic<unsigned> gGrace{10};
 std::mutex gHookMutex;
 std::function<void()> gHook;
 
+// Two buffers: the handler reads the one published while the next is written.
+constexpr std::size_t kNoteSize = 4096;
+char gNote[2][kNoteSize];
+std::atomic<std::size_t> gNoteLength[2];
+std::atomic<int> gNoteIndex{0};
+
+void WriteNoteNow() {
+  const int i = gNoteIndex.load();
+  const std::size_t n = gNoteLength[i].load();
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t w = ::write(STDERR_FILENO, gNote[i] + done, n - done);
+    if (w <= 0 && errno != EINTR) return;
+    if (w > 0) done += static_cast<std::size_t>(w);
+  }
+}
+
 void OnSignal(int sig) {
   RemoveAllNow();
   int expected = 0;
@@ -81,6 +97,7 @@ void OnSignal(int sig) {
     }
   }
   const int first = gSignal.load();
+  WriteNoteNow();
   ::_exit(128 + (first ? first : sig));
 }
 
@@ -99,6 +116,7 @@ void RunHook(int ReadEnd) {
   } catch (...) {
   }
   RemoveAllNow();
+  WriteNoteNow();
   ::_exit(128 + gSignal.load());
 }
 
@@ -129,6 +147,15 @@ void SetSignalHook(std::function<void()> Hook, unsigned GraceSeconds) {
 void AwaitSignalEnd() {
   if (gSignal.load() == 0) return;
   for (;;) ::pause();
+}
+
+void SetSignalNote(const std::string& Text) {
+  const int next = 1 - gNoteIndex.load();
+  const std::size_t n = Text.size() < kNoteSize ? Text.size() : kNoteSize;
+  gNoteLength[next].store(0);
+  std::memcpy(gNote[next], Text.data(), n);
+  gNoteLength[next].store(n);
+  gNoteIndex.store(next);
 }
 
 TSignalCleanupPath::TSignalCleanupPath(const std::string& Path) {

@@ -21,6 +21,9 @@ void SetSignalHook(std::function<void()> Hook, unsigned GraceSeconds = 10);
 // the process: the caller's thread waits here for that instead of going on.
 // Returns at once when no signal came.
 void AwaitSignalEnd();
+// Text the handlers write to standard error before the process ends on a
+// termination signal (what a run had finished); empty: nothing. Longer texts are cut.
+void SetSignalNote(const std::string& Text);
 
 // Registers a file or a folder (removed with the files in it) for the handlers
 // while the object lives. Registration never fails the caller: when every slot

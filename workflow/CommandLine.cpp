@@ -36,9 +36,9 @@ constexpr std::array<std::pair<std::string_view, TCommandLineSwitch>, 7> kSwitch
 }  // namespace
 
 const char* const kUsageText =
-    "Usage: pelquin [--timeout SECONDS] [--jobs N] [doc|xls|ppt|ps] [SWITCH...] FILE... "
-    "[SWITCH...] [FILE...]\n"
-    "       pelquin [--timeout SECONDS] [--jobs N] --watch [FOLDER...]\n"
+    "Usage: pelquin [--timeout SECONDS] [--jobs N] [--quiet] [--verbose] [doc|xls|ppt|ps]\n"
+    "               [SWITCH...] FILE... [SWITCH...] [FILE...]\n"
+    "       pelquin [--timeout SECONDS] [--jobs N] [--verbose] --watch [FOLDER...]\n"
     "       pelquin --help | --version\n"
     "\n"
     "Converts each FILE to a PDF beside it (same name, extension .pdf) without any\n"
@@ -63,6 +63,10 @@ const char* const kUsageText =
     "  --jobs N                    convert at most N files at once, each in a run\n"
     "                              of its own (default: one per processor; 1: one\n"
     "                              after the other in this run)\n"
+    "  --quiet                     no progress line on a terminal and no summary\n"
+    "                              of several files\n"
+    "  --verbose                   Ghostscript's whole messages for a failed file\n"
+    "                              (else one line with the reason)\n"
     "  --watch [FOLDER...]         convert what is dropped into each FOLDER's In/\n"
     "                              to Out/ (failures to Errors/) until stopped;\n"
     "                              without FOLDER, those of [Watch] in the settings\n"
@@ -178,6 +182,11 @@ std::string TakeRunOptions(std::vector<std::string>& args, TRunOptions& options)
       options.Watch = true;
       args.erase(args.begin());
       break;
+    }
+    if (args[0] == "--quiet" || args[0] == "--verbose") {
+      (args[0] == "--quiet" ? options.Quiet : options.Verbose) = true;
+      args.erase(args.begin());
+      continue;
     }
     if (args[0] == "--timeout") {
       if (args.size() < 2) return "pelquin: --timeout needs a number of seconds";

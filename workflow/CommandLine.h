@@ -64,13 +64,16 @@ extern const char* const kUsageText;
 
 // Options of the run itself, taken from the front of the arguments before the walk.
 struct TRunOptions {
-  int TimeLimit = 0;   // seconds a conversion may take; 0 none
-  int Jobs = 0;        // conversions at once for several files; 0 one per processor
-  bool Watch = false;  // the arguments left are folders to watch
+  int TimeLimit = 0;     // seconds a conversion may take; 0 none
+  int Jobs = 0;          // conversions at once for several files; 0 one per processor
+  bool Watch = false;    // the arguments left are folders to watch
+  bool Quiet = false;    // no progress line and no summary
+  bool Verbose = false;  // Ghostscript's whole messages for a failed file
 };
 
-// Takes leading "--timeout SECONDS", "--jobs N" and "--watch" off args into
-// options ("--watch" ends them). The message of a malformed option, or empty.
+// Takes leading "--timeout SECONDS", "--jobs N", "--quiet", "--verbose" and
+// "--watch" off args into options ("--watch" ends them). The message of a malformed option, or
+// empty.
 std::string TakeRunOptions(std::vector<std::string>& args, TRunOptions& options);
 
 // Tally of the conversions a command line started, and the exit status for scripts.

@@ -9,6 +9,7 @@
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "workflow/OfficeConversion.h"
+#include "workflow/RunReport.h"
 
 namespace pq {
 
@@ -34,10 +35,18 @@ std::string SettingsUnwritableText(const std::string& FileName, const std::strin
          (Defaults ? "; the default settings are used" : "") + " and no setting is saved.";
 }
 
-std::string NoPdfMadeText(const std::string& FileName, const std::vector<std::string>& Messages) {
-  std::string Text = "pelquin: no PDF was made from " + FileName + "\n";
-  for (const std::string& Message : Messages)
-    if (!Message.empty()) Text += Message + "\n";
+std::string NoPdfMadeText(const std::string& FileName, const std::vector<std::string>& Messages,
+                          const std::vector<std::string>& Errors, bool Verbose) {
+  const std::string Dump = GhostscriptText(Messages);
+  std::string Text = FailureLine(FileName, Errors, GhostscriptReason(Dump)) + "\n";
+  if (!Verbose) return Text;
+  std::size_t From = 0;
+  while (From < Dump.size()) {
+    std::size_t End = Dump.find('\n', From);
+    if (End == std::string::npos) End = Dump.size();
+    if (End > From) Text += "pelquin:   " + Dump.substr(From, End - From) + "\n";
+    From = End + 1;
+  }
   return Text;
 }
 
@@ -102,7 +111,7 @@ class TStartFlow::TCommandLine final : public ICommandLineHost {
       return;
     }
     ++S.FOutcome.Failed;
-    S.FCaller << NoPdfMadeText(FileName, Outcome.Messages);
+    S.FCaller << NoPdfMadeText(FileName, Outcome.Messages, Outcome.Errors, Outcome.Verbose);
     S.FCaller.flush();
   }
   void QuitOfficeApplication() override { H.QuitOfficeApplication(); }

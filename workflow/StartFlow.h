@@ -34,9 +34,11 @@ const char* NothingNamedText(bool Arguments);
 // The default settings file cannot be written (Why); Defaults: the defaults are used.
 std::string SettingsUnwritableText(const std::string& FileName, const std::string& Why,
                                    bool Defaults);
-// The lines that tell a script that FileName gave no PDF, with the converter's
-// messages (each on its own line, empty ones left out).
-std::string NoPdfMadeText(const std::string& FileName, const std::vector<std::string>& Messages);
+// The line that tells a script that FileName gave no PDF and why: Errors are
+// the run's own messages, Messages Ghostscript's (as its callbacks gave them),
+// whose whole text follows (each line prefixed) only when Verbose.
+std::string NoPdfMadeText(const std::string& FileName, const std::vector<std::string>& Messages,
+                          const std::vector<std::string>& Errors = {}, bool Verbose = false);
 
 // True when the default settings file's Version asks for the first start's setup.
 bool IsFirstRun(const std::string& DefaultSettingsVersion);
@@ -53,6 +55,8 @@ enum class TStartAnswer { saYes, saNo, saCancel };
 struct TFileOutcome {
   bool Produced = false;
   std::vector<std::string> Messages;  // the converter's, when nothing was produced
+  std::vector<std::string> Errors;    // the run's own reasons, when nothing was produced
+  bool Verbose = false;               // Messages are said in full
 };
 
 // What the window and the unattended run do differently at start and exit.

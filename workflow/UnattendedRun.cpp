@@ -5,8 +5,10 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <sstream>
 
 #include "Product.h"
+#include "engine/DscPages.h"
 #include "engine/GhostscriptLocation.h"
 #include "install/Components.h"
 #include "install/Folders.h"
@@ -42,29 +44,41 @@ TUnattendedServices::TUnattendedServices()
 class TUnattendedRun::TFeedback final : public IRunFeedback {
  public:
   explicit TFeedback(TUnattendedRun& Run) : R(Run) {}
-  void ShowError(const std::string& Text) override { R.Print(Text); }
+  void ShowError(const std::string& Text) override { R.Say(Text); }
   bool AskYesNo(const std::string& Text) override {
-    R.Print(Text);
+    R.Say(Text);
     return true;
   }
   void ShowStatus(const std::string&) override {}
   void ShowProgress(const std::string&, int) override {}
   void ProcessMessages() override {}
-  void ClearMessages() override { R.FMessages.clear(); }
+  void ClearMessages() override {
+    R.FMessages.clear();
+    R.FChunks.clear();
+  }
 
  private:
   TUnattendedRun& R;
 };
 
 TUnattendedRun::TUnattendedRun(TUnattendedServices Services, std::ostream& Errors)
-    : FServices(std::move(Services)), FErrors(Errors), FFlow(*this, FServices.DataFolder, Errors) {
+    : FServices(std::move(Services)),
+      FErrors(Errors),
+      FFlow(*this, FServices.DataFolder, Errors),
+      FProgress(Errors, FServices.Terminal && !FServices.Quiet) {
   PrepareConverter(FConverter, FServices.Registry);
   FConverter.SetTimeLimit(FServices.TimeLimit);
   auto Collect = [this](TPostScriptToPDF*, const std::string& Buffer, std::int32_t) {
     FMessages.push_back(MessageEntry(Buffer));
+    FChunks.push_back(Buffer);
   };
   FConverter.OnMessage = Collect;
   FConverter.OnError = Collect;
+  FConverter.OnPageDone = [this](TPostScriptToPDF*, std::int32_t Page) {
+    FProgress.SetPages(Page, FAnnounced);
+  };
+  std::error_code Error;
+  FFolder = std::filesystem::current_path(Error).string();
 }
 
 // A signal from here on finds no automation object to abandon.
@@ -72,15 +86,53 @@ TUnattendedRun::~TUnattendedRun() {
   // A run asked to end goes no further: the signal's hook ends the process.
   platform::AwaitSignalEnd();
   platform::SetSignalHook({});
+  platform::SetSignalNote({});
 }
 
 void TUnattendedRun::Print(const std::string& Text) {
+  FProgress.Clear();
   FErrors << Text;
   if (Text.empty() || Text.back() != '\n') FErrors << '\n';
   FErrors.flush();
 }
 
-void TUnattendedRun::Report(const std::string& Text, bool) { Print("pelquin: " + Text); }
+void TUnattendedRun::Say(const std::string& Text) {
+  const std::string Line = Text.rfind("pelquin: ", 0) == 0 ? Text : "pelquin: " + Text;
+  if (FKeepSaid)
+    FSaid.push_back(Line);
+  else
+    Print(Line);
+}
+
+void TUnattendedRun::Report(const std::string& Text, bool) { Say(Text); }
+
+void TUnattendedRun::UpdateSignalNote() {
+  std::string Note = FProgress.Enabled() ? "\r\033[K" : "";
+  if (FFiles > 1 && !FServices.Quiet)
+    Note +=
+        SummaryLine(FDone - static_cast<int>(FFailed.size()), FFailed, true, FFiles - FDone) + "\n";
+  platform::SetSignalNote(Note);
+}
+
+namespace {
+
+// Counts the files a command line converts, without converting any.
+class TFileCounter final : public ICommandLineHost {
+ public:
+  int Files = 0;
+  void SetPostScriptMode() override {}
+  bool SetWordMode() override { return true; }
+  bool SetExcelMode() override { return true; }
+  bool SetPowerPointMode() override { return true; }
+  void SetCommandLineMode(std::uint8_t) override {}
+  void LoadSettingsFile(const std::string&) override {}
+  void ConvertFile(const std::string&) override { ++Files; }
+  void ApplySwitch(TCommandLineSwitch) override {}
+  void QuitOfficeApplication() override {}
+  void ArgumentsUnused(const std::vector<std::string>&) override {}
+};
+
+}  // namespace
 
 // Nobody can answer: the question is said and takes its default answer.
 TStartAnswer TUnattendedRun::Ask(const std::string& Question) {
@@ -127,8 +179,18 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
   FSettings.ConverterPath = FSettings.GhostDir;
   FMode = TDocumentMode::dmPostScript;
 
+  TFileCounter Counter;
+  RunCommandLine(Args, Counter);
+  FFiles = Counter.Files;
+  FDone = 0;
+  FFailed.clear();
+  if (!FFlow.FirstRun()) UpdateSignalNote();
   const std::optional<int> Status = FFlow.Decide(Args, FServices.HasDisplay);
+  FProgress.Clear();
+  platform::SetSignalNote({});
   if (!Status) return std::nullopt;
+  if (FFiles > 1 && FDone > 0 && !FServices.Quiet)
+    Print(SummaryLine(FDone - static_cast<int>(FFailed.size()), FFailed));
   FFlow.ReportGhostscript(GhostscriptFound);
   // The settings written at exit do not change what the conversions achieved.
   try {
@@ -191,6 +253,7 @@ TFileOutcome TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDoc
   platform::AwaitSignalEnd();
   bool Produced = false;
   FMessages.clear();
+  FChunks.clear();
   const int Limit = FServices.TimeLimit;
   const auto Began = std::chrono::steady_clock::now();
   // One conversion at a time works with the suite; Ghostscript's part runs
@@ -229,8 +292,12 @@ TFileOutcome TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDoc
             [this] { return FSettings.BuiltInHeadings; });
         TPrintOptions Options = PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code);
         Options.PostScriptFile = PostScriptFile;
+        // The note on the paper is said at once, as every line, prefixed.
+        std::ostringstream PaperNote;
         const TPrintResult Result = PrintToPostScript(Options, *FOffice, Spooler, {},
-                                                      UnattendedPaperQuestion(FErrors), Scans);
+                                                      UnattendedPaperQuestion(PaperNote), Scans);
+        std::istringstream Notes(PaperNote.str());
+        for (std::string Line; std::getline(Notes, Line);) Print("pelquin: " + Line);
         Turn.reset();
         // Ghostscript has what is left of the time limit.
         if (Limit > 0) {
@@ -247,9 +314,9 @@ TFileOutcome TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDoc
                                Conversion);
     }
   } catch (const std::exception& E) {
-    Print(E.what());
+    Say(E.what());
   } catch (...) {
-    Print("Unknown error");
+    Say("Unknown error");
   }
   FConverter.SetTimeLimit(Limit);
   platform::AwaitSignalEnd();
@@ -266,7 +333,7 @@ TFileOutcome TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDoc
     Report(E.what(), true);
   }
   Turn.reset();
-  return {Produced, Produced ? std::vector<std::string>{} : FMessages};
+  return {Produced, Produced ? std::vector<std::string>{} : FMessages, {}, false};
 }
 
 void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
@@ -279,6 +346,32 @@ void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
 }
 
 TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
+  const std::string Shown = ShownName(FileName, FFolder);
+  const bool PostScript =
+      ModeForNamedFile(FCommandLineMode, FileName) == TDocumentMode::dmPostScript;
+  FAnnounced = PostScript && FProgress.Enabled() ? AnnouncedPages(FileName) : 0;
+  FProgress.SetFile(FDone, FFiles, Shown);
+  FSaid.clear();
+  FChunks.clear();
+  FKeepSaid = true;
+  TFileOutcome Outcome = ConvertNamedFile(FileName);
+  FKeepSaid = false;
+  FProgress.Clear();
+  ++FDone;
+  if (Outcome.Produced) {
+    for (const std::string& Line : FSaid) Print(Line);
+  } else {
+    FFailed.push_back(Shown);
+    Outcome.Errors = FSaid;
+    Outcome.Messages = FChunks;
+    Outcome.Verbose = FServices.Verbose;
+  }
+  FSaid.clear();
+  UpdateSignalNote();
+  return Outcome;
+}
+
+TFileOutcome TUnattendedRun::ConvertNamedFile(const std::string& FileName) {
   const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
   if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
   return ConvertPostScript(FileName,
@@ -297,11 +390,11 @@ TFileOutcome TUnattendedRun::ConvertPostScript(const std::string& FileName,
     Produced = RunConversion(FSettings, FMode, FileName, PDFFile, false, FConverter, Feedback,
                              FServices.Conversion);
   } catch (const std::exception& E) {
-    Print(E.what());
+    Say(E.what());
   } catch (...) {
-    Print("Unknown error");
+    Say("Unknown error");
   }
-  return {Produced, Produced ? std::vector<std::string>{} : FMessages};
+  return {Produced, Produced ? std::vector<std::string>{} : FMessages, {}, false};
 }
 
 int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& Title,
@@ -333,6 +426,12 @@ int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& 
   if (Outcome.Produced) return 0;
   // The line that says most: Ghostscript's error, else its last message.
   std::string Why = "Ghostscript made no PDF";
+  // Ghostscript's error with its command, joined across the callbacks' pieces.
+  if (const std::string Reason = GhostscriptReason(GhostscriptText(FChunks));
+      Reason.rfind('/', 0) == 0) {
+    Print("pelquin: Ghostscript: " + Reason);
+    return 1;
+  }
   for (auto It = Outcome.Messages.rbegin(); It != Outcome.Messages.rend(); ++It)
     if (!It->empty() &&
         (Why == "Ghostscript made no PDF" || It->find("Error") != std::string::npos))

@@ -18,6 +18,7 @@
 #include "workflow/Conversion.h"
 #include "workflow/OfficeConversion.h"
 #include "workflow/PrintJob.h"
+#include "workflow/RunReport.h"
 #include "workflow/StartFlow.h"
 
 namespace pq {
@@ -39,7 +40,10 @@ struct TUnattendedServices {
   // SystemFacts and ProcessStarter set to the system's.
   TConversionServices Conversion;
   bool HasDisplay = false;
-  int TimeLimit = 0;  // seconds a conversion may take; 0 none
+  int TimeLimit = 0;      // seconds a conversion may take; 0 none
+  bool Verbose = false;   // Ghostscript's whole messages for a failed file
+  bool Quiet = false;     // no progress line and no summary
+  bool Terminal = false;  // standard error is a terminal: the progress line is shown
   // The office suite for Word, Excel and PowerPoint documents; empty: none, so
   // those documents cannot be converted.
   TOfficeFactory Office;
@@ -73,6 +77,11 @@ class TUnattendedRun final : private IStartHost {
   bool CheckGhostscript();
   // A line on standard error as it is.
   void Print(const std::string& Text);
+  // A message of the run, prefixed; while a file converts it is kept, to be
+  // said after it (made) or as its reason (failed).
+  void Say(const std::string& Text);
+  // What the signal handler says when the run is stopped now.
+  void UpdateSignalNote();
 
   // IStartHost: messages and questions on standard error, the settings value.
   void Report(const std::string& Text, bool Error) override;
@@ -97,6 +106,7 @@ class TUnattendedRun final : private IStartHost {
   // program cannot be attached. The program's errors while opening are raised.
   bool OpenDocument(const std::string& FileName);
   TFileOutcome ConvertPostScript(const std::string& FileName, const std::string& PDFFile);
+  TFileOutcome ConvertNamedFile(const std::string& FileName);
   TFileOutcome ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind);
 
   TUnattendedServices FServices;
@@ -108,6 +118,15 @@ class TUnattendedRun final : private IStartHost {
   std::uint8_t FCommandLineMode = 0;
   bool FWholeWorkbook = false;
   std::vector<std::string> FMessages;  // Ghostscript's messages of the current run
+  std::vector<std::string> FChunks;    // the same as the callbacks gave them
+  std::vector<std::string> FSaid;      // the run's messages while a file converts
+  bool FKeepSaid = false;
+  TProgressLine FProgress;
+  std::string FFolder;  // the current folder, for the names the summary shows
+  int FFiles = 0;       // files the command line names
+  int FDone = 0;
+  std::vector<std::string> FFailed;
+  std::int32_t FAnnounced = 0;  // pages the current file announces
   std::unique_ptr<IOfficeAutomation> FOffice;
   std::string FOfficeFailure;  // why the suite could not be attached
 };

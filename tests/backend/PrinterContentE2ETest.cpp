@@ -368,6 +368,7 @@ TEST_F(PrinterContent, UnreadableJobsSayWhy) {
                      locked.string()})
                 .Status,
             0);
+  test::WriteAll(folder / "broken.ps", "%!PS\nfoo\nshowpage\n");
   for (const auto& e : fs::directory_iterator(folder)) ::chmod(e.path().c_str(), 0644);
   ::chmod(folder.c_str(), 0755);
   struct Case {
@@ -377,6 +378,8 @@ TEST_F(PrinterContent, UnreadableJobsSayWhy) {
   };
   const Case cases[] = {
       {"broken.pdf", {}, "No PDF made: Ghostscript: "},
+      // Ghostscript's error with its command, in one line.
+      {"broken.ps", {}, "No PDF made: Ghostscript: /undefined in foo (a name that is not defined)"},
       {"locked.pdf", {}, "No PDF made: the PDF job opens only with a password"},
       {"binary.bin", {"-o", "raw"}, "No PDF made: the job is neither PostScript nor PDF nor text"},
   };

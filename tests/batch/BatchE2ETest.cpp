@@ -80,9 +80,9 @@ TEST_F(BatchTest, TwelveFilesWithBadOnesAmongThem) {
   for (const char* bad : {"corrupt.pdf", "empty.pdf", "endless.pdf"})
     EXPECT_FALSE(fs::exists(world.work / bad)) << bad;
   EXPECT_EQ(ReadAll(world.work / "crash.pdf"), "%PDF-1.4 older\n");
-  const std::string crashed =
-      "pelquin: Ghostscript crashed on " + (world.work / "crash.ps").string() +
-      " (signal 11)\npelquin: no PDF was made from " + (world.work / "crash.ps").string() + "\n";
+  const std::string crashed = "pelquin: no PDF was made from " +
+                              (world.work / "crash.ps").string() + ": Ghostscript crashed on " +
+                              (world.work / "crash.ps").string() + " (signal 11)\n";
   EXPECT_NE(text.find(crashed), std::string::npos) << text;
   EXPECT_NE(text.find("within 4 seconds"), std::string::npos) << text;
   EXPECT_NE(text.find("empty.ps is empty"), std::string::npos) << text;
@@ -97,7 +97,12 @@ TEST_F(BatchTest, TwelveFilesWithBadOnesAmongThem) {
   one.insert(one.end(), names.begin(), names.end());
   const auto sequential = world.Run(one);
   EXPECT_EQ(sequential.status, 1);
-  EXPECT_EQ(Without(text, crashed), sequential.err);
+  // The summary of the batch names the crash too.
+  EXPECT_EQ(Without(text, crashed),
+            Without(sequential.err,
+                    "pelquin: 8 PDFs made, 3 failed: endless.ps, corrupt.ps, "
+                    "empty.ps\n") +
+                "pelquin: 8 PDFs made, 4 failed: crash.ps, endless.ps, corrupt.ps, empty.ps\n");
   EXPECT_EQ(ReadAll(out), sequential.out);
 }
 
@@ -177,7 +182,9 @@ TEST_F(BatchTest, MoreRunsThanTheLimitsAllowAreCutNotFailed) {
   const auto r = world.Run(args);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("pelquin: --jobs 99999 is more than this system's limits"), 0u) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  // That line and the summary, nothing else.
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_NE(r.err.find("\npelquin: 200 PDFs made\n"), std::string::npos) << r.err;
   for (int i = 0; i < 200; ++i)
     EXPECT_TRUE(fs::exists(world.work / ("f" + std::to_string(i) + ".pdf"))) << i;
   EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());

@@ -38,6 +38,7 @@ struct TCase {
   int status;
   std::map<std::string, std::string> files;  // the work folder afterwards (all of it)
   std::vector<std::string> said;             // on standard error; none: it stays empty
+  bool exact = false;                        // said[0] is all of standard error
 };
 
 void Old(TPelquinCase& c, const std::string& name) { WriteAll(c.work / name, kOldPdf); }
@@ -146,7 +147,9 @@ std::vector<TCase> Cases() {
        {"\xdc.ps", "-reverse"},
        0,
        {{"-reverse", ps}, {"-reverse.pdf", kNewPdf}, {"\xdc.ps", ps}, {"\xdc.pdf", kNewPdf}},
-       {}},
+       // Two files: their summary, nothing else.
+       {"pelquin: 2 PDFs made\n"},
+       true},
       {"a job that never ends is stopped at the time limit, nothing lost",
        [](TPelquinCase& c) {
          WriteAll(c.work / "loop.ps", "%!PS\n{} loop\n");
@@ -197,6 +200,9 @@ TEST(PelquinFaults, EachCaseEndsWithItsStatusAndFiles) {
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.said.empty()) {
       EXPECT_EQ(r.err, "") << "only our messages and Ghostscript's belong there";
+    }
+    if (c.exact) {
+      EXPECT_EQ(r.err, c.said.at(0));
     }
     for (const std::string& text : c.said) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
 

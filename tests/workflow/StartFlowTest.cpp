@@ -77,8 +77,12 @@ TEST(StartFlow, WhatTheStartFoundAboutTheSettingsFileDecidesTheExit) {
 
 TEST(StartFlow, NoPdfLinesNameTheFileThenEachMessageOnALine) {
   EXPECT_EQ(NoPdfMadeText("a.ps", {}), "pelquin: no PDF was made from a.ps\n");
-  EXPECT_EQ(NoPdfMadeText("a.ps", {"Error: /undefined", "", "Operand stack:\n 1"}),
-            "pelquin: no PDF was made from a.ps\nError: /undefined\nOperand stack:\n 1\n");
+  EXPECT_EQ(NoPdfMadeText("a.ps", {"Error: /undefined", "", "\nOperand stack:\n 1"}),
+            "pelquin: no PDF was made from a.ps: Ghostscript: /undefined (a name that is not "
+            "defined)\n");
+  EXPECT_EQ(NoPdfMadeText("a.ps", {"Error: /undefined", "", "\nOperand stack:\n 1"}, {}, true),
+            "pelquin: no PDF was made from a.ps: Ghostscript: /undefined (a name that is not "
+            "defined)\npelquin:   Error: /undefined\npelquin:   Operand stack:\npelquin:    1\n");
 }
 
 }  // namespace
