@@ -113,6 +113,13 @@ void TProgramStart::FormShow() {
 }
 
 bool TProgramStart::FormCloseQuery() {
+  // No settings file opened: the changes belong to the default settings file,
+  // which is read at the next start, so the question names it and Yes saves there.
+  if (F.SettingsFileName.empty())
+    return FFlow.MayClose(F.Modified, F.DefaultSettingsFileName, [this] {
+      F.SaveSettings(F.DefaultSettingsFileName);
+      return true;
+    });
   return FFlow.MayClose(F.Modified, F.SettingsFileName, [this] { return F.SaveCurrentSettings(); });
 }
 

@@ -18,6 +18,8 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +43,7 @@
 #include "platform/SystemInfo.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
+#include "tests/app/WindowTestSupport.h"
 
 namespace fs = std::filesystem;
 using pq::TMsgAnswer;
@@ -491,18 +494,87 @@ TEST_F(WindowWorkflow, ClosingDuringARunAsksAndStopsItOnYes) {
     EXPECT_EQ(e.path().filename().string().rfind(".pqpart", 0), std::string::npos) << e.path();
 }
 
+// A stop question nobody answered is taken away when the run ends: it must not
+// stay over the window (and the viewer) asking about a run that is over.
+TEST_F(WindowWorkflow, AnUnansweredStopQuestionGoesWhenTheRunEnds) {
+  Start();
+  const fs::path ps = dir / "slow.ps", pdf = dir / "slow.pdf";
+  WriteSlowJob(ps);
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  // A real box this time, left open.
+  pq::SetMessageBoxHook(nullptr);
+  QPointer<QMessageBox> asked;
+  QTimer::singleShot(300, [&] {
+    form->close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) asked = box;
+  });
+  EXPECT_TRUE(form->CreatePDF(ps.string(), true));
+  ASSERT_FALSE(asked.isNull()) << "the question was shown during the run";
+  EXPECT_TRUE(asked->text().startsWith(QStringLiteral("A PDF is still being created.")));
+  QApplication::processEvents();
+  EXPECT_TRUE(asked.isNull() || !asked->isVisible());
+  QTRY_VERIFY(asked.isNull());
+  EXPECT_TRUE(form->isVisible()) << "no answer: the window stays";
+  EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(form->LblStatus->text(), QStringLiteral("Ready."));
+  // The window closes as ever now that nothing runs.
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(WindowWorkflow, ClosePromptNamesTheSettingsFile) {
   Start();
+  // No settings file opened: the question names the default settings file.
+  const std::string defaults = (dir / "PDF" / "pelquin.ini").string();
   form->Modified = true;
   form->SettingsFileName.clear();
   answers = {TMsgAnswer::maCancel};
   form->close();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkYesNoCancel, std::string("Save changes to ?")));
+  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkYesNoCancel, "Save changes to " + defaults + "?"));
   EXPECT_TRUE(form->isVisible()) << "Cancel keeps the window";
+  // An opened file is the one named.
+  boxes.clear();
+  form->SettingsFileName = (dir / "mine.cfg").string();
+  answers = {TMsgAnswer::maCancel};
+  form->close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "Save changes to " + (dir / "mine.cfg").string() + "?");
   answers = {TMsgAnswer::maNo};
   form->close();
   EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(fs::exists(dir / "mine.cfg")) << "No saves nothing";
+}
+
+// The resolution and the bookmark styles have no rule of their own on the pages:
+// their changes were lost at close without a question.
+TEST_F(WindowWorkflow, ChangedResolutionAndStylesAreAskedAboutAndSaved) {
+  Start();
+  form->ShowStyles({"Heading 1", "Heading 2"}, {});
+  EXPECT_FALSE(form->Modified) << "filling the style list changes no setting";
+  form->PageControl->setCurrentWidget(form->TSSettings);
+  pq::test::TypeValue(form->EditResolution, 600);
+  EXPECT_TRUE(form->Modified);
+  EXPECT_EQ(form->CBConfiguration->currentIndex(), 1) << "the preset stays";
+  form->Modified = false;
+  form->PageControl->setCurrentWidget(form->TSBookmarks);
+  form->LVStyles->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+  EXPECT_TRUE(form->Modified);
+
+  const std::string defaults = (dir / "PDF" / "pelquin.ini").string();
+  answers = {TMsgAnswer::maYes};
+  form->close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkYesNoCancel, "Save changes to " + defaults + "?"));
+  EXPECT_FALSE(form->isVisible());
+  form->FormDestroy();
+  const std::string ini = ReadAll(defaults);
+  EXPECT_NE(ini.find("Resolution=600"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Name_1=Heading 2"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Checked_1=0"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Checked_0=1"), std::string::npos) << ini;
 }
 
 TEST_F(WindowWorkflow, FirstRunClosesTheWindowAndWritesTheDefaultsWithTheVersion) {
