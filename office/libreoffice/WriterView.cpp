@@ -3,6 +3,8 @@
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -16,9 +18,25 @@
 
 namespace pq::lo {
 
+void TWriterModel::LockUndo(bool Lock) {
+  // The scans change the document on the way and put it back (a table of
+  // contents gets links and loses them): none of it is the user's to undo.
+  if (Lock == undoLocked_) return;
+  Reference<css::document::XUndoManagerSupplier> s(doc_, UNO_QUERY);
+  if (!s.is()) return;
+  Reference<css::document::XUndoManager> undo = s->getUndoManager();
+  if (!undo.is()) return;
+  if (Lock)
+    undo->lock();
+  else
+    undo->unlock();
+  undoLocked_ = Lock;
+}
+
 void TWriterModel::SetScreenUpdating(bool On) {
   if (On) {
     quiet_ = false;
+    LockUndo(false);
     if (selection_.Valid && !viewAtSelection_ && !stories_.empty())
       Show(*selection_.Story, selection_.Start, selection_.End);
     if (hidden_.is()) hidden_->setVisible(true);
@@ -26,6 +44,7 @@ void TWriterModel::SetScreenUpdating(bool On) {
     return;
   }
   quiet_ = true;
+  LockUndo(true);
   if (hidden_.is()) return;
   Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
   Reference<css::frame::XController> controller = model->getCurrentController();

@@ -739,6 +739,24 @@ TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
+// The scans change the user's document on the way (a table of contents gets its
+// links and loses them again): none of that may reach its undo history.
+TEST_F(PelquinOffice, AnOpenDocumentKeepsItsUndoHistory) {
+  const std::string doc = Write("undo.fodt", test::ReportSample(nullptr, true));
+  auto user_ = ProgramWith(doc);
+  lo::TLibreOfficeAutomation& user = *user_;
+  auto document = user.ActiveWordDocument();
+  document->Range(0, 0)->SetText("Draft ");
+  const std::vector<std::string> before = user.UndoTitles(TDocumentMode::dmWord);
+  ASSERT_FALSE(before.empty()) << "the user's edit is in the history";
+
+  const TResult r = Pelquin({"/links", "/bookmarks", doc});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(user.UndoTitles(TDocumentMode::dmWord), before);
+  EXPECT_NE(Text(Work("undo.pdf")).find("Draft"), std::string::npos) << "printed as it stands";
+  user.Disconnect(TDocumentMode::dmWord, true);
+}
+
 // An open document without changes that its file has overtaken is read anew.
 TEST_F(PelquinOffice, AnOpenDocumentOlderThanItsFileIsReadAnew) {
   const std::string doc = Write("moved.fodt", Tagged(test::WriterSample(1), "efficient", "before"));
