@@ -323,11 +323,15 @@ class TWriterModel {
   void AddDocumentObjects();
 
   void LockUndo(bool Lock);
+  // The view's selection as the user had it when screen updating went off.
+  void KeepUserSelection();
+  void RestoreUserSelection();
 
   Reference<css::lang::XComponent> doc_;
   Reference<css::awt::XWindow> hidden_;  // the window hidden while screen updating is off
   bool quiet_ = false;                   // screen updating off
   bool undoLocked_ = false;              // our lock of the undo history, while quiet
+  Reference<css::text::XTextCursor> userStart_, userEnd_;  // the user's selection, while quiet
   std::shared_ptr<std::atomic<bool>> dirty_;
   Reference<css::util::XModifyListener> listener_;
   std::vector<std::unique_ptr<TStory>> stories_;

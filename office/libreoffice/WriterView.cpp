@@ -33,16 +33,45 @@ void TWriterModel::LockUndo(bool Lock) {
   undoLocked_ = Lock;
 }
 
+void TWriterModel::KeepUserSelection() {
+  userStart_.clear();
+  userEnd_.clear();
+  Reference<css::frame::XModel> model(doc_, UNO_QUERY);
+  Reference<css::text::XTextViewCursorSupplier> s(
+      model.is() ? model->getCurrentController() : Reference<css::frame::XController>(), UNO_QUERY);
+  if (!s.is()) return;
+  Reference<css::text::XTextViewCursor> view = s->getViewCursor();
+  if (!view.is()) return;
+  userStart_ = view->getText()->createTextCursorByRange(view->getStart());
+  userEnd_ = view->getText()->createTextCursorByRange(view->getEnd());
+}
+
+void TWriterModel::RestoreUserSelection() {
+  if (!userStart_.is() || !userEnd_.is()) return;
+  Reference<css::text::XTextCursor> start = userStart_, end = userEnd_;
+  userStart_.clear();
+  userEnd_.clear();
+  View()->gotoRange(Reference<css::text::XTextRange>(start.get()), false);
+  view_->gotoRange(Reference<css::text::XTextRange>(end.get()), true);
+  // Where the view cursor stands is the user's again, not what this model showed.
+  ForgetView();
+}
+
 void TWriterModel::SetScreenUpdating(bool On) {
   if (On) {
     quiet_ = false;
     LockUndo(false);
-    if (selection_.Valid && !viewAtSelection_ && !stories_.empty())
+    // The scans walk the text with the selection (the headings' Find, a text
+    // box's range): the user's own comes back.
+    if (userStart_.is())
+      RestoreUserSelection();
+    else if (selection_.Valid && !viewAtSelection_ && !stories_.empty())
       Show(*selection_.Story, selection_.Start, selection_.End);
     if (hidden_.is()) hidden_->setVisible(true);
     hidden_.clear();
     return;
   }
+  if (!quiet_) KeepUserSelection();
   quiet_ = true;
   LockUndo(true);
   if (hidden_.is()) return;

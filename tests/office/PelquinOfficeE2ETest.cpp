@@ -749,11 +749,18 @@ TEST_F(PelquinOffice, AnOpenDocumentKeepsItsUndoHistory) {
   document->Range(0, 0)->SetText("Draft ");
   const std::vector<std::string> before = user.UndoTitles(TDocumentMode::dmWord);
   ASSERT_FALSE(before.empty()) << "the user's edit is in the history";
+  document->Range(2, 9)->Select();
 
   const TResult r = Pelquin({"/links", "/bookmarks", doc});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(user.UndoTitles(TDocumentMode::dmWord), before);
-  EXPECT_NE(Text(Work("undo.pdf")).find("Draft"), std::string::npos) << "printed as it stands";
+  // The whole document is printed, not the selection, which stays as it was.
+  const std::string text = Text(Work("undo.pdf"));
+  EXPECT_NE(text.find("Draft"), std::string::npos) << "printed as it stands";
+  EXPECT_NE(text.find("Preface"), std::string::npos) << text.substr(0, 200);
+  auto selection = user.WordSelection();
+  EXPECT_EQ(selection->Start(), 2);
+  EXPECT_EQ(selection->End(), 9);
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
