@@ -595,6 +595,24 @@ TEST_F(WindowWorkflow, FirstRunClosesTheWindowAndWritesTheDefaultsWithTheVersion
   EXPECT_NE(ini.find("Configuration=1"), std::string::npos) << ini;
 }
 
+// At a desktop the first start does not end with the window gone and nothing
+// said: its last step says that the program is set up and how to start it.
+TEST_F(WindowWorkflow, FirstRunAtADesktopSaysHowToStartTheProgram) {
+  std::ofstream(dir / "PDF" / "pelquin.ini") << "[Initialize]\r\nVersion=3.01\r\n";
+  pq::TWindowServices s = Services();
+  s.CommandLineArguments = std::vector<std::string>{};
+  s.InstallComponentsStep = [] {};
+  s.DisplayPresent = true;
+  form = std::make_unique<pq::TFMain>(std::move(s));
+  form->FormCreate();
+  form->show();
+  QTRY_VERIFY(!form->isVisible());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, TMsgKind::mkInformation);
+  EXPECT_EQ(boxes[0].second.rfind("Pelquin Writer is set up.", 0), 0u) << boxes[0].second;
+  EXPECT_NE(boxes[0].second.find("pelquin FILE..."), std::string::npos) << boxes[0].second;
+}
+
 // Answers the next modal file dialog with a name, as a user typing it would.
 void ChooseInNextDialog(const std::string& name, QStringList* filters = nullptr) {
   QTimer::singleShot(0, [name, filters] {
