@@ -258,7 +258,7 @@ TEST(MainWindow, MemoAndIncludeAnimationsNeverBecomeVisible) {
   EXPECT_EQ(W->BtnImage->pixmap().size(), QSize(17, 17));
 }
 
-TEST(MainWindow, AboutShowsOnlyProductAndVersion) {
+TEST(MainWindow, AboutShowsProductVersionAndLicence) {
   TWindow W;
   W->PageControl->setCurrentWidget(W->TSAbout);
   QApplication::processEvents();
@@ -266,11 +266,30 @@ TEST(MainWindow, AboutShowsOnlyProductAndVersion) {
   for (QWidget* Child : W->TSAbout->findChildren<QWidget*>())
     if (Child->isVisible())
       if (auto* Label = qobject_cast<QLabel*>(Child)) Shown << Label->text();
-  EXPECT_EQ(Shown, (QStringList{"Pelquin Writer", "Version 3.02"}));
+  EXPECT_EQ(Shown, (QStringList{"Pelquin Writer", "Version 3.02",
+                                "Free software under the GNU Affero General Public License,\n"
+                                "version 3 or later (AGPL-3.0-or-later)."}));
   EXPECT_EQ(W->LblProduct->font().pixelSize(), 32);
   EXPECT_TRUE(W->LblProduct->font().bold());
   EXPECT_EQ(W->LblVersion->font().pixelSize(), 13);
   EXPECT_EQ(W->LblVersion->palette().color(QPalette::WindowText), QColor(0, 0, 160));
+}
+
+// On a dark desktop theme the dark blue could not be read.
+TEST(MainWindow, AboutIsReadableOnADarkPalette) {
+  const QPalette Before = QApplication::palette();
+  QPalette Dark = Before;
+  Dark.setColor(QPalette::Window, QColor(30, 30, 30));
+  Dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  QApplication::setPalette(Dark);
+  {
+    TWindow W;
+    const QColor Back = W->TSAbout->palette().color(QPalette::Window);
+    for (QLabel* Label : {W->LblProduct, W->LblVersion, W->LblLicense})
+      EXPECT_GT(Label->palette().color(QPalette::WindowText).lightness() - Back.lightness(), 100)
+          << Label->objectName().toStdString();
+  }
+  QApplication::setPalette(Before);
 }
 
 // Pictures of every page for a look by eye.
