@@ -769,6 +769,27 @@ TEST_F(WindowWorkflow, TypingTheInputNameNamesThePdfWhenEditingEnds) {
 
 // The target is looked at before any work: a missing name takes the input's, a
 // target that cannot be written is said at once and nothing is started.
+// Enter in a file field is "Create PDF", with the PDF named after the typed input.
+TEST_F(WindowWorkflow, EnterInAFileFieldCreatesThePdf) {
+  Start();
+  const fs::path ps = Sample("typed.ps");
+  form->CheckBox1->setChecked(false);
+  form->EditPDFFile->clear();
+  form->EditFileToConvert->setFocus();
+  QTest::keyClicks(form->EditFileToConvert, QString::fromStdString(ps.string()));
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(dir / "typed.pdf") && form->ConvertBtn->isEnabled(), 20000);
+  EXPECT_EQ(ReadAll(dir / "typed.pdf").substr(0, 5), "%PDF-");
+  EXPECT_TRUE(boxes.empty());
+
+  // In the PDF field too; the answer to the overwrite question is No here.
+  answers = {TMsgAnswer::maNo};
+  form->EditPDFFile->setFocus();
+  QTest::keyClick(form->EditPDFFile, Qt::Key_Return);
+  QTRY_COMPARE(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].second.find("already exists."), std::string::npos) << boxes[0].second;
+}
+
 TEST_F(WindowWorkflow, ThePdfTargetIsCheckedBeforeTheRunStarts) {
   facts.version = pq::platform::OsVersionInfo{4, 10, (10u << 16) | 2222u, 1, " A"};
   InstantBatch batch;  // every conversion that starts is recorded here
