@@ -29,6 +29,7 @@
 #include "app/MessageBox.h"
 #include "app/OfficeModes.h"
 #include "app/OptionsPage.h"
+#include "app/PageHelpers.h"
 #include "app/PrintingPage.h"
 #include "app/ProgramStart.h"
 #include "app/SettingsFileCommands.h"
@@ -66,6 +67,9 @@ TFMain::TFMain(TWindowServices Services, QWidget* Parent)
   BuildSettingsPage(*this);
   BuildOptionsPage(*this);
   BuildAboutPage(*this);
+  for (QWidget* Page : {TSDocument, TSDisplay, TSBookmarks, TSPrinting, TSGeneral, TSCompression,
+                        TSFonts, TSColor, TSAdvanced, TSOptions})
+    ui::GiveMnemonics(Page);
 
   CreateStatusBar();
   CreateDialogs();

@@ -144,7 +144,7 @@ TEST_F(WindowWorkflow, StartUpFillsTheWindow) {
   EXPECT_FALSE(form->ApplyingDefaults);
   EXPECT_TRUE(form->GhostscriptFound) << "the system's Ghostscript";
   EXPECT_TRUE(form->ConvertBtn->isEnabled());
-  EXPECT_EQ(form->LblFileToConvert->text(), "PostScript file to convert:");
+  EXPECT_EQ(form->LblFileToConvert->text().remove(QLatin1Char('&')), "PostScript file to convert:");
   // At exit only the printer is written, "Pelquin Writer" when none is chosen.
   form->FormDestroy();
   EXPECT_EQ(ReadAll(dir / "PDF" / "pelquin.ini"),
@@ -670,7 +670,7 @@ TEST_F(WindowWorkflow, BrowsingForAFileChoosesTheModeAndNamesThePdf) {
   std::ofstream(rtf) << "{\\rtf1}";
   EXPECT_FALSE(form->OpenDocument(rtf.string()));
   EXPECT_EQ(form->DocumentMode, pq::TDocumentMode::dmPostScript);
-  EXPECT_EQ(form->LblFileToConvert->text(), "PostScript file to convert:");
+  EXPECT_EQ(form->LblFileToConvert->text().remove(QLatin1Char('&')), "PostScript file to convert:");
 
   ChooseInNextDialog((dir / "new name.pdf").string());
   QTest::mouseClick(form->BrowsePDFBtn, Qt::LeftButton);
