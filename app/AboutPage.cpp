@@ -18,14 +18,17 @@ void BuildAboutPage(TFMain& F) {
   F.TSAbout->setObjectName(QStringLiteral("TSAbout"));
   auto* Page = NewColumn(F.TSAbout);
 
-  const QColor DarkBlue(0, 0, 160);
+  // Dark blue on a light window; on a dark one (a dark desktop theme) it could
+  // not be read, and a light blue takes its place.
+  const bool DarkWindow = F.TSAbout->palette().color(QPalette::Window).lightness() < 128;
+  const QColor Blue = DarkWindow ? QColor(150, 170, 255) : QColor(0, 0, 160);
   auto StyleAbout = [&](QLabel* Label, int PixelSize) {
     QFont Font(QStringLiteral("Arial"));
     Font.setPixelSize(PixelSize);
     Font.setBold(true);
     Label->setFont(Font);
     QPalette Palette = Label->palette();
-    Palette.setColor(QPalette::WindowText, DarkBlue);
+    Palette.setColor(QPalette::WindowText, Blue);
     Label->setPalette(Palette);
     Label->setAutoFillBackground(false);
     Label->setAlignment(Qt::AlignCenter);
@@ -36,10 +39,19 @@ void BuildAboutPage(TFMain& F) {
                           "LblVersion");
   StyleAbout(F.LblVersion, 13);
 
+  F.LblLicense = NewLabel(QStringLiteral("Free software under the GNU Affero General Public "
+                                         "License,\nversion 3 or later (") +
+                              QString::fromUtf8(kProductLicense) + QStringLiteral(")."),
+                          nullptr, "LblLicense");
+  F.LblLicense->setAlignment(Qt::AlignCenter);
+  F.LblLicense->setWordWrap(true);
+
   Page->addStretch(2);
   Page->addWidget(F.LblProduct);
   Page->addSpacing(6);
   Page->addWidget(F.LblVersion);
+  Page->addSpacing(12);
+  Page->addWidget(F.LblLicense);
   Page->addStretch(3);
 
   F.PageControl->addTab(F.TSAbout, QStringLiteral("About"));

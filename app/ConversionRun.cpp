@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -176,6 +177,8 @@ bool TConversionRun::ExecuteApart(TPostScriptToPDF& Converter) {
   });
   Loop.exec();
   Job.join();
+  // Nothing is left to stop: no question about it may stay over the viewer.
+  WithdrawStopQuestion();
   Converter.SetStoppable(false);
   FPagesAnnounced = 0;
   if (Error) std::rethrow_exception(Error);
@@ -194,13 +197,24 @@ void TConversionRun::PageDone(std::int32_t Page) {
 
 void TConversionRun::CloseWhileRunning() {
   if (FCloseAfterRun) return;
-  if (AskYesNo(&F,
-               QStringLiteral("A PDF is still being created.\n\rDo you want to stop the "
-                              "conversion and close the window?"),
-               TMsgAnswer::maNo) != TMsgAnswer::maYes)
+  if (FStopQuestion) {
+    FStopQuestion->raise();
     return;
-  FCloseAfterRun = true;
-  if (F.PostScriptToPDF) F.PostScriptToPDF->Stop();
+  }
+  // The question leaves the run going: a run that ends first takes it away.
+  FStopQuestion = AskYesNoOpen(&F,
+                               QStringLiteral("A PDF is still being created.\n\rDo you want to "
+                                              "stop the conversion and close the window?"),
+                               TMsgAnswer::maNo, [this](TMsgAnswer Answer) {
+                                 if (Answer != TMsgAnswer::maYes || !FRunning) return;
+                                 FCloseAfterRun = true;
+                                 if (F.PostScriptToPDF) F.PostScriptToPDF->Stop();
+                               });
+}
+
+void TConversionRun::WithdrawStopQuestion() {
+  WithdrawQuestion(FStopQuestion);
+  FStopQuestion = nullptr;
 }
 
 void TConversionRun::LockWindow(bool Locked) {
@@ -246,6 +260,7 @@ void TConversionRun::GiveWindowBack() {
   ShowProgress("Ready.", 20);
   LockWindow(false);
   FRunning = false;
+  WithdrawStopQuestion();
   F.ConvertBtn->setEnabled(true);
   // The user asked to close while the run went on.
   if (FCloseAfterRun) {

@@ -2,6 +2,9 @@
 #pragma once
 // The window's conversion run: "Create PDF" and its end step, the copy of the
 // pages into the converter, the progress shown and the converter's events.
+#include <QMessageBox>
+#include <QPointer>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -59,12 +62,15 @@ class TConversionRun {
   // The end of every run, also one that threw: cursor, status, controls, and the
   // close the user asked for meanwhile.
   void GiveWindowBack();
+  // Takes the stop question away when the run ends unanswered.
+  void WithdrawStopQuestion();
 
   TFMain& F;
   TProgressEvents FProgressEvents;
   bool FRunning = false;
   bool FCloseAfterRun = false;
-  std::int32_t FPagesAnnounced = 0;  // 0: unknown, or no job running
+  QPointer<QMessageBox> FStopQuestion;  // asked on close, open while the run goes on
+  std::int32_t FPagesAnnounced = 0;     // 0: unknown, or no job running
   std::vector<std::pair<QObject*, bool>> FLocked;
 };
 

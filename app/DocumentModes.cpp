@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/FMain.h"
+#include "app/PageHelpers.h"
 #include "app/FileFilters.h"
 #include "app/OfficeModes.h"
 #include "workflow/OfficeConversion.h"
@@ -39,6 +40,7 @@ void TDocumentModes::SetPostScriptMode() {
   F.EditFileToConvert->clear();
   F.EditPDFFile->clear();
   F.LblFileToConvert->setText(QStringLiteral("PostScript file to convert:"));
+  ui::GiveMnemonics(F.TSDocument);
   F.PageControl->setTabVisible(F.PageControl->indexOf(F.TSDisplay), false);
   F.PageControl->setTabVisible(F.PageControl->indexOf(F.TSBookmarks), false);
   F.CBBookmarks->setEnabled(false);

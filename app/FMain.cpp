@@ -29,6 +29,7 @@
 #include "app/MessageBox.h"
 #include "app/OfficeModes.h"
 #include "app/OptionsPage.h"
+#include "app/PageHelpers.h"
 #include "app/PrintingPage.h"
 #include "app/ProgramStart.h"
 #include "app/SettingsFileCommands.h"
@@ -66,6 +67,9 @@ TFMain::TFMain(TWindowServices Services, QWidget* Parent)
   BuildSettingsPage(*this);
   BuildOptionsPage(*this);
   BuildAboutPage(*this);
+  for (QWidget* Page : {TSDocument, TSDisplay, TSBookmarks, TSPrinting, TSGeneral, TSCompression,
+                        TSFonts, TSColor, TSAdvanced, TSOptions})
+    ui::GiveMnemonics(Page);
 
   CreateStatusBar();
   CreateDialogs();
@@ -175,6 +179,17 @@ void TFMain::ConnectCommands() {
   On(BrowseWordBtn, &QToolButton::clicked, [this] { FModes->BrowseWordBtnClick(); });
   On(BrowsePDFBtn, &QToolButton::clicked, [this] { FModes->BrowsePDFBtnClick(); });
   On(EditFileToConvert, &QLineEdit::editingFinished, [this] { FModes->EditFileToConvertExit(); });
+  // Enter in either file field is "Create PDF", as in a dialog with its default
+  // button; queued, so that the PDF name follows the typed input name first.
+  for (QLineEdit* Field : {EditFileToConvert, EditPDFFile})
+    connect(Field, &QLineEdit::returnPressed, this, [this] {
+      QMetaObject::invokeMethod(
+          ConvertBtn,
+          [this] {
+            if (ConvertBtn->isEnabled() && ConvertBtn->isVisible()) ConvertBtn->click();
+          },
+          Qt::QueuedConnection);
+    });
   FRun->SetUpConverter();  // the converter's events
 
   On(FindBtn, &QPushButton::clicked, [this] { FGhostscript->FindBtnClick(); });

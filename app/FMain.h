@@ -326,6 +326,7 @@ class TFMain : public QMainWindow {
   // ------------------------------------------------------------------------
   QLabel* LblProduct = nullptr;
   QLabel* LblVersion = nullptr;
+  QLabel* LblLicense = nullptr;
 
   // ------------------------------------------------------------------------
   // Dialogs

@@ -68,22 +68,8 @@ TMsgAnswer FromButton(int Button, TMsgAnswer Default) {
   }
 }
 
-// Shows one box, or takes its default where nothing may block.
-// Default is the answer where nothing may block, and the focused button unless
-// Focus names another.
-TMsgAnswer Run(QWidget* Parent, TMsgKind Kind, const QString& Text, TMsgAnswer Default,
-               std::optional<TMsgAnswer> Focus = std::nullopt) {
-  TMessageBoxHook Hook;
-  {
-    std::lock_guard<std::mutex> Lock(HookMutex());
-    Hook = HookSlot();
-  }
-  const bool Suppressed = MessageBoxesSuppressed();
-  if (Suppressed) WriteToStderr(Text);
-  if (Hook) return Hook(Kind, Text);
-  if (Suppressed) return Default;
-
-  QMessageBox Box(Parent);
+void SetUpBox(QMessageBox& Box, TMsgKind Kind, const QString& Text,
+              QMessageBox::StandardButton Focus) {
   Box.setWindowTitle(QApplication::applicationName().isEmpty() ? QString::fromUtf8(kProductName)
                                                                : QApplication::applicationName());
   Box.setText(Text);
@@ -110,7 +96,26 @@ TMsgAnswer Run(QWidget* Parent, TMsgKind Kind, const QString& Text, TMsgAnswer D
       Box.setEscapeButton(QMessageBox::Cancel);
       break;
   }
-  Box.setDefaultButton(ToButton(Focus.value_or(Default)));
+  Box.setDefaultButton(Focus);
+}
+
+// Shows one box, or takes its default where nothing may block.
+// Default is the answer where nothing may block, and the focused button unless
+// Focus names another.
+TMsgAnswer Run(QWidget* Parent, TMsgKind Kind, const QString& Text, TMsgAnswer Default,
+               std::optional<TMsgAnswer> Focus = std::nullopt) {
+  TMessageBoxHook Hook;
+  {
+    std::lock_guard<std::mutex> Lock(HookMutex());
+    Hook = HookSlot();
+  }
+  const bool Suppressed = MessageBoxesSuppressed();
+  if (Suppressed) WriteToStderr(Text);
+  if (Hook) return Hook(Kind, Text);
+  if (Suppressed) return Default;
+
+  QMessageBox Box(Parent);
+  SetUpBox(Box, Kind, Text, ToButton(Focus.value_or(Default)));
   return FromButton(Box.exec(), Default);
 }
 
@@ -147,6 +152,43 @@ TMsgAnswer AskYesNo(QWidget* Parent, const QString& Text, TMsgAnswer Default) {
 TMsgAnswer AskYesNoCancel(QWidget* Parent, const QString& Text, TMsgAnswer Default) {
   if (Default == TMsgAnswer::maOK) Default = TMsgAnswer::maYes;
   return Run(Parent, TMsgKind::mkYesNoCancel, Text, Default);
+}
+
+QMessageBox* AskYesNoOpen(QWidget* Parent, const QString& Text, TMsgAnswer Default,
+                          std::function<void(TMsgAnswer)> Answered) {
+  if (Default != TMsgAnswer::maNo) Default = TMsgAnswer::maYes;
+  TMessageBoxHook Hook;
+  {
+    std::lock_guard<std::mutex> Lock(HookMutex());
+    Hook = HookSlot();
+  }
+  // This box blocks nothing, so a display without anybody at it may show it too;
+  // only an unattended run takes the default at once.
+  const bool Unanswerable =
+      GUnattended || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr;
+  if (Hook || Unanswerable) {
+    if (MessageBoxesSuppressed()) WriteToStderr(Text);
+    Answered(Hook ? Hook(TMsgKind::mkYesNo, Text) : Default);
+    return nullptr;
+  }
+  auto* Box = new QMessageBox(Parent);
+  Box->setAttribute(Qt::WA_DeleteOnClose);
+  Box->setWindowModality(Qt::WindowModal);
+  SetUpBox(*Box, TMsgKind::mkYesNo, Text, ToButton(Default));
+  QObject::connect(Box, &QMessageBox::finished, Box,
+                   [Answered = std::move(Answered), Default](int Result) {
+                     Answered(FromButton(Result, Default));
+                   });
+  Box->open();
+  return Box;
+}
+
+void WithdrawQuestion(QMessageBox* Box) {
+  if (Box == nullptr) return;
+  // Unanswered: nothing is told.
+  Box->blockSignals(true);
+  Box->hide();
+  Box->deleteLater();
 }
 
 TMsgAnswer AskOKCancelIgnore(QWidget* Parent, const QString& Text) {

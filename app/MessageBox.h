@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+class QMessageBox;
 class QWidget;
 
 namespace pq {
@@ -45,6 +46,14 @@ TMsgAnswer AskYesNo(QWidget* Parent, const QString& Text, TMsgAnswer Default = T
 // Confirmation with Yes, No and Cancel.
 TMsgAnswer AskYesNoCancel(QWidget* Parent, const QString& Text,
                           TMsgAnswer Default = TMsgAnswer::maYes);
+// Yes and No that leave the window working meanwhile: Answered gets the answer
+// when the user gives it. The box is returned for WithdrawQuestion; none is
+// returned when the answer came at once (a test's hook, or an unattended run,
+// which takes Default).
+QMessageBox* AskYesNoOpen(QWidget* Parent, const QString& Text, TMsgAnswer Default,
+                          std::function<void(TMsgAnswer)> Answered);
+// Takes an open question away unanswered (a null box is fine).
+void WithdrawQuestion(QMessageBox* Box);
 // Warning icon with OK (focused), Cancel and Ignore; a box closed otherwise
 // answers Cancel, and nobody to answer means Ignore.
 TMsgAnswer AskOKCancelIgnore(QWidget* Parent, const QString& Text);

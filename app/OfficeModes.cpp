@@ -15,6 +15,7 @@
 #include <QTabWidget>
 
 #include "app/FMain.h"
+#include "app/PageHelpers.h"
 #include "app/MessageBox.h"
 #include "app/SettingsBinding.h"
 #include "install/WinInfo.h"
@@ -128,6 +129,8 @@ bool TOfficeModes::SetMode(TDocumentMode Mode) {
   F.CBPrint->setEnabled(Word);
   for (QWidget* W : std::initializer_list<QWidget*>{F.LblFrom, F.EditFrom, F.LblTo, F.EditTo})
     W->setVisible(!Word);
+  ui::GiveMnemonics(F.TSDocument);
+  ui::GiveMnemonics(F.TSPrinting);
   F.EditPages->setVisible(Word);
   F.RBCurrent->setEnabled(!Excel);
   F.RBSelection->setEnabled(!Excel);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/PageHelpers.h"
 
+#include <QSet>
+#include <vector>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QAbstractSpinBox>
@@ -148,6 +151,63 @@ void SetRadioChecked(QRadioButton* Button, bool Checked) {
   Button->setAutoExclusive(false);
   Button->setChecked(false);
   Button->setAutoExclusive(AutoExclusive);
+}
+
+namespace {
+
+// The letter after a single "&", lower case; none when the text has no mnemonic.
+QChar MnemonicOf(const QString& Text) {
+  for (qsizetype I = 0; I + 1 < Text.size(); ++I) {
+    if (Text[I] != QLatin1Char('&')) continue;
+    if (Text[I + 1] == QLatin1Char('&')) {
+      ++I;
+      continue;
+    }
+    return Text[I + 1].toLower();
+  }
+  return {};
+}
+
+QString WithMnemonic(const QString& Text, QSet<QChar>& Used) {
+  auto Free = [&](qsizetype I) {
+    return Text[I].isLetterOrNumber() && !Used.contains(Text[I].toLower());
+  };
+  qsizetype Chosen = -1;
+  for (qsizetype I = 0; I < Text.size() && Chosen < 0; ++I)
+    if ((I == 0 || Text[I - 1].isSpace()) && Free(I)) Chosen = I;
+  for (qsizetype I = 0; I < Text.size() && Chosen < 0; ++I)
+    if (Free(I)) Chosen = I;
+  if (Chosen < 0) return Text;
+  Used.insert(Text[Chosen].toLower());
+  QString Out = Text;
+  Out.insert(Chosen, QLatin1Char('&'));
+  return Out;
+}
+
+}  // namespace
+
+void GiveMnemonics(QWidget* Page) {
+  std::vector<QAbstractButton*> Buttons;
+  std::vector<QLabel*> Labels;
+  QSet<QChar> Used;
+  for (QWidget* W : Page->findChildren<QWidget*>()) {
+    // A control hidden for good (or in this mode) takes no letter from the others.
+    if (qobject_cast<QToolButton*>(W) != nullptr || W->isHidden()) continue;
+    if (auto* B = qobject_cast<QAbstractButton*>(W)) {
+      if (const QChar C = MnemonicOf(B->text()); !C.isNull())
+        Used.insert(C);
+      else
+        Buttons.push_back(B);
+    } else if (auto* L = qobject_cast<QLabel*>(W); L && L->buddy() != nullptr) {
+      if (const QChar C = MnemonicOf(L->text()); !C.isNull())
+        Used.insert(C);
+      else
+        Labels.push_back(L);
+    }
+  }
+  // Labels first: they name the fields, whose captions are the labels' words.
+  for (QLabel* L : Labels) L->setText(WithMnemonic(L->text(), Used));
+  for (QAbstractButton* B : Buttons) B->setText(WithMnemonic(B->text(), Used));
 }
 
 }  // namespace pq::ui

@@ -42,6 +42,11 @@ void SetHint(QWidget* Widget, std::initializer_list<const char*> Lines);
 // Grey text for an option Ghostscript ignores; the control stays enabled.
 void ShowAsIgnored(QWidget* Widget);
 
+// Alt with a letter for every button and every label of a control on Page that
+// has none yet: the first letter of a word that no other control of the page
+// uses, else any free letter. Run again after captions change.
+void GiveMnemonics(QWidget* Page);
+
 // Layout helpers with the window's compact spacing.
 QVBoxLayout* NewColumn(QWidget* Parent = nullptr);
 QHBoxLayout* NewRow(QWidget* Parent = nullptr);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <filesystem>
 #include <iostream>
 
 #include "app/ConversionRun.h"
@@ -39,6 +40,19 @@ void ExitSoon(int Status) {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [Status] { QCoreApplication::exit(Status); },
       Qt::QueuedConnection);
+}
+
+// The end of the first start: the program is ready, and how it is started.
+std::string SetUpText() {
+  const std::filesystem::path Beside =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "pelquin";
+  std::error_code Error;
+  const std::string Command =
+      std::filesystem::exists(Beside, Error) ? Beside.string() : std::string("pelquin");
+  return std::string(kProductName) +
+         " is set up.\n\rStart it from the desktop's menu, with \"Open with\" on a document, or "
+         "in a terminal:\n\r" +
+         Command + " FILE...  (a PDF beside each file)\n\r" + Command + "  (this window)";
 }
 
 // The arguments after the program's name.
@@ -108,11 +122,24 @@ void TProgramStart::FormShow() {
 
   F.RefreshFromOffice();
   FFlow.ReportGhostscript(F.GhostscriptFound);
-  if (FFlow.FirstRun()) QTimer::singleShot(0, &F, [&Form = F] { Form.close(); });
+  if (FFlow.FirstRun())
+    QTimer::singleShot(0, &F, Guarded(&F, [this] {
+                         // The window goes after the setup: its last word says how to come back.
+                         if (HasDisplay() && !Unattended())
+                           ShowInfoBox(&F, QString::fromStdString(SetUpText()));
+                         F.close();
+                       }));
   F.ApplyingDefaults = false;
 }
 
 bool TProgramStart::FormCloseQuery() {
+  // No settings file opened: the changes belong to the default settings file,
+  // which is read at the next start, so the question names it and Yes saves there.
+  if (F.SettingsFileName.empty())
+    return FFlow.MayClose(F.Modified, F.DefaultSettingsFileName, [this] {
+      F.SaveSettings(F.DefaultSettingsFileName);
+      return true;
+    });
   return FFlow.MayClose(F.Modified, F.SettingsFileName, [this] { return F.SaveCurrentSettings(); });
 }
 

@@ -233,13 +233,17 @@ void TSettingsRules::AddFontName(const QString& FontName, QLineEdit* Field) {
 }
 
 void TSettingsRules::BrowseAlwaysBtnClick() {
-  if (FontDialog->exec() == QDialog::Accepted)
+  if (FontDialog->exec() == QDialog::Accepted) {
     AddFontName(FontNameForList(FontDialog->selectedFont().family()), F.EditAlwaysEmbed);
+    DisplayChanged();
+  }
 }
 
 void TSettingsRules::BrowseNeverBtnClick() {
-  if (FontDialog->exec() == QDialog::Accepted)
+  if (FontDialog->exec() == QDialog::Accepted) {
     AddFontName(FontNameForList(FontDialog->selectedFont().family()), F.EditNeverEmbed);
+    DisplayChanged();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -303,6 +307,28 @@ void TSettingsRules::Connect() {
     else
       NoSuchControl(Key);
   }
+
+  // Stored settings without a rule of their own (the resolution, the thresholds
+  // and font names, the System Folder, the Document page's boxes, the preset):
+  // a change must still be asked about at close, or it is lost. The printer is
+  // written at exit anyway.
+  for (const TSettingKey& Key : kSettingKeys) {
+    if (ResetsPreset(Key) || *Key.Control == '\0' || Key.Kind == TSettingKind::skPrinter) continue;
+    QWidget* Control = SettingControl(F, Key);
+    if (auto* Button = qobject_cast<QRadioButton*>(Control))
+      OnChosen(Button, &TSettingsRules::DisplayChanged);
+    else if (auto* Box = qobject_cast<QCheckBox*>(Control))
+      On(Box, &QCheckBox::toggled, &TSettingsRules::DisplayChanged);
+    else if (auto* List = qobject_cast<QComboBox*>(Control))
+      On(List, &QComboBox::activated, &TSettingsRules::DisplayChanged);
+    else if (auto* Spin = qobject_cast<QSpinBox*>(Control))
+      On(Spin, &QSpinBox::valueChanged, &TSettingsRules::DisplayChanged);
+    else if (auto* Edit = qobject_cast<QLineEdit*>(Control))
+      On(Edit, &QLineEdit::textEdited, &TSettingsRules::DisplayChanged);
+    else
+      NoSuchControl(Key);
+  }
+  On(F.EditConverterPath, &QLineEdit::textEdited, &TSettingsRules::DisplayChanged);
 
   // Rule S with an enabling rule.
   On(F.CBEncodeColor, &QCheckBox::toggled, &TSettingsRules::CBEncodeColorClick);

@@ -21,6 +21,10 @@ TStyleListEditor::TStyleListEditor(TFMain& Form) : F(Form) {}
 void TStyleListEditor::Connect() {
   F.LVStyles->viewport()->installEventFilter(this);
   QObject::connect(F.CBLevel, &QComboBox::activated, &F, Guarded(&F, [this] { CBLevelChange(); }));
+  // A tick or a level the user changes is a settings change; filling the rows is not.
+  QObject::connect(F.LVStyles, &QTreeWidget::itemChanged, &F, Guarded(&F, [this] {
+                     if (!FFilling) F.DisplayChanged();
+                   }));
   // The editor is the connections' context, so they end when it goes.
   QComboBox* Editor = F.CBLevel;
   auto HideEditor = [Editor] { Editor->hide(); };
@@ -36,6 +40,13 @@ void TStyleListEditor::ShowStyles(
     const std::vector<std::string>& HeadingNames, const std::vector<std::string>& AllStyleNames,
     const std::vector<std::pair<std::string, std::int32_t>>& OutlineStyles) {
   HideLevelEditor();
+  const bool WasFilling = FFilling;
+  FFilling = true;
+  struct TRestore {
+    bool& Flag;
+    bool Value;
+    ~TRestore() { Flag = Value; }
+  } Restore{FFilling, WasFilling};
   F.LVStyles->clear();
 
   // A style keeps the choice stored for its name (from the settings file or an

@@ -47,6 +47,7 @@ class TStyleListEditor final : public QObject {
 
   TFMain& F;
   QTreeWidgetItem* LevelEditRow = nullptr;  // row whose level CBLevel edits
+  bool FFilling = false;                    // ShowStyles is filling the rows
 };
 
 }  // namespace pq

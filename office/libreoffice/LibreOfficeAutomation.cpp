@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "office/libreoffice/LibreOfficeAutomation.h"
 
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -116,6 +118,16 @@ void TLibreOfficeAutomation::ExportPdf(TDocumentMode Mode, const std::string& Pd
     Reference<css::frame::XStorable> storable(state_->Active(Mode), UNO_QUERY_THROW);
     storable->storeToURL(U(FileUrl(PdfFile)),
                          Seq({Prop("FilterName", Any(OUString::createFromAscii(filter)))}));
+  });
+}
+
+std::vector<std::string> TLibreOfficeAutomation::UndoTitles(TDocumentMode Mode) {
+  Application(Mode);
+  return Remote(*state_, "The undo history cannot be read", [&] {
+    Reference<css::document::XUndoManagerSupplier> s(state_->Active(Mode), UNO_QUERY_THROW);
+    std::vector<std::string> titles;
+    for (const OUString& t : s->getUndoManager()->getAllUndoActionTitles()) titles.push_back(S(t));
+    return titles;
   });
 }
 

@@ -5,6 +5,7 @@
 // inside this folder's sources.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/OfficeAutomation.h"
 #include "office/libreoffice/LibreOfficeConnection.h"
@@ -48,6 +49,10 @@ class TLibreOfficeAutomation : public IOfficeAutomation {
   // LibreOffice's own PDF export of the mode's active document (benchmarks and
   // tests compare against it).
   void ExportPdf(TDocumentMode Mode, const std::string& PdfFile);
+
+  // The titles of the undo history of the mode's active document, the newest
+  // first (tests check that a run leaves it as the user had it).
+  std::vector<std::string> UndoTitles(TDocumentMode Mode);
 
   // Process id of the suite this object started; 0 when it attached to one
   // that was running.

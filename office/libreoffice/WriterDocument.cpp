@@ -12,7 +12,9 @@
 #include <com/sun/star/text/XDocumentIndex.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
@@ -29,6 +31,39 @@
 namespace pq::lo {
 
 namespace {
+
+// The suite prints only the selection when the user has one: for the time of a
+// print of the whole document (or of pages) the view's selection is collapsed
+// to its start, and afterwards it is as the user left it.
+class TSelectionSetAside {
+ public:
+  explicit TSelectionSetAside(const Reference<css::lang::XComponent>& Doc) {
+    Reference<css::frame::XModel> model(Doc, UNO_QUERY);
+    Reference<css::text::XTextViewCursorSupplier> s(
+        model.is() ? model->getCurrentController() : Reference<css::frame::XController>(),
+        UNO_QUERY);
+    if (!s.is()) return;
+    view_ = s->getViewCursor();
+    if (!view_.is() || view_->isCollapsed()) return;
+    start_ = view_->getText()->createTextCursorByRange(view_->getStart());
+    end_ = view_->getText()->createTextCursorByRange(view_->getEnd());
+    view_->collapseToStart();
+  }
+  ~TSelectionSetAside() {
+    if (!start_.is()) return;
+    try {
+      view_->gotoRange(Reference<css::text::XTextRange>(start_.get()), false);
+      view_->gotoRange(Reference<css::text::XTextRange>(end_.get()), true);
+    } catch (...) {
+    }
+  }
+  TSelectionSetAside(const TSelectionSetAside&) = delete;
+  TSelectionSetAside& operator=(const TSelectionSetAside&) = delete;
+
+ private:
+  Reference<css::text::XTextViewCursor> view_;
+  Reference<css::text::XTextCursor> start_, end_;
+};
 
 constexpr double kPointsPerHmm = 72.0 / 2540.0;
 
@@ -92,6 +127,7 @@ class TWriterDocument : public IWordDocument, public TLoDocument {
       // so the pages are named one by one.
       if (pageType == 1 || pageType == 2) pages = OddOrEven(pages, pageType == 1);
       if (!pages.empty()) o.push_back(Prop("Pages", Any(U(pages))));
+      const TSelectionSetAside aside(doc_);
       if (A.PrintToFile.value_or(false) && A.OutputFileName) {
         // All pages printed: each gets its own size back where the suite
         // printed it on turned paper.

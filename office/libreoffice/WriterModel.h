@@ -131,6 +131,8 @@ class TWriterModel {
   // answers the same. While screen updating is off the view cursor also
   // follows the selection only when the layout is read there; it shows the
   // selection again when screen updating comes back on.
+  // While it is off the document's undo history is locked as well: what the
+  // scans change and put back never reaches it.
   bool ScreenUpdating() const { return !quiet_; }
   void SetScreenUpdating(bool On);
 
@@ -320,9 +322,16 @@ class TWriterModel {
   // frames, in document order.
   void AddDocumentObjects();
 
+  void LockUndo(bool Lock);
+  // The view's selection as the user had it when screen updating went off.
+  void KeepUserSelection();
+  void RestoreUserSelection();
+
   Reference<css::lang::XComponent> doc_;
   Reference<css::awt::XWindow> hidden_;  // the window hidden while screen updating is off
   bool quiet_ = false;                   // screen updating off
+  bool undoLocked_ = false;              // our lock of the undo history, while quiet
+  Reference<css::text::XTextCursor> userStart_, userEnd_;  // the user's selection, while quiet
   std::shared_ptr<std::atomic<bool>> dirty_;
   Reference<css::util::XModifyListener> listener_;
   std::vector<std::unique_ptr<TStory>> stories_;

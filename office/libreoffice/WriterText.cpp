@@ -58,6 +58,11 @@ TWriterModel::TWriterModel(Reference<css::lang::XComponent> Doc)
 
 TWriterModel::~TWriterModel() {
   try {
+    // Never left locked: the user's later edits must be undoable.
+    LockUndo(false);
+  } catch (...) {
+  }
+  try {
     Reference<css::util::XModifyBroadcaster> b(doc_, UNO_QUERY);
     if (b.is()) b->removeModifyListener(listener_);
   } catch (...) {

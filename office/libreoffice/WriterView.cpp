@@ -3,6 +3,8 @@
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -16,16 +18,62 @@
 
 namespace pq::lo {
 
+void TWriterModel::LockUndo(bool Lock) {
+  // The scans change the document on the way and put it back (a table of
+  // contents gets links and loses them): none of it is the user's to undo.
+  if (Lock == undoLocked_) return;
+  Reference<css::document::XUndoManagerSupplier> s(doc_, UNO_QUERY);
+  if (!s.is()) return;
+  Reference<css::document::XUndoManager> undo = s->getUndoManager();
+  if (!undo.is()) return;
+  if (Lock)
+    undo->lock();
+  else
+    undo->unlock();
+  undoLocked_ = Lock;
+}
+
+void TWriterModel::KeepUserSelection() {
+  userStart_.clear();
+  userEnd_.clear();
+  Reference<css::frame::XModel> model(doc_, UNO_QUERY);
+  Reference<css::text::XTextViewCursorSupplier> s(
+      model.is() ? model->getCurrentController() : Reference<css::frame::XController>(), UNO_QUERY);
+  if (!s.is()) return;
+  Reference<css::text::XTextViewCursor> view = s->getViewCursor();
+  if (!view.is()) return;
+  userStart_ = view->getText()->createTextCursorByRange(view->getStart());
+  userEnd_ = view->getText()->createTextCursorByRange(view->getEnd());
+}
+
+void TWriterModel::RestoreUserSelection() {
+  if (!userStart_.is() || !userEnd_.is()) return;
+  Reference<css::text::XTextCursor> start = userStart_, end = userEnd_;
+  userStart_.clear();
+  userEnd_.clear();
+  View()->gotoRange(Reference<css::text::XTextRange>(start.get()), false);
+  view_->gotoRange(Reference<css::text::XTextRange>(end.get()), true);
+  // Where the view cursor stands is the user's again, not what this model showed.
+  ForgetView();
+}
+
 void TWriterModel::SetScreenUpdating(bool On) {
   if (On) {
     quiet_ = false;
-    if (selection_.Valid && !viewAtSelection_ && !stories_.empty())
+    LockUndo(false);
+    // The scans walk the text with the selection (the headings' Find, a text
+    // box's range): the user's own comes back.
+    if (userStart_.is())
+      RestoreUserSelection();
+    else if (selection_.Valid && !viewAtSelection_ && !stories_.empty())
       Show(*selection_.Story, selection_.Start, selection_.End);
     if (hidden_.is()) hidden_->setVisible(true);
     hidden_.clear();
     return;
   }
+  if (!quiet_) KeepUserSelection();
   quiet_ = true;
+  LockUndo(true);
   if (hidden_.is()) return;
   Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
   Reference<css::frame::XController> controller = model->getCurrentController();

@@ -185,7 +185,8 @@ TEST(LevelEditor, PressInLevelColumnEditsThatRowsLevel) {
   PickInOpenList(W->CBLevel, 4);
   EXPECT_EQ(List->topLevelItem(2)->text(1), QStringLiteral("5"));
   EXPECT_FALSE(W->CBLevel->isVisible());
-  EXPECT_FALSE(W->Modified);
+  // A stored choice: the close asks about it.
+  EXPECT_TRUE(W->Modified);
 }
 
 TEST(LevelEditor, PressElsewhereHidesItAndBelowTheRowsDoesNothing) {

@@ -87,7 +87,7 @@ TEST(MainWindow, TabsAndSettingsSubPagesInOrder) {
     W->PageControl->setCurrentWidget(W->TSSettings);
     W->PageControlConverter->setCurrentWidget(Button->parentWidget());
     QApplication::processEvents();
-    EXPECT_EQ(Button->text(), QStringLiteral("Default values"));
+    EXPECT_EQ(Button->text().remove(QLatin1Char('&')), QStringLiteral("Default values"));
     const QWidget* Page = Button->parentWidget();
     const QRect Box = Button->geometry();
     EXPECT_GT(Box.right(), Page->width() * 2 / 3) << Button->objectName().toStdString();
@@ -179,11 +179,13 @@ TEST(MainWindow, SpinFieldsHaveTheirRanges) {
 TEST(MainWindow, DesignStateOfTheControls) {
   TWindow W;
   EXPECT_EQ(W->LblStatus->text(), QStringLiteral("Ready."));
-  EXPECT_EQ(W->LblFileToConvert->text(), QStringLiteral("PostScript file to convert:"));
-  EXPECT_EQ(W->ConvertBtn->text(), QStringLiteral("Create PDF"));
+  EXPECT_EQ(W->LblFileToConvert->text().remove(QLatin1Char('&')),
+            QStringLiteral("PostScript file to convert:"));
+  EXPECT_EQ(W->ConvertBtn->text().remove(QLatin1Char('&')), QStringLiteral("Create PDF"));
   EXPECT_TRUE(W->ConvertBtn->isDefault());
   EXPECT_TRUE(W->CheckBox1->isChecked());
-  EXPECT_EQ(W->CheckBox1->text(), QStringLiteral("Close Pelquin Writer when done"));
+  EXPECT_EQ(W->CheckBox1->text().remove(QLatin1Char('&')),
+            QStringLiteral("Close Pelquin Writer when done"));
   EXPECT_TRUE(W->RBNoRect->isChecked());
   EXPECT_FALSE(W->GBLineStyle->isEnabled());
   EXPECT_TRUE(W->RBBookmarks->isChecked());
@@ -205,7 +207,7 @@ TEST(MainWindow, DesignStateOfTheControls) {
            W->CBMonoImageFilter, W->CBColorDownType, W->EditResolutionColor, W->EditColorImageDT,
            W->EditMonoImageDT})
     EXPECT_FALSE(Governed->isEnabled()) << Governed->objectName().toStdString();
-  EXPECT_EQ(W->FindBtn->text(), QStringLiteral("Find"));
+  EXPECT_EQ(W->FindBtn->text().remove(QLatin1Char('&')), QStringLiteral("Find"));
   EXPECT_EQ(W->BrowseBtn->text(), QStringLiteral("..."));
 }
 
@@ -258,7 +260,7 @@ TEST(MainWindow, MemoAndIncludeAnimationsNeverBecomeVisible) {
   EXPECT_EQ(W->BtnImage->pixmap().size(), QSize(17, 17));
 }
 
-TEST(MainWindow, AboutShowsOnlyProductAndVersion) {
+TEST(MainWindow, AboutShowsProductVersionAndLicence) {
   TWindow W;
   W->PageControl->setCurrentWidget(W->TSAbout);
   QApplication::processEvents();
@@ -266,11 +268,68 @@ TEST(MainWindow, AboutShowsOnlyProductAndVersion) {
   for (QWidget* Child : W->TSAbout->findChildren<QWidget*>())
     if (Child->isVisible())
       if (auto* Label = qobject_cast<QLabel*>(Child)) Shown << Label->text();
-  EXPECT_EQ(Shown, (QStringList{"Pelquin Writer", "Version 3.02"}));
+  EXPECT_EQ(Shown, (QStringList{"Pelquin Writer", "Version 3.02",
+                                "Free software under the GNU Affero General Public License,\n"
+                                "version 3 or later (AGPL-3.0-or-later)."}));
   EXPECT_EQ(W->LblProduct->font().pixelSize(), 32);
   EXPECT_TRUE(W->LblProduct->font().bold());
   EXPECT_EQ(W->LblVersion->font().pixelSize(), 13);
   EXPECT_EQ(W->LblVersion->palette().color(QPalette::WindowText), QColor(0, 0, 160));
+}
+
+// Every button and every label of a field can be reached with Alt and a letter,
+// one letter per page, also after a mode has changed the captions. Only a caption
+// all of whose letters the page's others hold goes without ("%", the third "at").
+TEST(MainWindow, EveryPagesControlsHaveTheirOwnMnemonics) {
+  TWindow W;
+  auto Check = [&](const char* When) {
+    for (QWidget* Page : {W->TSDocument, W->TSDisplay, W->TSBookmarks, W->TSPrinting, W->TSGeneral,
+                          W->TSCompression, W->TSFonts, W->TSColor, W->TSAdvanced, W->TSOptions}) {
+      std::vector<std::pair<QWidget*, QString>> Captions;
+      for (QAbstractButton* B : Page->findChildren<QAbstractButton*>())
+        if (qobject_cast<QToolButton*>(B) == nullptr && !B->isHidden())
+          Captions.emplace_back(B, B->text());
+      for (QLabel* L : Page->findChildren<QLabel*>())
+        if (L->buddy() != nullptr && !L->isHidden()) Captions.emplace_back(L, L->text());
+      QSet<QChar> Seen;
+      std::vector<QString> Without;
+      for (const auto& [Control, Text] : Captions) {
+        const qsizetype At = Text.indexOf(QLatin1Char('&'));
+        if (At < 0 || At + 1 >= Text.size()) {
+          Without.push_back(Text);
+          continue;
+        }
+        EXPECT_FALSE(Seen.contains(Text[At + 1].toLower()))
+            << When << ": " << Page->objectName().toStdString() << " " << Text.toStdString();
+        Seen.insert(Text[At + 1].toLower());
+      }
+      for (const QString& Text : Without)
+        for (const QChar C : Text)
+          EXPECT_TRUE(!C.isLetterOrNumber() || Seen.contains(C.toLower()))
+              << When << ": " << Text.toStdString() << " could have '" << QString(C).toStdString()
+              << "'";
+    }
+  };
+  Check("at start");
+  W->SetPostScriptMode();
+  Check("PostScript mode");
+}
+
+// On a dark desktop theme the dark blue could not be read.
+TEST(MainWindow, AboutIsReadableOnADarkPalette) {
+  const QPalette Before = QApplication::palette();
+  QPalette Dark = Before;
+  Dark.setColor(QPalette::Window, QColor(30, 30, 30));
+  Dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  QApplication::setPalette(Dark);
+  {
+    TWindow W;
+    const QColor Back = W->TSAbout->palette().color(QPalette::Window);
+    for (QLabel* Label : {W->LblProduct, W->LblVersion, W->LblLicense})
+      EXPECT_GT(Label->palette().color(QPalette::WindowText).lightness() - Back.lightness(), 100)
+          << Label->objectName().toStdString();
+  }
+  QApplication::setPalette(Before);
 }
 
 // Pictures of every page for a look by eye.

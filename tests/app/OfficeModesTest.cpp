@@ -137,7 +137,7 @@ TEST_F(OfficeModes, EachToolbarCommandAttachesAndShowsItsModesColumn) {
     QApplication::processEvents();
     const std::string Name = C.Label;
     EXPECT_EQ(F().DocumentMode, C.Mode) << Name;
-    EXPECT_EQ(F().LblFileToConvert->text().toStdString(), C.Label);
+    EXPECT_EQ(F().LblFileToConvert->text().remove(QLatin1Char('&')).toStdString(), C.Label);
     EXPECT_TRUE(TabVisible(F().TSDisplay)) << Name;
     EXPECT_EQ(TabVisible(F().TSBookmarks), C.Bookmarks) << Name;
     EXPECT_TRUE(TabEnabled(F().TSPrinting)) << Name;
@@ -146,8 +146,8 @@ TEST_F(OfficeModes, EachToolbarCommandAttachesAndShowsItsModesColumn) {
     EXPECT_TRUE(F().CBBookmarks->isEnabled() && F().CBIncDocInfo->isEnabled() &&
                 F().CBDeletePS->isEnabled())
         << Name;
-    EXPECT_EQ(F().RBCurrent->text().toStdString(), C.Current);
-    EXPECT_EQ(F().RBPages->text().toStdString(), C.Pages);
+    EXPECT_EQ(F().RBCurrent->text().remove(QLatin1Char('&')).toStdString(), C.Current);
+    EXPECT_EQ(F().RBPages->text().remove(QLatin1Char('&')).toStdString(), C.Pages);
     ASSERT_EQ(F().CBPrintWhat->count(), static_cast<int>(C.PrintWhat.size())) << Name;
     for (int I = 0; I < F().CBPrintWhat->count(); ++I)
       EXPECT_EQ(F().CBPrintWhat->itemText(I).toStdString(),
@@ -176,7 +176,8 @@ TEST_F(OfficeModes, AttachingWithoutTheSuiteStaysInPostScriptModeWithoutAMessage
     F().ExcelCmd->trigger();
     QApplication::processEvents();
     EXPECT_EQ(F().DocumentMode, TDocumentMode::dmPostScript) << WithSuite;
-    EXPECT_EQ(F().LblFileToConvert->text(), QStringLiteral("PostScript file to convert:"));
+    EXPECT_EQ(F().LblFileToConvert->text().remove(QLatin1Char('&')),
+              QStringLiteral("PostScript file to convert:"));
     EXPECT_FALSE(TabEnabled(F().TSPrinting));
     EXPECT_TRUE(F().EditFileToConvert->text().isEmpty());
     EXPECT_TRUE(Boxes.empty()) << Boxes.front();

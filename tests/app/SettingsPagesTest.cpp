@@ -45,7 +45,7 @@ void ChooseOn(TFMain* W, QComboBox* List, const QString& Text) {
 
 void ChoosePreset(TFMain* W, const QString& Preset) { ChooseOn(W, W->CBConfiguration, Preset); }
 
-TEST(Presets, PressGivesItsValuesAndMarksNothingModified) {
+TEST(Presets, PressGivesItsValuesAndMarksThemModified) {
   TWindow W;
   ChoosePreset(W.Main.get(), "Press");
   EXPECT_EQ(Chosen(W->CBConfiguration), "Press");
@@ -60,7 +60,8 @@ TEST(Presets, PressGivesItsValuesAndMarksNothingModified) {
   EXPECT_TRUE(W->RBUnchanged->isChecked());
   EXPECT_TRUE(W->CBOverprint->isChecked());
   EXPECT_TRUE(W->CBJobTicket->isChecked());
-  EXPECT_FALSE(W->Modified);
+  // The preset is a stored setting: the close asks about it.
+  EXPECT_TRUE(W->Modified);
   EXPECT_FALSE(W->ApplyingDefaults);
 }
 
@@ -137,7 +138,6 @@ TEST(Presets, EveryPresetSetsItsColumn) {
     EXPECT_EQ(Chosen(W->CBColorModel), "RGB");
     EXPECT_TRUE(W->CBDSCComments->isChecked());
     EXPECT_TRUE(W->CBAutoEPS->isEnabled());
-    EXPECT_FALSE(W->Modified);
   }
 }
 
@@ -152,7 +152,7 @@ TEST(Presets, CustomChangesNothing) {
   ChoosePreset(W.Main.get(), "Custom");
   EXPECT_EQ(W->EditResolution->value(), 1200);
   EXPECT_EQ(Chosen(W->CBAutoRotation), "None");
-  EXPECT_FALSE(W->Modified);
+  EXPECT_TRUE(W->Modified) << "the stored preset is Custom now";
 }
 
 TEST(DefaultValues, FontsUnderScreenUnticksEmbedAllAndGivesCustom) {
@@ -172,6 +172,7 @@ TEST(DefaultValues, FontsUnderScreenUnticksEmbedAllAndGivesCustom) {
 TEST(DefaultValues, NothingChangedKeepsThePresetButCompressionAndAdvancedGiveCustom) {
   TWindow W;
   ChoosePreset(W.Main.get(), "Screen");
+  W->Modified = false;
   for (QPushButton* Button : {W->DefaultGeneralBtn, W->DefaultFontsBtn, W->DefaultColorBtn}) {
     ClickOn(W.Main.get(), Button);
     EXPECT_EQ(Chosen(W->CBConfiguration), "Screen") << Button->objectName().toStdString();
@@ -202,22 +203,33 @@ TEST(DefaultValues, ReadThePresetChosenAtThatMoment) {
   EXPECT_FALSE(W->CBASCII85Encode->isChecked());
 }
 
-TEST(ChangeTracking, UntrackedFieldsLeavePresetAndModifiedAlone) {
+// Fields without a rule of their own keep the preset, but their changes are
+// stored settings: the close must ask about them.
+TEST(ChangeTracking, UntrackedFieldsLeaveThePresetButMarkModified) {
   TWindow W;
   // "Screen" downsamples, so the threshold fields are enabled.
   ChoosePreset(W.Main.get(), "Screen");
-  for (QLineEdit* Field : {W->EditColorImageDT, W->EditAlwaysEmbed, W->EditNeverEmbed}) {
+  for (QLineEdit* Field :
+       {W->EditColorImageDT, W->EditAlwaysEmbed, W->EditNeverEmbed, W->EditConverterPath}) {
+    W->Modified = false;
     ShowPageOf(W.Main.get(), Field);
     ASSERT_TRUE(Field->isEnabled()) << Field->objectName().toStdString();
     Field->setFocus();
     QTest::keyClicks(Field, QStringLiteral("12"));
     EXPECT_TRUE(Field->text().endsWith(QStringLiteral("12")));
+    EXPECT_TRUE(W->Modified) << Field->objectName().toStdString();
   }
+  for (QCheckBox* Box : {W->CBLinks, W->CBBookmarks, W->CBIncDocInfo}) {
+    W->Modified = false;
+    ClickOn(W.Main.get(), Box);
+    EXPECT_TRUE(W->Modified) << Box->objectName().toStdString();
+  }
+  W->Modified = false;
   ShowPageOf(W.Main.get(), W->EditResolution);
   TypeValue(W->EditResolution, 700);
   EXPECT_EQ(W->EditResolution->value(), 700);
   EXPECT_EQ(Chosen(W->CBConfiguration), "Screen");
-  EXPECT_FALSE(W->Modified);
+  EXPECT_TRUE(W->Modified);
 }
 
 TEST(ChangeTracking, SettingsRuleFromEachKindOfControl) {
@@ -278,6 +290,7 @@ TEST(ChangeTracking, DisplayRuleMarksModifiedButKeepsThePreset) {
 TEST(ChangeTracking, SilentWhileApplyingDefaultsAndForListChoicesByProgram) {
   TWindow W;
   ChoosePreset(W.Main.get(), "Screen");
+  W->Modified = false;
   W->ApplyingDefaults = true;
   W->CBHalfTone->setChecked(true);
   W->RBDashed->setChecked(true);
@@ -400,7 +413,7 @@ TEST(FontPicker, NamesAreAddedWithoutSpacesAfterAComma) {
   }
 }
 
-TEST(FontPicker, BrowseButtonAppendsTheChosenFontAndTracksNothing) {
+TEST(FontPicker, BrowseButtonAppendsTheChosenFontAndMarksModified) {
   TWindow W;
   ChoosePreset(W.Main.get(), "Screen");
   W->EditNeverEmbed->setText(QStringLiteral("Arial"));
@@ -412,6 +425,8 @@ TEST(FontPicker, BrowseButtonAppendsTheChosenFontAndTracksNothing) {
   });
   ClickOn(W.Main.get(), W->BrowseNeverBtn);
   EXPECT_EQ(W->EditNeverEmbed->text(), QStringLiteral("Arial,DejaVuSerif"));
+  EXPECT_TRUE(W->Modified);
+  W->Modified = false;
   // Cancelling leaves the field as it was.
   OnNextModal([](QWidget* Modal) { qobject_cast<QDialog*>(Modal)->reject(); });
   ClickOn(W.Main.get(), W->BrowseAlwaysBtn);

@@ -18,6 +18,8 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +43,7 @@
 #include "platform/SystemInfo.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
+#include "tests/app/WindowTestSupport.h"
 
 namespace fs = std::filesystem;
 using pq::TMsgAnswer;
@@ -141,7 +144,7 @@ TEST_F(WindowWorkflow, StartUpFillsTheWindow) {
   EXPECT_FALSE(form->ApplyingDefaults);
   EXPECT_TRUE(form->GhostscriptFound) << "the system's Ghostscript";
   EXPECT_TRUE(form->ConvertBtn->isEnabled());
-  EXPECT_EQ(form->LblFileToConvert->text(), "PostScript file to convert:");
+  EXPECT_EQ(form->LblFileToConvert->text().remove(QLatin1Char('&')), "PostScript file to convert:");
   // At exit only the printer is written, "Pelquin Writer" when none is chosen.
   form->FormDestroy();
   EXPECT_EQ(ReadAll(dir / "PDF" / "pelquin.ini"),
@@ -491,18 +494,87 @@ TEST_F(WindowWorkflow, ClosingDuringARunAsksAndStopsItOnYes) {
     EXPECT_EQ(e.path().filename().string().rfind(".pqpart", 0), std::string::npos) << e.path();
 }
 
+// A stop question nobody answered is taken away when the run ends: it must not
+// stay over the window (and the viewer) asking about a run that is over.
+TEST_F(WindowWorkflow, AnUnansweredStopQuestionGoesWhenTheRunEnds) {
+  Start();
+  const fs::path ps = dir / "slow.ps", pdf = dir / "slow.pdf";
+  WriteSlowJob(ps);
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  // A real box this time, left open.
+  pq::SetMessageBoxHook(nullptr);
+  QPointer<QMessageBox> asked;
+  QTimer::singleShot(300, [&] {
+    form->close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) asked = box;
+  });
+  EXPECT_TRUE(form->CreatePDF(ps.string(), true));
+  ASSERT_FALSE(asked.isNull()) << "the question was shown during the run";
+  EXPECT_TRUE(asked->text().startsWith(QStringLiteral("A PDF is still being created.")));
+  QApplication::processEvents();
+  EXPECT_TRUE(asked.isNull() || !asked->isVisible());
+  QTRY_VERIFY(asked.isNull());
+  EXPECT_TRUE(form->isVisible()) << "no answer: the window stays";
+  EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(form->LblStatus->text(), QStringLiteral("Ready."));
+  // The window closes as ever now that nothing runs.
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(WindowWorkflow, ClosePromptNamesTheSettingsFile) {
   Start();
+  // No settings file opened: the question names the default settings file.
+  const std::string defaults = (dir / "PDF" / "pelquin.ini").string();
   form->Modified = true;
   form->SettingsFileName.clear();
   answers = {TMsgAnswer::maCancel};
   form->close();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkYesNoCancel, std::string("Save changes to ?")));
+  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkYesNoCancel, "Save changes to " + defaults + "?"));
   EXPECT_TRUE(form->isVisible()) << "Cancel keeps the window";
+  // An opened file is the one named.
+  boxes.clear();
+  form->SettingsFileName = (dir / "mine.cfg").string();
+  answers = {TMsgAnswer::maCancel};
+  form->close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "Save changes to " + (dir / "mine.cfg").string() + "?");
   answers = {TMsgAnswer::maNo};
   form->close();
   EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(fs::exists(dir / "mine.cfg")) << "No saves nothing";
+}
+
+// The resolution and the bookmark styles have no rule of their own on the pages:
+// their changes were lost at close without a question.
+TEST_F(WindowWorkflow, ChangedResolutionAndStylesAreAskedAboutAndSaved) {
+  Start();
+  form->ShowStyles({"Heading 1", "Heading 2"}, {});
+  EXPECT_FALSE(form->Modified) << "filling the style list changes no setting";
+  form->PageControl->setCurrentWidget(form->TSSettings);
+  pq::test::TypeValue(form->EditResolution, 600);
+  EXPECT_TRUE(form->Modified);
+  EXPECT_EQ(form->CBConfiguration->currentIndex(), 1) << "the preset stays";
+  form->Modified = false;
+  form->PageControl->setCurrentWidget(form->TSBookmarks);
+  form->LVStyles->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+  EXPECT_TRUE(form->Modified);
+
+  const std::string defaults = (dir / "PDF" / "pelquin.ini").string();
+  answers = {TMsgAnswer::maYes};
+  form->close();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], std::make_pair(TMsgKind::mkYesNoCancel, "Save changes to " + defaults + "?"));
+  EXPECT_FALSE(form->isVisible());
+  form->FormDestroy();
+  const std::string ini = ReadAll(defaults);
+  EXPECT_NE(ini.find("Resolution=600"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Name_1=Heading 2"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Checked_1=0"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Checked_0=1"), std::string::npos) << ini;
 }
 
 TEST_F(WindowWorkflow, FirstRunClosesTheWindowAndWritesTheDefaultsWithTheVersion) {
@@ -521,6 +593,24 @@ TEST_F(WindowWorkflow, FirstRunClosesTheWindowAndWritesTheDefaultsWithTheVersion
   const std::string ini = ReadAll(dir / "PDF" / "pelquin.ini");
   EXPECT_NE(ini.find("Version=3.02"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Configuration=1"), std::string::npos) << ini;
+}
+
+// At a desktop the first start does not end with the window gone and nothing
+// said: its last step says that the program is set up and how to start it.
+TEST_F(WindowWorkflow, FirstRunAtADesktopSaysHowToStartTheProgram) {
+  std::ofstream(dir / "PDF" / "pelquin.ini") << "[Initialize]\r\nVersion=3.01\r\n";
+  pq::TWindowServices s = Services();
+  s.CommandLineArguments = std::vector<std::string>{};
+  s.InstallComponentsStep = [] {};
+  s.DisplayPresent = true;
+  form = std::make_unique<pq::TFMain>(std::move(s));
+  form->FormCreate();
+  form->show();
+  QTRY_VERIFY(!form->isVisible());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, TMsgKind::mkInformation);
+  EXPECT_EQ(boxes[0].second.rfind("Pelquin Writer is set up.", 0), 0u) << boxes[0].second;
+  EXPECT_NE(boxes[0].second.find("pelquin FILE..."), std::string::npos) << boxes[0].second;
 }
 
 // Answers the next modal file dialog with a name, as a user typing it would.
@@ -580,7 +670,7 @@ TEST_F(WindowWorkflow, BrowsingForAFileChoosesTheModeAndNamesThePdf) {
   std::ofstream(rtf) << "{\\rtf1}";
   EXPECT_FALSE(form->OpenDocument(rtf.string()));
   EXPECT_EQ(form->DocumentMode, pq::TDocumentMode::dmPostScript);
-  EXPECT_EQ(form->LblFileToConvert->text(), "PostScript file to convert:");
+  EXPECT_EQ(form->LblFileToConvert->text().remove(QLatin1Char('&')), "PostScript file to convert:");
 
   ChooseInNextDialog((dir / "new name.pdf").string());
   QTest::mouseClick(form->BrowsePDFBtn, Qt::LeftButton);
@@ -679,6 +769,27 @@ TEST_F(WindowWorkflow, TypingTheInputNameNamesThePdfWhenEditingEnds) {
 
 // The target is looked at before any work: a missing name takes the input's, a
 // target that cannot be written is said at once and nothing is started.
+// Enter in a file field is "Create PDF", with the PDF named after the typed input.
+TEST_F(WindowWorkflow, EnterInAFileFieldCreatesThePdf) {
+  Start();
+  const fs::path ps = Sample("typed.ps");
+  form->CheckBox1->setChecked(false);
+  form->EditPDFFile->clear();
+  form->EditFileToConvert->setFocus();
+  QTest::keyClicks(form->EditFileToConvert, QString::fromStdString(ps.string()));
+  QTest::keyClick(form->EditFileToConvert, Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(dir / "typed.pdf") && form->ConvertBtn->isEnabled(), 20000);
+  EXPECT_EQ(ReadAll(dir / "typed.pdf").substr(0, 5), "%PDF-");
+  EXPECT_TRUE(boxes.empty());
+
+  // In the PDF field too; the answer to the overwrite question is No here.
+  answers = {TMsgAnswer::maNo};
+  form->EditPDFFile->setFocus();
+  QTest::keyClick(form->EditPDFFile, Qt::Key_Return);
+  QTRY_COMPARE(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].second.find("already exists."), std::string::npos) << boxes[0].second;
+}
+
 TEST_F(WindowWorkflow, ThePdfTargetIsCheckedBeforeTheRunStarts) {
   facts.version = pq::platform::OsVersionInfo{4, 10, (10u << 16) | 2222u, 1, " A"};
   InstantBatch batch;  // every conversion that starts is recorded here

@@ -739,6 +739,31 @@ TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
+// The scans change the user's document on the way (a table of contents gets its
+// links and loses them again): none of that may reach its undo history.
+TEST_F(PelquinOffice, AnOpenDocumentKeepsItsUndoHistory) {
+  const std::string doc = Write("undo.fodt", test::ReportSample(nullptr, true));
+  auto user_ = ProgramWith(doc);
+  lo::TLibreOfficeAutomation& user = *user_;
+  auto document = user.ActiveWordDocument();
+  document->Range(0, 0)->SetText("Draft ");
+  const std::vector<std::string> before = user.UndoTitles(TDocumentMode::dmWord);
+  ASSERT_FALSE(before.empty()) << "the user's edit is in the history";
+  document->Range(2, 9)->Select();
+
+  const TResult r = Pelquin({"/links", "/bookmarks", doc});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(user.UndoTitles(TDocumentMode::dmWord), before);
+  // The whole document is printed, not the selection, which stays as it was.
+  const std::string text = Text(Work("undo.pdf"));
+  EXPECT_NE(text.find("Draft"), std::string::npos) << "printed as it stands";
+  EXPECT_NE(text.find("Preface"), std::string::npos) << text.substr(0, 200);
+  auto selection = user.WordSelection();
+  EXPECT_EQ(selection->Start(), 2);
+  EXPECT_EQ(selection->End(), 9);
+  user.Disconnect(TDocumentMode::dmWord, true);
+}
+
 // An open document without changes that its file has overtaken is read anew.
 TEST_F(PelquinOffice, AnOpenDocumentOlderThanItsFileIsReadAnew) {
   const std::string doc = Write("moved.fodt", Tagged(test::WriterSample(1), "efficient", "before"));
