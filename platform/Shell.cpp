@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <thread>
 
 namespace pq::platform {
@@ -40,7 +41,20 @@ std::string ShellOpen(const std::string& FileName) {
   if (rc != 0)
     return "No PDF viewer was found to open " + FileName +
            ": xdg-open could not be started: " + std::strerror(rc);
-  // Reap it in the background so that no zombie stays; the caller never waits.
+  // xdg-open says at once when no application takes the file (exit status 3
+  // or 4); one that opens it ends soon or stays with the viewer. Waited for
+  // only that long.
+  constexpr int kAnswerMs = 1500, kPollMs = 20;
+  for (int waited = 0; waited < kAnswerMs; waited += kPollMs) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+      return "No PDF viewer is set up to open " + FileName + " (xdg-open found no application " +
+             "for it, exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    if (r == pid || (r < 0 && errno != EINTR)) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+  }
+  // Reap it in the background so that no zombie stays.
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return {};
 }

@@ -418,6 +418,17 @@ TEST_F(ConverterRun, MissingViewerIsSaidAndThePdfIsKept) {
                        ": xdg-open is not installed (Debian package xdg-utils)");
   EXPECT_TRUE(quiet);
   EXPECT_EQ(c_.ViewerProblem(), "");
+
+  // An xdg-open that finds no application for PDF files (its status 3): said too.
+  WriteAll(empty / "xdg-open", "#!/bin/sh\nexit 3\n");
+  fs::permissions(empty / "xdg-open", fs::perms::owner_all);
+  ::setenv("PATH", empty.c_str(), 1);
+  c_.SetExecuteViewer(true);
+  const bool unset = c_.Execute();
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_TRUE(unset) << c_.LastError();
+  EXPECT_EQ(c_.ViewerProblem(), "No PDF viewer is set up to open " + c_.PDFFileName() +
+                                    " (xdg-open found no application for it, exit status 3)");
 }
 
 }  // namespace
