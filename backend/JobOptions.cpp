@@ -157,7 +157,9 @@ std::vector<std::string> ConversionArguments(std::string_view Copies, std::strin
     for (const char* name : kLayoutOptions) {
       const std::string value = JobOption(Options, name);
       if (!LayoutValue(value)) continue;
-      layout += (layout.empty() ? "" : " ") + std::string(name) + "=" + value;
+      // Appended piece by piece: GCC 12 at -O3 takes "..." + string for an overlapping copy.
+      if (!layout.empty()) layout += ' ';
+      layout.append(name).append("=").append(value);
     }
     args.insert(args.end(), {"--layout", layout});
   }

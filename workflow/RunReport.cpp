@@ -75,7 +75,9 @@ std::string GhostscriptReason(const std::string& Text) {
     Line = Line.substr(0, Line.find('\n'));
     const std::size_t NameEnd = Line.find_first_of(" \t");
     const std::string_view Name = Line.substr(0, NameEnd);
-    std::string Reason = "/" + std::string(Name);
+    // Built by appending: GCC 12 at -O3 takes "/" + string for an overlapping copy.
+    std::string Reason(1, '/');
+    Reason.append(Name);
     if (NameEnd != std::string_view::npos) {
       std::string_view Rest = Trimmed(Line.substr(NameEnd));
       if (Rest.substr(0, 3) == "in ") Rest = Trimmed(Rest.substr(3));

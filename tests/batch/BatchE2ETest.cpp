@@ -169,12 +169,18 @@ TEST_F(BatchTest, TerminationEndsEveryRunAndKeepsOlderPdfs) {
 
 namespace {
 
+// "fN.ext", appended piece by piece: GCC 12 at -O3 takes "f" + string for an
+// overlapping copy.
+std::string Numbered(int N, const char* Ext) {
+  return std::string("f").append(std::to_string(N)).append(Ext);
+}
+
 // More runs asked for than the limits on open files and processes allow: the
 // batch runs as many as fit, says so once, and every file gets its PDF.
 TEST_F(BatchTest, MoreRunsThanTheLimitsAllowAreCutNotFailed) {
   std::vector<std::string> args{"--jobs", "99999"};
   for (int i = 0; i < 200; ++i) {
-    const std::string name = "f" + std::to_string(i) + ".ps";
+    const std::string name = Numbered(i, ".ps");
     world.Sample("hello.ps", world.work / name);
     args.push_back(name);
   }
@@ -185,8 +191,7 @@ TEST_F(BatchTest, MoreRunsThanTheLimitsAllowAreCutNotFailed) {
   // That line and the summary, nothing else.
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   EXPECT_NE(r.err.find("\npelquin: 200 PDFs made\n"), std::string::npos) << r.err;
-  for (int i = 0; i < 200; ++i)
-    EXPECT_TRUE(fs::exists(world.work / ("f" + std::to_string(i) + ".pdf"))) << i;
+  for (int i = 0; i < 200; ++i) EXPECT_TRUE(fs::exists(world.work / Numbered(i, ".pdf"))) << i;
   EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());
 }
 

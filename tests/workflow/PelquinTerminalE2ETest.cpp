@@ -51,7 +51,10 @@ class PelquinTerminal : public ::testing::Test, public pq::test::TPelquinCase {
   // The run on a pseudo-terminal: what it wrote there (line ends as "\r\n").
   TRunResult OnTerminal(const std::vector<std::string>& Args) {
     std::string Line;
-    for (const std::string& Word : Argv(Args)) Line += (Line.empty() ? "" : " ") + Quoted(Word);
+    for (const std::string& Word : Argv(Args)) {
+      if (!Line.empty()) Line += ' ';
+      Line += Quoted(Word);
+    }
     GiveAway();
     const fs::path Out = Root() / "tty.txt", Err = Root() / "tty-err.txt";
     TRunResult R;
