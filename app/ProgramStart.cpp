@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cctype>
 #include <iostream>
 
 #include "app/ConversionRun.h"
@@ -109,6 +110,15 @@ void TProgramStart::FormShow() {
   F.RefreshFromOffice();
   FFlow.ReportGhostscript(F.GhostscriptFound);
   if (FFlow.FirstRun()) QTimer::singleShot(0, &F, [&Form = F] { Form.close(); });
+  // A mistyped name left the window empty: its status line says which words
+  // named nothing (pelquin said it on standard error before starting it).
+  if (!Status && !FFlow.UnusedArguments().empty()) {
+    std::string Text = UnusedArgumentsMessage(FFlow.UnusedArguments());
+    if (Text.rfind("pelquin: ", 0) == 0) Text.erase(0, 9);
+    if (!Text.empty())
+      Text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Text[0])));
+    F.LblStatus->setText(QString::fromStdString(Text));
+  }
   F.ApplyingDefaults = false;
 }
 

@@ -128,7 +128,12 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
   FMode = TDocumentMode::dmPostScript;
 
   const std::optional<int> Status = FFlow.Decide(Args, FServices.HasDisplay);
-  if (!Status) return std::nullopt;
+  if (!Status) {
+    // The window that takes over shows them in its status line; the terminal
+    // learns of a mistyped name here, before the window starts.
+    if (!FFlow.UnusedArguments().empty()) Print(UnusedArgumentsMessage(FFlow.UnusedArguments()));
+    return std::nullopt;
+  }
   FFlow.ReportGhostscript(GhostscriptFound);
   // The settings written at exit do not change what the conversions achieved.
   try {
