@@ -180,7 +180,8 @@ void SendNotice(const TNotice& Notice) {
   if (Open) Spawn({"xdg-open", Notice.OpenFile}, false);
 }
 
-void StartDetached(const std::string& Program, const std::vector<std::string>& Arguments) {
+void StartDetached(const std::string& Program, const std::vector<std::string>& Arguments,
+                   const std::vector<std::string>& Extra) {
   std::vector<std::string> All{Program};
   All.insert(All.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> argv;
@@ -204,7 +205,11 @@ void StartDetached(const std::string& Program, const std::vector<std::string>& A
   posix_spawnattr_setflags(&attr,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  std::vector<char*> envp;
+  for (const std::string& e : Extra) envp.push_back(const_cast<char*>(e.c_str()));
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
 }

@@ -31,9 +31,11 @@ std::string VariantString(const std::string& Text);
 void SendNotice(const TNotice& Notice);
 
 // Starts Program with Arguments (without its name) in a session of its own,
-// its standard streams on /dev/null, and returns at once; nobody waits for it.
-// Safe in a process with threads (posix_spawn).
-void StartDetached(const std::string& Program, const std::vector<std::string>& Arguments);
+// its standard streams on /dev/null, with this process's environment and Extra
+// ("NAME=value") in front, and returns at once; nobody waits for it. Safe in a
+// process with threads (posix_spawn).
+void StartDetached(const std::string& Program, const std::vector<std::string>& Arguments,
+                   const std::vector<std::string>& Extra = {});
 
 // A run was started from the desktop (a file manager's "Open with", an
 // application's button): none of standard input, output and error is a

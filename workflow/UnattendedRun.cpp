@@ -30,6 +30,40 @@ namespace {
 // Closing a document after its conversion may take this long, whatever the
 // time limit of the conversion.
 constexpr int kCloseSeconds = 60;
+
+// Ghostscript's error in one line ("Ghostscript: Error: /undefined in foo"),
+// else its last message; empty when it said nothing.
+std::string GhostscriptReason(const std::vector<std::string>& Messages) {
+  std::string All;
+  for (const std::string& Message : Messages) All += Message;
+  std::size_t From = All.find("Error: ");
+  std::size_t To = From == std::string::npos ? std::string::npos : All.find("\n\n", From);
+  if (From == std::string::npos) {
+    // The last line that is not blank.
+    To = All.find_last_not_of(" \t\r\n");
+    if (To == std::string::npos) return {};
+    ++To;
+    From = All.rfind('\n', To - 1);
+    From = From == std::string::npos ? 0 : From + 1;
+  }
+  std::string Line;
+  for (char C : All.substr(From, To == std::string::npos ? std::string::npos : To - From)) {
+    const bool Blank = C == ' ' || C == '\t' || C == '\r' || C == '\n';
+    if (!Blank)
+      Line += C;
+    else if (!Line.empty() && Line.back() != ' ')
+      Line += ' ';
+  }
+  while (!Line.empty() && Line.back() == ' ') Line.pop_back();
+  if (Line.size() > 200) Line.resize(200);
+  return Line.empty() ? std::string() : "Ghostscript: " + Line;
+}
+
+// The line that says most why no PDF was made.
+std::string ReasonFromMessages(const std::vector<std::string>& Messages) {
+  const std::string Why = GhostscriptReason(Messages);
+  return Why.empty() ? "Ghostscript made no PDF" : Why;
+}
 }  // namespace
 
 TUnattendedServices::TUnattendedServices()
@@ -75,6 +109,12 @@ TUnattendedRun::~TUnattendedRun() {
 }
 
 void TUnattendedRun::Print(const std::string& Text) {
+  std::size_t End = Text.find_last_not_of("\n");
+  if (End != std::string::npos) {
+    const std::size_t Begin = Text.rfind('\n', End);
+    FLastLine = Text.substr(Begin == std::string::npos ? 0 : Begin + 1,
+                            End - (Begin == std::string::npos ? 0 : Begin + 1) + 1);
+  }
   FErrors << Text;
   if (Text.empty() || Text.back() != '\n') FErrors << '\n';
   FErrors.flush();
@@ -285,9 +325,22 @@ void TUnattendedRun::ReadUnattendedKeys(const std::string& FileName) {
 
 TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
   const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
-  if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
-  return ConvertPostScript(FileName,
-                           std::filesystem::path(FileName).replace_extension(".pdf").string());
+  const std::string PDFFile = std::filesystem::path(FileName).replace_extension(".pdf").string();
+  FLastLine.clear();
+  const TFileOutcome Outcome = Kind != TDocumentMode::dmPostScript
+                                   ? ConvertOfficeFile(FileName, Kind)
+                                   : ConvertPostScript(FileName, PDFFile);
+  TNamedFileResult Result{FileName, PDFFile, Outcome.Produced, {}};
+  if (!Outcome.Produced) {
+    // Ghostscript's error says more than "could not convert".
+    const std::string Ghostscript = GhostscriptReason(Outcome.Messages);
+    Result.Why = Ghostscript.find("Error: ") != std::string::npos || FLastLine.empty()
+                     ? ReasonFromMessages(Outcome.Messages)
+                     : FLastLine;
+    if (Result.Why.rfind("pelquin: ", 0) == 0) Result.Why.erase(0, 9);
+  }
+  FResults.push_back(std::move(Result));
+  return Outcome;
 }
 
 TFileOutcome TUnattendedRun::ConvertPostScript(const std::string& FileName,
@@ -336,13 +389,7 @@ int TUnattendedRun::RunPrintJob(const std::string& Document, const std::string& 
   }
   const TFileOutcome Outcome = ConvertPostScript(Job, Pdf);
   if (Outcome.Produced) return 0;
-  // The line that says most: Ghostscript's error, else its last message.
-  std::string Why = "Ghostscript made no PDF";
-  for (auto It = Outcome.Messages.rbegin(); It != Outcome.Messages.rend(); ++It)
-    if (!It->empty() &&
-        (Why == "Ghostscript made no PDF" || It->find("Error") != std::string::npos))
-      Why = "Ghostscript: " + It->substr(0, It->find('\n'));
-  Print("pelquin: " + Why);
+  Print("pelquin: " + ReasonFromMessages(Outcome.Messages));
   return 1;
 }
 

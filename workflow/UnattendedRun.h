@@ -45,6 +45,14 @@ struct TUnattendedServices {
   TOfficeFactory Office;
 };
 
+// What became of one named file: its PDF, or why none was made.
+struct TNamedFileResult {
+  std::string Document;
+  std::string Pdf;
+  bool Produced = false;
+  std::string Why;  // one line, without the program's prefix
+};
+
 class TUnattendedRun final : private IStartHost {
  public:
   // Messages, and the texts of boxes nobody can answer, go to Errors.
@@ -66,6 +74,8 @@ class TUnattendedRun final : private IStartHost {
                   const TPrintJobOptions& Options = {});
 
   const TSettings& Settings() const { return FSettings; }
+  // The named files converted or tried by Run, in order.
+  const std::vector<TNamedFileResult>& Results() const { return FResults; }
 
  private:
   class TFeedback;
@@ -110,6 +120,8 @@ class TUnattendedRun final : private IStartHost {
   std::vector<std::string> FMessages;  // Ghostscript's messages of the current run
   std::unique_ptr<IOfficeAutomation> FOffice;
   std::string FOfficeFailure;  // why the suite could not be attached
+  std::vector<TNamedFileResult> FResults;
+  std::string FLastLine;  // the last line said, for the result's reason
 };
 
 }  // namespace pq
