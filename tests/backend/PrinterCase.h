@@ -29,7 +29,9 @@ inline std::filesystem::path BuildDir() {
   const char* d = std::getenv("PQ_BUILD_DIR");
   return d ? std::filesystem::path(d) : std::filesystem::path(".");
 }
-inline std::filesystem::path Backend() { return BuildDir() / "lib" / "cups" / "backend" / "pelquin"; }
+inline std::filesystem::path Backend() {
+  return BuildDir() / "lib" / "cups" / "backend" / "pelquin";
+}
 inline std::filesystem::path Examples() {
   const char* d = std::getenv("PQ_SOURCE_DIR");
   return std::filesystem::path(d ? d : ".") / "examples";
@@ -70,7 +72,7 @@ inline std::filesystem::path HomeOf(const TUser& U) { return gCups->Homes() / U.
 inline int JobId(const std::string& LpOutput) {
   std::smatch m;
   return std::regex_search(LpOutput, m, std::regex("Pelquin_Writer-([0-9]+)")) ? std::stoi(m[1])
-                                                                                : 0;
+                                                                               : 0;
 }
 
 // Prints File with lp and Extra options as the user; the job's id, or 0 when refused.
@@ -125,8 +127,7 @@ class TPrinterEnvironment : public ::testing::Environment {
       ASSERT_TRUE(spooler.AuthenticateJobs("Pelquin Writer")) << spooler.LastError();
     }
     // The users' homes and job folders of the test, not the system's.
-    const TRun r =
-        RunAs(kRoot, {"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", DeviceUri()});
+    const TRun r = RunAs(kRoot, {"/usr/sbin/lpadmin", "-p", "Pelquin_Writer", "-v", DeviceUri()});
     ASSERT_EQ(r.Status, 0) << r.Err;
   }
   void TearDown() override {
