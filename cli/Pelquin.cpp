@@ -93,15 +93,20 @@ constexpr const char* kNoticeHelperVariable = "PELQUIN_NOTICE_HELPER";
 // Says on the desktop what a run started there made: the printer's notice, with
 // an action that opens the PDF of a single file. A helper process of its own
 // shows it and waits for the click, so that the run ends at once.
-void TellTheDesktop(const std::vector<pq::TNamedFileResult>& results) {
-  if (results.empty()) return;
+void TellTheDesktop(const std::vector<pq::TNamedFileResult>& results, bool firstRun) {
   const char* home = std::getenv("HOME");
   const auto shown = [home](const std::string& path) {
     return pq::platform::ShownPath(path, home ? home : "");
   };
   const auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
   pq::platform::TNotice notice;
-  if (results.size() == 1) {
+  if (results.empty()) {
+    // The first start sets up and converts nothing: the user must hear why.
+    if (!firstRun) return;
+    notice.Summary = "No PDF made";
+    notice.Body = pq::kFirstRunNoConversionText;
+    if (notice.Body.rfind("pelquin: ", 0) == 0) notice.Body.erase(0, 9);
+  } else if (results.size() == 1) {
     const pq::TNamedFileResult& r = results[0];
     notice.Summary = r.Produced ? "PDF saved: " + shown(r.Pdf) : "No PDF made";
     notice.Body = r.Produced ? name(r.Document) : name(r.Document) + ": " + r.Why;
@@ -138,7 +143,7 @@ std::optional<int> ConvertNamed(const std::vector<std::string>& args,
     pq::TUnattendedRun run(services, std::cerr);
     const std::optional<int> status = run.Run(args);
     // Never in the way of the conversions: a notice that cannot be shown is none.
-    if (status && desktop) TellTheDesktop(run.Results());
+    if (status && desktop) TellTheDesktop(run.Results(), run.FirstRun());
     return status;
   } catch (const std::exception& e) {
     std::cerr << "pelquin: " << e.what() << "\n";

@@ -76,6 +76,8 @@ class TUnattendedRun final : private IStartHost {
   const TSettings& Settings() const { return FSettings; }
   // The named files converted or tried by Run, in order.
   const std::vector<TNamedFileResult>& Results() const { return FResults; }
+  // Run was the first start after setup, which converts nothing.
+  bool FirstRun() const { return FFlow.FirstRun(); }
 
  private:
   class TFeedback;

@@ -106,11 +106,11 @@ bool Tools() {
 }
 
 // The notice of a made PDF names it from the home folder, of a failed one the
-// document and the reason; a run with no display sends none.
+// document and the reason, of the first start (which converts nothing) why; a
+// run with no display sends none.
 TEST(PelquinDesktop, OpenWithSaysTheResultOnTheDesktop) {
   if (!Tools()) GTEST_SKIP() << "no dbus-daemon, dbus-monitor or gdbus";
   TPelquinCase world;
-  world.FirstStart();
   const fs::path docs = world.Root() / "home" / "Documents";
   fs::create_directories(docs);
   world.Sample("hello.ps", docs / "report.ps");
@@ -119,6 +119,12 @@ TEST(PelquinDesktop, OpenWithSaysTheResultOnTheDesktop) {
   TDesktop desktop(world);
 
   pq::test::TRunResult r = desktop.Run({(docs / "report.ps").string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_FALSE(fs::exists(docs / "report.pdf"));
+  EXPECT_TRUE(desktop.AwaitSeen("string \"No PDF made\"\n   string \"first start after setup"))
+      << desktop.Seen();
+
+  r = desktop.Run({(docs / "report.ps").string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(pq::test::QpdfCheckPasses(docs / "report.pdf"));
   EXPECT_TRUE(
