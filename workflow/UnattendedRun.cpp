@@ -37,7 +37,9 @@ std::string GhostscriptReason(const std::vector<std::string>& Messages) {
   std::string All;
   for (const std::string& Message : Messages) All += Message;
   std::size_t From = All.find("Error: ");
-  std::size_t To = From == std::string::npos ? std::string::npos : All.find("\n\n", From);
+  std::size_t To = std::string::npos;
+  if (From != std::string::npos)
+    To = std::min(All.find("\n\n", From), All.find("Operand stack", From));
   if (From == std::string::npos) {
     // The last line that is not blank.
     To = All.find_last_not_of(" \t\r\n");

@@ -114,7 +114,7 @@ TEST(PelquinDesktop, OpenWithSaysTheResultOnTheDesktop) {
   const fs::path docs = world.Root() / "home" / "Documents";
   fs::create_directories(docs);
   world.Sample("hello.ps", docs / "report.ps");
-  WriteAll(docs / "broken.ps", "%!PS\nnosuchoperator\n");
+  WriteAll(docs / "it's \\broken.ps", "%!PS\nnosuchoperator\n");
   world.Sample("hello.ps", world.work / "quiet.ps");
   TDesktop desktop(world);
 
@@ -132,11 +132,13 @@ TEST(PelquinDesktop, OpenWithSaysTheResultOnTheDesktop) {
                         "\"report.ps\""))
       << desktop.Seen();
 
-  r = desktop.Run({(docs / "broken.ps").string()});
+  r = desktop.Run({(docs / "it's \\broken.ps").string()});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_TRUE(desktop.AwaitSeen("string \"No PDF made\"\n   string \"broken.ps: "))
+  EXPECT_TRUE(desktop.AwaitSeen("string \"No PDF made\"\n   string \"it's \\broken.ps: "))
       << desktop.Seen();
-  EXPECT_NE(desktop.Seen().find("nosuchoperator"), std::string::npos) << desktop.Seen();
+  EXPECT_NE(desktop.Seen().find("broken.ps: Ghostscript: Error: /undefined in nosuchoperator\"\n"),
+            std::string::npos)
+      << desktop.Seen();
 
   // Without a display it is a script's run, whatever the streams are.
   r = desktop.Run({"quiet.ps"}, false);
