@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <cctype>
 #include <iostream>
 
 #include "app/ConversionRun.h"
@@ -129,6 +130,15 @@ void TProgramStart::FormShow() {
                            ShowInfoBox(&F, QString::fromStdString(SetUpText()));
                          F.close();
                        }));
+  // A mistyped name left the window empty: its status line says which words
+  // named nothing (pelquin said it on standard error before starting it).
+  if (!Status && !FFlow.UnusedArguments().empty()) {
+    std::string Text = UnusedArgumentsMessage(FFlow.UnusedArguments());
+    if (Text.rfind("pelquin: ", 0) == 0) Text.erase(0, 9);
+    if (!Text.empty())
+      Text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Text[0])));
+    F.LblStatus->setText(QString::fromStdString(Text));
+  }
   F.ApplyingDefaults = false;
 }
 

@@ -38,6 +38,7 @@
 #include "backend/JobFiles.h"
 #include "backend/JobOptions.h"
 #include "backend/JobWatch.h"
+#include "platform/DesktopNotice.h"
 #include "platform/EndedText.h"
 #include "platform/TempFiles.h"
 #include "settings/IniFile.h"
@@ -178,65 +179,31 @@ std::string LastLine(const std::string& File) {
   return last.size() > 400 ? last.substr(0, 400) : last;
 }
 
-// A text as a GVariant string for gdbus: quoted, quotes and backslashes
-// escaped, control characters as blanks.
-std::string VariantString(const std::string& Text) {
-  std::string out = "'";
-  for (char c : Text) {
-    if (c == '\'' || c == '\\') out += '\\';
-    out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-  }
-  return out + "'";
-}
-
 // Says the result on the user's desktop when a session bus is there. Never
 // waits longer than kNotifySeconds, and never fails the job.
 void Notify(const TUser& User, const std::string& Summary, const std::string& Body) {
   const std::string bus = "/run/user/" + std::to_string(User.Uid) + "/bus";
   struct stat st {};
   if (::lstat(bus.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != User.Uid) return;
-  if (::access("/usr/bin/gdbus", X_OK) != 0) return;
   const pid_t pid = ::fork();
   if (pid < 0) return;
   if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-    }
-    const std::string address = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus;
-    const std::string home = "HOME=" + User.Home;
-    const std::string summary = VariantString(Summary), body = VariantString(Body);
-    const char* argv[] = {"gdbus",
-                          "call",
-                          "--session",
-                          "--timeout",
-                          "3",
-                          "--dest",
-                          "org.freedesktop.Notifications",
-                          "--object-path",
-                          "/org/freedesktop/Notifications",
-                          "--method",
-                          "org.freedesktop.Notifications.Notify",
-                          "'Pelquin Writer'",
-                          "0",
-                          "'document-print'",
-                          summary.c_str(),
-                          body.c_str(),
-                          "@as []",
-                          "@a{sv} {}",
-                          "10000",
-                          nullptr};
-    const char* envp[] = {address.c_str(), home.c_str(), "PATH=/usr/bin:/bin", nullptr};
-    ::execve("/usr/bin/gdbus", const_cast<char**>(argv), const_cast<char**>(envp));
-    ::_exit(127);
+    // A group of its own, so that gdbus goes too when it is stopped.
+    ::setpgid(0, 0);
+    ::clearenv();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
+    ::setenv("HOME", User.Home.c_str(), 1);
+    ::setenv("PATH", "/usr/bin:/bin", 1);
+    pq::platform::SendNotice({Summary, Body, {}});
+    ::_exit(0);
   }
+  ::setpgid(pid, pid);
   for (int i = 0; i < kNotifySeconds * 20; ++i) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) return;
     ::usleep(50000);
   }
+  ::kill(-pid, SIGKILL);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
 }
@@ -393,7 +360,7 @@ int Finish(const TJob& Job, const std::string& Saved, const std::string& Why,
   const std::string job = "job " + Job.Id + " \"" + ValidUtf8(Job.Title) + "\": ";
   const std::string log = PrintLogPath(Job.User.Home, std::getenv("XDG_STATE_HOME"));
   if (!Saved.empty()) {
-    const std::string shown = ShownPath(Saved, Job.User.Home);
+    const std::string shown = pq::platform::ShownPath(Saved, Job.User.Home);
     Say("INFO", "PDF saved: " + shown);
     AppendLogLine(log, job + "PDF saved: " + Saved);
     Notify(Job.User, "PDF saved: " + shown, ValidUtf8(Job.Title));

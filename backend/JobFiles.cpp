@@ -258,13 +258,4 @@ bool AppendLogLine(const std::string& LogPath, const std::string& Line) {
   return ::close(fd) == 0 && ok;
 }
 
-std::string ShownPath(const std::string& Path, const std::string& Home) {
-  if (Home.empty() || Home == "/" || Path.size() <= Home.size() || Path[Home.size()] != '/' ||
-      Path.compare(0, Home.size(), Home) != 0)
-    return Path;
-  std::string Shown(1, '~');
-  Shown.append(Path, Home.size());
-  return Shown;
-}
-
 }  // namespace pq::backend

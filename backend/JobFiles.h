@@ -55,7 +55,4 @@ bool AppendLogLine(const std::string& LogPath, const std::string& Line);
 // (errno ENOTDIR when a file that is no folder is in the way).
 bool MakeFolders(const std::string& Folder);
 
-// The file name shown to the user: Home's part as "~".
-std::string ShownPath(const std::string& Path, const std::string& Home);
-
 }  // namespace pq::backend

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "Product.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
 #include "platform/ChildProcess.h"
+#include "platform/DesktopNotice.h"
 #include "platform/Display.h"
 #include "platform/ProgramExec.h"
 #include "platform/SignalCleanup.h"
@@ -85,10 +87,51 @@ int RunPrintJob(const std::vector<std::string>& args, const pq::TRunOptions& opt
   std::_Exit(status);
 }
 
+// Marks the helper's environment, so that a file named "--notice" stays a file.
+constexpr const char* kNoticeHelperVariable = "PELQUIN_NOTICE_HELPER";
+
+// Says on the desktop what a run started there made: the printer's notice, with
+// an action that opens the PDF of a single file. A helper process of its own
+// shows it and waits for the click, so that the run ends at once.
+void TellTheDesktop(const std::vector<pq::TNamedFileResult>& results, bool firstRun) {
+  const char* home = std::getenv("HOME");
+  const auto shown = [home](const std::string& path) {
+    return pq::platform::ShownPath(path, home ? home : "");
+  };
+  const auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+  pq::platform::TNotice notice;
+  if (results.empty()) {
+    // The first start sets up and converts nothing: the user must hear why.
+    if (!firstRun) return;
+    notice.Summary = "No PDF made";
+    notice.Body = pq::kFirstRunNoConversionText;
+    if (notice.Body.rfind("pelquin: ", 0) == 0) notice.Body.erase(0, 9);
+  } else if (results.size() == 1) {
+    const pq::TNamedFileResult& r = results[0];
+    notice.Summary = r.Produced ? "PDF saved: " + shown(r.Pdf) : "No PDF made";
+    notice.Body = r.Produced ? name(r.Document) : name(r.Document) + ": " + r.Why;
+    if (r.Produced) notice.OpenFile = r.Pdf;
+  } else {
+    int made = 0;
+    for (const pq::TNamedFileResult& r : results) {
+      if (r.Produced)
+        ++made;
+      else
+        notice.Body += (notice.Body.empty() ? "" : "\n") + name(r.Document) + ": " + r.Why;
+    }
+    const int failed = static_cast<int>(results.size()) - made;
+    notice.Summary = std::to_string(made) + (made == 1 ? " PDF saved" : " PDFs saved");
+    if (failed > 0) notice.Summary += ", " + std::to_string(failed) + " not made";
+  }
+  pq::platform::StartDetached(pq::platform::SelfProgram(),
+                              {"--notice", notice.Summary, notice.Body, notice.OpenFile},
+                              {std::string(kNoticeHelperVariable) + "=1"});
+}
+
 // The named files converted in one run; nothing when none exists and the window
-// should take over.
+// should take over. Desktop: the result is also said on the desktop.
 std::optional<int> ConvertNamed(const std::vector<std::string>& args,
-                                const pq::TRunOptions& options) {
+                                const pq::TRunOptions& options, bool desktop = false) {
   try {
     pq::TUnattendedServices services;
     services.HasDisplay = pq::platform::DisplayPresent();
@@ -101,7 +144,10 @@ std::optional<int> ConvertNamed(const std::vector<std::string>& args,
       return std::make_unique<pq::lo::TLibreOfficeAutomation>(UnattendedOffice());
     };
     pq::TUnattendedRun run(services, std::cerr);
-    return run.Run(args);
+    const std::optional<int> status = run.Run(args);
+    // Never in the way of the conversions: a notice that cannot be shown is none.
+    if (status && desktop) TellTheDesktop(run.Results(), run.FirstRun());
+    return status;
   } catch (const std::exception& e) {
     std::cerr << "pelquin: " << e.what() << "\n";
     return 1;
@@ -145,6 +191,12 @@ void LoadForWorkers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The helper that shows a desktop notice (see TellTheDesktop).
+  if (argc == 5 && std::string_view(argv[1]) == "--notice" &&
+      std::getenv(kNoticeHelperVariable) != nullptr) {
+    pq::platform::SendNotice({argv[2], argv[3], argv[4]});
+    return 0;
+  }
   pq::platform::InstallSignalCleanup();
   // A write past a size limit fails the conversion with its reason; batch
   // copies and the job runner keep this.
@@ -187,7 +239,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A run of a file manager's "Open with" or an application's button: see
+  // StartedFromDesktop for the rule.
+  const bool desktop =
+      std::getenv(pq::batch::kWorkerVariable) == nullptr && pq::platform::StartedFromDesktop();
   if (!args.empty())
-    if (const auto done = ConvertNamed(args, options)) End(*done);
+    if (const auto done = ConvertNamed(args, options, desktop)) End(*done);
   OpenWindow(argv[0], args);
 }

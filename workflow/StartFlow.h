@@ -115,6 +115,8 @@ class TStartFlow {
   bool HasDataFolder() const { return FHasDataFolder; }
   bool FirstRun() const { return FFirstRun; }
   int ExitStatus() const { return FExitStatus; }
+  // The words of the last walk that named no file and no switch.
+  const std::vector<std::string>& UnusedArguments() const { return FOutcome.Unused; }
 
  private:
   class TCommandLine;

@@ -32,6 +32,15 @@ namespace {
 // Closing a document after its conversion may take this long, whatever the
 // time limit of the conversion.
 constexpr int kCloseSeconds = 60;
+
+// Why no PDF was made from File, in one line: what the run's failure line says
+// after the file's name.
+std::string ReasonFor(const std::string& File, const TFileOutcome& Outcome) {
+  const std::string Line =
+      FailureLine(File, Outcome.Errors, GhostscriptReason(GhostscriptText(Outcome.Messages)));
+  const std::string Head = "pelquin: no PDF was made from " + File + ": ";
+  return Line.rfind(Head, 0) == 0 ? Line.substr(Head.size()) : "Ghostscript made no PDF";
+}
 }  // namespace
 
 TUnattendedServices::TUnattendedServices()
@@ -188,7 +197,12 @@ std::optional<int> TUnattendedRun::Run(const std::vector<std::string>& Args) {
   const std::optional<int> Status = FFlow.Decide(Args, FServices.HasDisplay);
   FProgress.Clear();
   platform::SetSignalNote({});
-  if (!Status) return std::nullopt;
+  if (!Status) {
+    // The window that takes over shows them in its status line; the terminal
+    // learns of a mistyped name here, before the window starts.
+    if (!FFlow.UnusedArguments().empty()) Print(UnusedArgumentsMessage(FFlow.UnusedArguments()));
+    return std::nullopt;
+  }
   if (FFiles > 1 && FDone > 0 && !FServices.Quiet)
     Print(SummaryLine(FDone - static_cast<int>(FFailed.size()), FFailed));
   FFlow.ReportGhostscript(GhostscriptFound);
@@ -368,14 +382,17 @@ TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
   }
   FSaid.clear();
   UpdateSignalNote();
+  FResults.push_back({FileName, std::filesystem::path(FileName).replace_extension(".pdf").string(),
+                      Outcome.Produced,
+                      Outcome.Produced ? std::string() : ReasonFor(FileName, Outcome)});
   return Outcome;
 }
 
 TFileOutcome TUnattendedRun::ConvertNamedFile(const std::string& FileName) {
   const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
-  if (Kind != TDocumentMode::dmPostScript) return ConvertOfficeFile(FileName, Kind);
-  return ConvertPostScript(FileName,
-                           std::filesystem::path(FileName).replace_extension(".pdf").string());
+  const std::string PDFFile = std::filesystem::path(FileName).replace_extension(".pdf").string();
+  return Kind != TDocumentMode::dmPostScript ? ConvertOfficeFile(FileName, Kind)
+                                             : ConvertPostScript(FileName, PDFFile);
 }
 
 TFileOutcome TUnattendedRun::ConvertPostScript(const std::string& FileName,

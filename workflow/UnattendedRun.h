@@ -49,6 +49,14 @@ struct TUnattendedServices {
   TOfficeFactory Office;
 };
 
+// What became of one named file: its PDF, or why none was made.
+struct TNamedFileResult {
+  std::string Document;
+  std::string Pdf;
+  bool Produced = false;
+  std::string Why;  // one line, without the program's prefix
+};
+
 class TUnattendedRun final : private IStartHost {
  public:
   // Messages, and the texts of boxes nobody can answer, go to Errors.
@@ -70,6 +78,10 @@ class TUnattendedRun final : private IStartHost {
                   const TPrintJobOptions& Options = {});
 
   const TSettings& Settings() const { return FSettings; }
+  // The named files converted or tried by Run, in order.
+  const std::vector<TNamedFileResult>& Results() const { return FResults; }
+  // Run was the first start after setup, which converts nothing.
+  bool FirstRun() const { return FFlow.FirstRun(); }
 
  private:
   class TFeedback;
@@ -129,6 +141,7 @@ class TUnattendedRun final : private IStartHost {
   std::int32_t FAnnounced = 0;  // pages the current file announces
   std::unique_ptr<IOfficeAutomation> FOffice;
   std::string FOfficeFailure;  // why the suite could not be attached
+  std::vector<TNamedFileResult> FResults;
 };
 
 }  // namespace pq

@@ -918,6 +918,27 @@ TEST_F(WindowWorkflow, ACommandLineRunLeavesTheProgramItQuitAlone) {
   for (const auto& [kind, text] : boxes) ADD_FAILURE() << text;
 }
 
+// A mistyped name with a display: the window is the user's, and its status line
+// names the words that named no file.
+TEST_F(WindowWorkflow, AMistypedNameIsShownInTheStatusLine) {
+  const std::string missing = (dir / "nosuch.ps").string();
+  pq::TWindowServices s = Services();
+  s.Conversion.SystemFacts = &facts;
+  s.CommandLineArguments = std::vector<std::string>{missing, "/links"};
+  s.DisplayPresent = true;
+  form = std::make_unique<pq::TFMain>(std::move(s));
+  form->FormCreate();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QApplication::processEvents();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->ExitStatus(), 0);
+  EXPECT_EQ(
+      form->LblStatus->text().toStdString(),
+      "Nothing was done with these arguments (no such file or switch): '" + missing + "' '/links'");
+  for (const auto& [kind, text] : boxes) ADD_FAILURE() << text;
+}
+
 // A Letter document on an A4 default printer, with links: the window asks, and
 // its answer decides. Ignore prints; OK shows how to change the printer's paper
 // and prints nothing; Cancel prints nothing.

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/DesktopNotice.h"
 #include "tests/AsOtherUser.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
@@ -80,8 +81,8 @@ TEST(JobFiles, NumbersNamesAndFindsTheOutputFolder) {
   EXPECT_EQ(OutputFolderFor("/srv/pdf", "/home/ann"), "/srv/pdf");
   EXPECT_EQ(OutputFolderFor("Printed", "/home/ann"), "/home/ann/Printed");
   EXPECT_EQ(ValidUtf8("ok \xff\xc3\xa9"), "ok \xef\xbf\xbd\xc3\xa9");
-  EXPECT_EQ(ShownPath("/home/ann/PDF/a.pdf", "/home/ann"), "~/PDF/a.pdf");
-  EXPECT_EQ(ShownPath("/home/annex/a.pdf", "/home/ann"), "/home/annex/a.pdf");
+  EXPECT_EQ(pq::platform::ShownPath("/home/ann/PDF/a.pdf", "/home/ann"), "~/PDF/a.pdf");
+  EXPECT_EQ(pq::platform::ShownPath("/home/annex/a.pdf", "/home/ann"), "/home/annex/a.pdf");
   EXPECT_EQ(PrintLogPath("/home/ann", nullptr), "/home/ann/.local/state/pelquin/print.log");
   EXPECT_EQ(PrintLogPath("/home/ann", "/var/state"), "/var/state/pelquin/print.log");
   EXPECT_EQ(PrintLogPath("/home/ann", "relative"), "/home/ann/.local/state/pelquin/print.log");

@@ -71,6 +71,15 @@ TEST(UnattendedRun, FirstStartExitStatusAndHandOverToTheWindow) {
     if (!C.Status) {
       EXPECT_EQ(After, Before) << "the window takes over from an untouched start";
     }
+    // A mistyped name is said also when the window takes over.
+    if (!C.Installs && !C.Args.empty()) {
+      EXPECT_NE(Errors.str().find("nothing was done with these arguments (no such file or "
+                                  "switch): '" +
+                                  Args[0] + "'"),
+                std::string::npos)
+          << C.Name << "\n"
+          << Errors.str();
+    }
   }
 }
 
