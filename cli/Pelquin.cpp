@@ -117,7 +117,11 @@ void TellTheDesktop(const std::vector<pq::TNamedFileResult>& results, bool first
       if (r.Produced)
         ++made;
       else
-        notice.Body += (notice.Body.empty() ? "" : "\n") + name(r.Document) + ": " + r.Why;
+        // Appended piece by piece: GCC 12 at -O3 takes "..." + string for an overlapping copy.
+        notice.Body.append(notice.Body.empty() ? "" : "\n")
+            .append(name(r.Document))
+            .append(": ")
+            .append(r.Why);
     }
     const int failed = static_cast<int>(results.size()) - made;
     notice.Summary = std::to_string(made) + (made == 1 ? " PDF saved" : " PDFs saved");
