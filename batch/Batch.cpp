@@ -45,6 +45,21 @@ std::string WorkerEndedText(const TJob& Job, int Signal) {
 
 namespace {
 
+// A worker's file as one run says it: made, or why not (its failure line).
+TNamedFileResult ResultOf(const TJob& Job, const TWorkerResult& R) {
+  TNamedFileResult Result{Job.File,
+                          std::filesystem::path(Job.File).replace_extension(".pdf").string(),
+                          R.End.Status == 0,
+                          {}};
+  if (Result.Produced) return Result;
+  const std::string Head = "pelquin: no PDF was made from " + Job.File + ": ";
+  const std::size_t At = R.Err.find(Head);
+  Result.Why = At == std::string::npos
+                   ? "the conversion ended without a PDF"
+                   : R.Err.substr(At + Head.size(), R.Err.find('\n', At) - At - Head.size());
+  return Result;
+}
+
 bool NeedsOffice(const TSplitCommandLine& Split) {
   for (const TJob& Job : Split.Jobs)
     if (Job.Kind != TDocumentMode::dmPostScript) return true;
@@ -135,6 +150,7 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
         Out << R.Out;
         Out.flush();
         Err << R.Err;
+        if (Options.Results) Options.Results->push_back(ResultOf(Job, R));
         if (R.End.Status == 0) {
           ++Outcome.Converted;
         } else {

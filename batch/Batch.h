@@ -9,6 +9,7 @@
 
 #include "batch/Jobs.h"
 #include "batch/WorkerPool.h"
+#include "workflow/UnattendedRun.h"
 
 namespace pq::batch {
 
@@ -28,6 +29,9 @@ struct TBatchOptions {
   bool Verbose = false;   // the runs say Ghostscript's whole messages
   bool Quiet = false;     // no progress line and no summary
   bool Terminal = false;  // Err is a terminal: the progress line is shown
+  // Set: each file's result is added there, in the order of the command line
+  // (what the desktop is told of a batch).
+  std::vector<TNamedFileResult>* Results = nullptr;
 };
 
 // The number of workers Jobs asks for.

@@ -227,6 +227,10 @@ int main(int argc, char** argv) {
     pq::batch::TWatchOptions watch{options.Jobs, options.TimeLimit, HoldOffice};
     End(pq::batch::RunWatch(folders, watch, std::cerr));
   }
+  // A run of a file manager's "Open with" or an application's button: see
+  // StartedFromDesktop for the rule.
+  const bool desktop =
+      std::getenv(pq::batch::kWorkerVariable) == nullptr && pq::platform::StartedFromDesktop();
   // Several files: a run of their own for each, unless the settings are not ready
   // for that (a first start converts nothing, as in one run).
   if (args.size() > 1 && pq::batch::WorkerCount(options.Jobs) > 1 &&
@@ -238,15 +242,15 @@ int main(int argc, char** argv) {
       batch.Verbose = options.Verbose;
       batch.Quiet = options.Quiet;
       batch.Terminal = ::isatty(STDERR_FILENO) == 1;
+      std::vector<pq::TNamedFileResult> results;
+      if (desktop) batch.Results = &results;
       LoadForWorkers();
-      End(pq::batch::RunBatch(split, batch, std::cout, std::cerr));
+      const int status = pq::batch::RunBatch(split, batch, std::cout, std::cerr);
+      if (desktop) TellTheDesktop(results, false);
+      End(status);
     }
   }
 
-  // A run of a file manager's "Open with" or an application's button: see
-  // StartedFromDesktop for the rule.
-  const bool desktop =
-      std::getenv(pq::batch::kWorkerVariable) == nullptr && pq::platform::StartedFromDesktop();
   if (!args.empty())
     if (const auto done = ConvertNamed(args, options, desktop)) End(*done);
   OpenWindow(argv[0], args);

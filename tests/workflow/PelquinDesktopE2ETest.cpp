@@ -142,6 +142,16 @@ TEST(PelquinDesktop, OpenWithSaysTheResultOnTheDesktop) {
             std::string::npos)
       << desktop.Seen();
 
+  // Several files in runs of their own ("Open with" of a selection): one notice.
+  r = desktop.Run(
+      {"--jobs", "2", (docs / "report.ps").string(), (docs / "it's \\broken.ps").string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(
+      desktop.AwaitSeen("string \"1 PDF saved, 1 not made\"\n   string \"it's \\broken.ps: "
+                        "Ghostscript: /undefined in nosuchoperator (a name that is not "
+                        "defined)\""))
+      << desktop.Seen();
+
   // Without a display it is a script's run, whatever the streams are.
   r = desktop.Run({"quiet.ps"}, false);
   EXPECT_EQ(r.status, 0) << r.err;
