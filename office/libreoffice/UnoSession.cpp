@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "Product.h"
@@ -116,6 +118,45 @@ void KillTree(int Pid) {
   if (Pid <= 1 || Pid == ::getpid()) return;
   for (int pid : ProcessTree(Pid))
     if (pid != ::getpid()) ::kill(pid, SIGKILL);
+}
+
+// The sockets in /tmp that the processes Pids listen on (the suite's pipes, its
+// own instance pipe among them), found while they run: killed, they leave them.
+std::vector<std::string> PipeSocketsOf(const std::vector<int>& Pids) {
+  std::set<std::string> inodes;
+  for (int pid : Pids) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (!dir) continue;
+    while (const dirent* e = ::readdir(dir)) {
+      char link[64] = {};
+      const std::string fd = fds + "/" + e->d_name;
+      const ssize_t n = ::readlink(fd.c_str(), link, sizeof link - 1);
+      const std::string target(link, n > 0 ? static_cast<std::size_t>(n) : 0);
+      if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+    }
+    ::closedir(dir);
+  }
+  std::vector<std::string> paths;
+  std::ifstream unix("/proc/net/unix");
+  std::string line;
+  std::getline(unix, line);  // the heading
+  while (std::getline(unix, line)) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, path;
+    fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
+    if (inodes.count(inode) && path.rfind("/tmp/OSL_PIPE_", 0) == 0) paths.push_back(path);
+  }
+  return paths;
+}
+
+// Removes those of the sockets that are this user's (once their suite is gone).
+void RemoveSockets(const std::vector<std::string>& Paths) {
+  for (const std::string& path : Paths) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(path.c_str());
+  }
 }
 
 // A suite that was killed leaves the socket of its pipe behind; ours goes
@@ -591,9 +632,11 @@ void TUnoSession::StopStartedProcess() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  const std::vector<std::string> sockets = PipeSocketsOf(ProcessTree(started_));
   KillTree(started_);
   ::waitpid(started_, nullptr, 0);
   RemovePipeSocket(options_.PipeName);
+  RemoveSockets(sockets);
   RemoveLeftLocks();
   started_ = 0;
   TCallBound::SetStartedProcess(0);
@@ -628,11 +671,13 @@ void TUnoSession::Abandon() {
     for (int i = 0; i < 50 && !Gone(started); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  const std::vector<std::string> sockets = PipeSocketsOf(ProcessTree(started));
   KillTree(started);
   for (int i = 0; i < 20 && !Gone(started); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (Gone(started)) {
     RemovePipeSocket(options_.PipeName);
+    RemoveSockets(sockets);
     RemoveLeftLocks();
   }
   // Ended in the middle of its work, the suite may leave its temporary folder

@@ -846,6 +846,27 @@ TEST_F(PelquinOffice, SigtermEndsTheRunsOwnSuiteAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(Work(".~lock.term.fodt#")));
 }
 
+// The sockets in /tmp that the processes of a pipe's suite have open.
+std::set<std::string> SuiteSockets(const std::string& Pipe) {
+  std::set<std::string> inodes, paths;
+  for (pid_t pid : ProcessesMentioning(Pipe)) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+      const std::string target = fs::read_symlink(e.path(), ec).string();
+      if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+    }
+  }
+  std::ifstream unix("/proc/net/unix");
+  std::string line;
+  while (std::getline(unix, line)) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, path;
+    fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
+    if (inodes.count(inode) && path.rfind("/tmp/OSL_PIPE_", 0) == 0) paths.insert(path);
+  }
+  return paths;
+}
+
 // SIGTERM while the suite the run started is still loading a large document:
 // the load never returns, and the lock file it made beside the document goes
 // with the suite. Another user's suite's lock on a document stays.
@@ -861,11 +882,16 @@ TEST_F(PelquinOffice, SigtermDuringALoadLeavesNoLockFileBesideTheDocument) {
   for (int i = 0; i < 1200 && !fs::exists(lock); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   ASSERT_TRUE(fs::exists(lock)) << "the suite never opened the document";
+  const std::set<std::string> sockets = SuiteSockets(pipe);
+  EXPECT_FALSE(sockets.empty());
   kill(pid, SIGTERM);
   const TResult r = Wait(pid, "load");
   EXPECT_EQ(r.Status, 128 + SIGTERM) << r.Err;
   ExpectSuiteGone(pipe);
   EXPECT_FALSE(fs::exists(lock)) << "the document stays locked for its user";
+  // Its pipes go with it, LibreOffice's own instance pipe too.
+  for (const std::string& socket : sockets)
+    EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << socket << " stayed behind";
   EXPECT_FALSE(fs::exists(Work("big.pdf")));
   for (const auto& e : fs::directory_iterator(dir_.Path() / "tmp")) fs::remove_all(e.path());
   fs::remove("/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipe);
