@@ -52,13 +52,6 @@ class IOfficeApplication {
   virtual void Quit() = 0;
 };
 
-// A turn at the office suite: while it lives, no other of this user's
-// conversions works with the same suite.
-class IOfficeTurn {
- public:
-  virtual ~IOfficeTurn() = default;
-};
-
 class IOfficeAutomation {
  public:
   virtual ~IOfficeAutomation() = default;
@@ -83,7 +76,7 @@ class IOfficeAutomation {
   virtual std::string Version(TDocumentMode Mode) = 0;
   // ActiveDocument (Word), ActiveWorkbook (Excel) or ActivePresentation
   // (PowerPoint) of the attached application.
-  virtual std::unique_ptr<IOfficeDocument> ActiveDocument(TDocumentMode Mode) = 0;
+  virtual std::unique_ptr<IAutomationDocument> ActiveDocument(TDocumentMode Mode) = 0;
   // A new application object ("Excel.Application"); null when the result is empty.
   virtual std::unique_ptr<ILateBoundApplication> CreateOleObject(const std::string& ProgId) = 0;
   // CommandBars and AddIns of the attached application of the mode's program.

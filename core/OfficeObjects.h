@@ -13,24 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/OfficeDocument.h"
 #include "core/OfficeError.h"
 
 namespace pq {
 
-// A date and time as Office reports it (local time).
-struct TOfficeDateTime {
-  std::int32_t Year = 0;
-  std::int32_t Month = 0;
-  std::int32_t Day = 0;
-  std::int32_t Hour = 0;
-  std::int32_t Minute = 0;
-  std::int32_t Second = 0;
-};
-
 // A Word document, Excel workbook or PowerPoint presentation.
-class IOfficeDocument {
+class IAutomationDocument {
  public:
-  virtual ~IOfficeDocument() = default;
+  virtual ~IAutomationDocument() = default;
   // BuiltInDocumentProperties(Index), its value converted to text.
   virtual std::string BuiltInDocumentPropertyText(std::int32_t Index) = 0;
   // BuiltInDocumentProperties(Index), its value converted to a date and time.
@@ -184,7 +175,7 @@ class IWordField {
   virtual std::unique_ptr<IWordRange> Result() = 0;
 };
 
-class IWordDocument : public IOfficeDocument {
+class IWordDocument : public IAutomationDocument {
  public:
   virtual void PrintOut(const TWordPrintOut& Arguments) = 0;
   virtual std::unique_ptr<IWordRange> Range(std::int32_t Start, std::int32_t End) = 0;
@@ -236,7 +227,7 @@ struct TExcelPrintOut {
   bool operator==(const TExcelPrintOut&) const = default;
 };
 
-class IExcelWorkbook : public IOfficeDocument {
+class IExcelWorkbook : public IAutomationDocument {
  public:
   virtual void PrintOut(const TExcelPrintOut& Arguments) = 0;
   // ActiveSheet.PrintOut
@@ -262,7 +253,7 @@ struct TPowerPointPrintOptions {
   bool operator==(const TPowerPointPrintOptions&) const = default;
 };
 
-class IPowerPointPresentation : public IOfficeDocument {
+class IPowerPointPresentation : public IAutomationDocument {
  public:
   virtual std::int32_t SlidesCount() = 0;
   // Slides(Index).Shapes.HasTitle, and the title's text.

@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "core/DocumentMode.h"
+#include "core/OfficeDocument.h"
 
 namespace pq {
-
-// One entry of the style list: a Word style searched for headings.
-struct THeadingStyle {
-  std::string Name;
-  std::int32_t Level = 1;  // clamped to 1 to 9 when searched
-  bool Checked = false;
-};
 
 // How the printing route puts a landscape page on the printer's portrait
 // paper: turned onto it, or kept upright on paper as high as the paper is wide

@@ -103,7 +103,7 @@ TMarkBlock DocInfoBlock(TDocumentMode Mode, IOfficeAutomation& Office,
   TMarkBlock block;
   block.Add("[ /Creator " + PdfTextString(CreatorText(Mode, Office)));
   block.Add("/Producer " + PdfTextString(std::string("Pelquin Writer - ") + kMakerWebAddress));
-  std::unique_ptr<IOfficeDocument> document = Office.ActiveDocument(Mode);
+  std::unique_ptr<IAutomationDocument> document = Office.ActiveDocument(Mode);
   for (const TProperty& p : kProperties) {
     try {
       std::string value = p.IsDate ? FormatPdfDate(document->BuiltInDocumentPropertyDate(p.Index))

@@ -86,7 +86,7 @@ std::string TLibreOfficeAutomation::Version(TDocumentMode Mode) {
   return Application(Mode).Version();
 }
 
-std::unique_ptr<IOfficeDocument> TLibreOfficeAutomation::ActiveDocument(TDocumentMode Mode) {
+std::unique_ptr<IAutomationDocument> TLibreOfficeAutomation::ActiveDocument(TDocumentMode Mode) {
   Application(Mode);
   return NewGenericDocument(
       *state_, Remote(*state_, "No document", [&] { return state_->Active(Mode); }), Mode);

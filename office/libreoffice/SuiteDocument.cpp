@@ -98,7 +98,7 @@ Reference<css::document::XDocumentProperties> TLoDocument::Properties() {
 
 namespace {
 
-class TGenericDocument : public IOfficeDocument, public TLoDocument {
+class TGenericDocument : public IAutomationDocument, public TLoDocument {
  public:
   TGenericDocument(TAutomationState& State, Reference<css::lang::XComponent> Doc,
                    TDocumentMode Mode)
@@ -112,9 +112,9 @@ class TGenericDocument : public IOfficeDocument, public TLoDocument {
 
 }  // namespace
 
-std::unique_ptr<IOfficeDocument> NewGenericDocument(TAutomationState& State,
-                                                    Reference<css::lang::XComponent> Document,
-                                                    TDocumentMode Mode) {
+std::unique_ptr<IAutomationDocument> NewGenericDocument(TAutomationState& State,
+                                                        Reference<css::lang::XComponent> Document,
+                                                        TDocumentMode Mode) {
   return std::make_unique<TGenericDocument>(State, std::move(Document), Mode);
 }
 

@@ -21,9 +21,9 @@ std::unique_ptr<IExcelWorkbook> NewCalcDocument(TAutomationState& State,
 std::unique_ptr<IPowerPointPresentation> NewImpressDocument(
     TAutomationState& State, Reference<css::lang::XComponent> Document);
 // A document of Mode's program answering only what every document does.
-std::unique_ptr<IOfficeDocument> NewGenericDocument(TAutomationState& State,
-                                                    Reference<css::lang::XComponent> Document,
-                                                    TDocumentMode Mode);
+std::unique_ptr<IAutomationDocument> NewGenericDocument(TAutomationState& State,
+                                                        Reference<css::lang::XComponent> Document,
+                                                        TDocumentMode Mode);
 
 // What every kind of document answers alike.
 class TLoDocument {

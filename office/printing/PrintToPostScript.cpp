@@ -213,7 +213,7 @@ TPrintResult PrintToPostScript(const TPrintOptions& Options, IOfficeAutomation& 
   // Printing and scanning leave a document that was saved marked as saved: it
   // may be the user's own, open in the program.
   struct TKeepSaved {
-    std::unique_ptr<IOfficeDocument> Document;
+    std::unique_ptr<IAutomationDocument> Document;
     bool Saved = false;
     ~TKeepSaved() {
       try {

@@ -392,7 +392,7 @@ class TDocumentBase {
   TOfficeDateTime BuiltInDocumentPropertyDate(std::int32_t I) override { return PropertyDate(I); } \
   std::string FullName() override { return d_.FullName; }
 
-class TGenericDoc : public IOfficeDocument, public TDocumentBase {
+class TGenericDoc : public IAutomationDocument, public TDocumentBase {
  public:
   using TDocumentBase::TDocumentBase;
   PQ_STANDIN_BASICS
@@ -674,7 +674,7 @@ std::string TOfficeStandIn::Version(TDocumentMode Mode) {
   return *p.Version;
 }
 
-std::unique_ptr<IOfficeDocument> TOfficeStandIn::ActiveDocument(TDocumentMode Mode) {
+std::unique_ptr<IAutomationDocument> TOfficeStandIn::ActiveDocument(TDocumentMode Mode) {
   return std::make_unique<TGenericDoc>(*this, ActiveOf(Mode));
 }
 

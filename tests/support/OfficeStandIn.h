@@ -186,7 +186,7 @@ class TOfficeStandIn : public IOfficeAutomation {
   TOfficeEventQueue& Events() override { return *events_; }
 
   std::string Version(TDocumentMode Mode) override;
-  std::unique_ptr<IOfficeDocument> ActiveDocument(TDocumentMode Mode) override;
+  std::unique_ptr<IAutomationDocument> ActiveDocument(TDocumentMode Mode) override;
   std::unique_ptr<ILateBoundApplication> CreateOleObject(const std::string& ProgId) override;
   std::unique_ptr<ICommandBars> CommandBars(TDocumentMode Mode) override;
   std::unique_ptr<IOfficeAddIns> AddIns(TDocumentMode Mode) override;

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#pragma once
+// A document's layout to mark blocks: its headings to an outline, its links to
+// link annotations, a presentation's slides to outline entries. Pure
+// functions of the layout and the user's choices.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/DocumentMode.h"
+#include "core/OfficeDocument.h"
+#include "core/ProgressEvents.h"
+#include "pdfmarks/LinkMarks.h"
+#include "pdfmarks/MarkBlock.h"
+
+namespace pq {
+
+// What a conversion asks of the layout pass for its marks.
+struct TMarkChoices {
+  bool Bookmarks = false;  // headings (text) or slide titles (presentations)
+  bool Links = false;
+  std::vector<THeadingStyle> Styles;
+  bool OutlineLevels = false;  // paragraphs with an outline level are headings too
+  TLinkAppearance Appearance;
+  std::string DocumentFile;  // for file links relative to the document's folder
+};
+
+// The layout request these choices need for a document of Kind; nothing
+// asked for when no marks come from the layout.
+TLayoutRequest LayoutRequestFor(TDocumentMode Kind, const TMarkChoices& Choices);
+
+// The outline of the headings: the checked styles' paragraphs (and, with
+// OutlineLevels, those with an outline level no listed style accounts for) in
+// document order, level gaps filled with untitled entries, each entry with
+// its count of direct children.
+TMarkBlock HeadingMarks(const TLayout& Layout, const TMarkChoices& Choices,
+                        const TProgressEvents& Progress = {});
+
+// One link annotation for each rectangle of each link whose target can be
+// found (a bookmark or reference mark by its name, a page, a web address, a
+// file), in PDF coordinates of its page.
+TMarkBlock LinkMarks(const TLayout& Layout, const TMarkChoices& Choices,
+                     const TProgressEvents& Progress = {});
+
+// One outline entry per slide; an untitled slide gives an empty title.
+TMarkBlock SlideMarks(const TLayout& Layout);
+
+// All marks of Choices for Layout in the order they go in front of the document.
+TMarkBlock LayoutMarks(TDocumentMode Kind, const TLayout& Layout, const TMarkChoices& Choices,
+                       const TProgressEvents& Progress = {});
+
+}  // namespace pq
