@@ -541,7 +541,8 @@ bool TPostScriptToPDF::Execute() {
   FStopRequested = false;
 
   TDescriptor input;
-  if (std::string why = OpenInput(FPostScriptFileName, input); !why.empty()) return Fail(why);
+  if (FInputFiles.empty())
+    if (std::string why = OpenInput(FPostScriptFileName, input); !why.empty()) return Fail(why);
   const std::string library = FGhostScriptPath + FGhostScriptDll;
   if (!FileExists(library)) return Fail("Could not find Ghostscript's library " + library);
 
@@ -584,10 +585,13 @@ bool TPostScriptToPDF::Execute() {
   TRemoveOnExit removePart(part);
   platform::TSignalCleanupPath signalPart(part);
 
-  const std::string copy = jobFolder + "/input.ps";
-  if (std::string why = CopyInput(input.Get(), FPostScriptFileName, copy); !why.empty())
-    return Fail(why);
-  input.Close();
+  std::vector<std::string> inputs = FInputFiles;
+  if (inputs.empty()) {
+    inputs.push_back(jobFolder + "/input.ps");
+    if (std::string why = CopyInput(input.Get(), FPostScriptFileName, inputs[0]); !why.empty())
+      return Fail(why);
+    input.Close();
+  }
 
   const bool inWorker = JobInWorker();
   const std::string output =
@@ -615,7 +619,7 @@ bool TPostScriptToPDF::Execute() {
   if (OnPageDone) args.push_back(Quoted(kPageHook));
   args.emplace_back("-f");
   if (!prologue.empty()) args.push_back(Quoted(prologue));
-  args.push_back(Quoted(copy));
+  for (const std::string& file : inputs) args.push_back(Quoted(file));
   args.emplace_back("-c");
   args.push_back(Quoted(kPageCheck));
   const std::string argFile = jobFolder + "/args";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/JobOptions.h"
@@ -71,6 +72,13 @@ class TPostScriptToPDF {
   // --- Files, Ghostscript place, run behaviour ---
   const std::string& PostScriptFileName() const { return FPostScriptFileName; }
   void SetPostScriptFileName(const std::string& Value);
+  // The files Ghostscript runs in order in place of the PostScript file, which
+  // then only names the job in messages: an Office job's marks and its printed
+  // PDF. They lie in a folder of the caller's own that only this user can
+  // enter, so they are run where they are, not copied. Empty (initial): the
+  // PostScript file is copied and run.
+  const std::vector<std::string>& InputFiles() const { return FInputFiles; }
+  void SetInputFiles(std::vector<std::string> Files) { FInputFiles = std::move(Files); }
   const std::string& PDFFileName() const { return FPDFFileName; }
   void SetPDFFileName(const std::string& Value) { FPDFFileName = Value; }
   bool AutoPDFName() const { return FAutoPDFName; }
@@ -291,6 +299,7 @@ class TPostScriptToPDF {
   platform::IRegistry* FRegistry = nullptr;
 
   std::string FPostScriptFileName;
+  std::vector<std::string> FInputFiles;
   std::string FPDFFileName;
   bool FAutoPDFName = true;
   std::string FGhostScriptPath;

@@ -94,9 +94,7 @@ std::string TargetProblem(const std::string& PDFFile) {
   return "Could not write the PDF-file " + PDFFile + ": " + Why;
 }
 
-bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::string& FileName,
-                   const std::string& PDFFile, bool Interactive, TPostScriptToPDF& Converter,
-                   IRunFeedback& Feedback, const TConversionServices& Services) {
+bool ReadyToConvert(const std::string& PDFFile, bool Interactive, IRunFeedback& Feedback) {
   // A target that cannot be written is said before any work starts.
   if (const std::string Problem = TargetProblem(PDFFile); !Problem.empty()) {
     Feedback.ShowError(Problem);
@@ -112,6 +110,50 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
       return false;
   }
   Feedback.ClearMessages();
+  return true;
+}
+
+bool ConvertInput(const TSettings& Settings, TDocumentMode Mode, const TConversionInput& Input,
+                  const std::string& PDFFile, TPostScriptToPDF& Converter, IRunFeedback& Feedback,
+                  const TConversionServices& Services) {
+  const int Code = GetWindowsVersionCode(*Services.SystemFacts);
+  switch (RouteForVersionCode(Code)) {
+    case TConversionRoute::crBatchScript:
+      return RunBatchRoute(Settings, Input.PostScriptFile, PDFFile, Feedback, Services);
+    case TConversionRoute::crNone:
+      return false;
+    case TConversionRoute::crConverter:
+      break;
+  }
+  Converter.SetPostScriptFileName(Input.PostScriptFile);
+  Converter.SetInputFiles(Input.Inputs);
+  CopySettingsToConverter(Settings, Mode, PDFFile, Converter);
+  // The job's folder goes with the job; a PostScript file kept is copied out.
+  if (Mode != TDocumentMode::dmPostScript) Converter.SetDeletePSFile(false);
+  // The question is answered (or nobody could be asked): the old PDF stays
+  // under its name until the finished one replaces it in one step.
+  Converter.SetReplaceExistingPDF(true);
+  Feedback.ShowProgress("Creating PDF...", 20);
+  struct TForgetInputs {
+    TPostScriptToPDF& C;
+    ~TForgetInputs() { C.SetInputFiles({}); }
+  } Forget{Converter};
+  const bool Ok =
+      Services.ExecuteConverter ? Services.ExecuteConverter(Converter) : Converter.Execute();
+  // A run the user stopped needs no error box.
+  if (!Ok && Converter.Stopped())
+    Feedback.ShowStatus(Converter.LastError());
+  else if (!Ok && !Converter.LastError().empty())
+    Feedback.ShowError(Converter.LastError());
+  // The PDF is made; only the viewer asked for could not be started.
+  if (Ok && !Converter.ViewerProblem().empty()) Feedback.ShowError(Converter.ViewerProblem());
+  return Ok;
+}
+
+bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::string& FileName,
+                   const std::string& PDFFile, bool Interactive, TPostScriptToPDF& Converter,
+                   IRunFeedback& Feedback, const TConversionServices& Services) {
+  if (!ReadyToConvert(PDFFile, Interactive, Feedback)) return false;
 
   // In the PostScript mode the file itself is converted; an Office document is
   // printed into a folder of the job's own.
@@ -130,35 +172,8 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
     if (!Printed) return false;
     PostScriptFile = *Printed;
   }
-
-  const int Code = GetWindowsVersionCode(*Services.SystemFacts);
-  bool Ok = false;
-  switch (RouteForVersionCode(Code)) {
-    case TConversionRoute::crBatchScript:
-      Ok = RunBatchRoute(Settings, PostScriptFile, PDFFile, Feedback, Services);
-      break;
-    case TConversionRoute::crNone:
-      return false;
-    case TConversionRoute::crConverter: {
-      Converter.SetPostScriptFileName(PostScriptFile);
-      CopySettingsToConverter(Settings, Mode, PDFFile, Converter);
-      // The job's folder goes with the job; a PostScript file kept is copied out.
-      if (Job) Converter.SetDeletePSFile(false);
-      // The question is answered (or nobody could be asked): the old PDF stays
-      // under its name until the finished one replaces it in one step.
-      Converter.SetReplaceExistingPDF(true);
-      Feedback.ShowProgress("Creating PDF...", 20);
-      Ok = Services.ExecuteConverter ? Services.ExecuteConverter(Converter) : Converter.Execute();
-      // A run the user stopped needs no error box.
-      if (!Ok && Converter.Stopped())
-        Feedback.ShowStatus(Converter.LastError());
-      else if (!Ok && !Converter.LastError().empty())
-        Feedback.ShowError(Converter.LastError());
-      // The PDF is made; only the viewer asked for could not be started.
-      if (Ok && !Converter.ViewerProblem().empty()) Feedback.ShowError(Converter.ViewerProblem());
-      break;
-    }
-  }
+  const bool Ok =
+      ConvertInput(Settings, Mode, {PostScriptFile, {}}, PDFFile, Converter, Feedback, Services);
   // The PostScript file is kept beside the document only for a PDF made.
   if (Ok && Job && !Settings.DeletePS)
     KeepPostScript(PostScriptFile, FileName, Interactive, Feedback);

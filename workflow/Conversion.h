@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/DocumentMode.h"
 #include "platform/ProcessStart.h"
@@ -35,6 +36,23 @@ struct TConversionServices {
 // Why a PDF cannot be written under PDFFile, found without writing: no name, a
 // folder of that name, a folder that does not exist. Empty when none is seen.
 std::string TargetProblem(const std::string& PDFFile);
+
+// The checks before any work: a target that cannot be written is said, and an
+// interactive run asks before an existing PDF is replaced. False: nothing to do.
+bool ReadyToConvert(const std::string& PDFFile, bool Interactive, IRunFeedback& Feedback);
+
+// What Ghostscript converts: PostScriptFile, or Inputs in their order when
+// there are any (PostScriptFile then names the job in messages).
+struct TConversionInput {
+  std::string PostScriptFile;
+  std::vector<std::string> Inputs;
+};
+
+// Converts Input into PDFFile on the route of the system's version code, the
+// old PDF replaced in one step; true when the new PDF is there.
+bool ConvertInput(const TSettings& Settings, TDocumentMode Mode, const TConversionInput& Input,
+                  const std::string& PDFFile, TPostScriptToPDF& Converter, IRunFeedback& Feedback,
+                  const TConversionServices& Services);
 
 // True when a new PDF is left under PDFFile. Interactive runs ask before an
 // existing PDF is replaced. Settings.GhostDir is the Ghostscript folder.

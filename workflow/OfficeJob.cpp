@@ -3,13 +3,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "engine/CPostScriptToPDF.h"
+#include "install/WinInfo.h"
+#include "office/PaperInfo.h"
 #include "office/PrintedPdf.h"
 #include "office/printing/PrintToPostScript.h"
 #include "platform/TempFiles.h"
@@ -21,8 +29,260 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kPartPrefix[] = ".pqpart";
+// Closing the document may take this long, whatever is left of the job's time.
+constexpr int kCloseSeconds = 60;
+constexpr std::array<std::int32_t, 5> kSlidesPerPage{2, 3, 4, 6, 9};
+
+// The marks of a printed document: those Ghostscript reads before its pages
+// (view, outline, links) and after them (the information, which would give
+// way to the printed PDF's own before them).
+struct TJobMarks {
+  std::string Before, After;
+};
+
+// The file Ghostscript runs before the printed PDF: the procedures of a
+// printed job, the marks, and a runpdf of its own for the PDF named next on
+// the command line (Ghostscript looks runpdf up when it finds a PDF there),
+// which draws the pages as the PostScript job does and then puts the marks
+// that follow them. So the printed PDF is read where the suite wrote it.
+std::string MarksJob(const TJobMarks& Marks) {
+  return PrintedPdfProcedures() + Marks.Before + "/runpdf { 1 true PQPrintPDF\r\n" + Marks.After +
+         "} def\r\n";
+}
+
+void WriteNewFile(const std::string& File, const std::string& Text) {
+  std::ofstream out(File, std::ios::binary | std::ios::trunc);
+  out << Text;
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write " + File);
+}
+
+// The PostScript job as users keep it: the marks before, the printed PDF
+// within the job, the marks after.
+void WritePostScript(const std::string& Pdf, const TJobMarks& Marks, const std::string& File) {
+  const std::string Body = File + ".body";
+  WritePdfAsPostScript(Pdf, Body, 1, true);
+  std::ifstream in(Body, std::ios::binary);
+  std::ofstream out(File, std::ios::binary | std::ios::trunc);
+  out << Marks.Before << in.rdbuf() << Marks.After;
+  out.close();
+  in.close();
+  std::remove(Body.c_str());
+  if (!out) throw std::runtime_error("Cannot write " + File);
+}
+
+bool SameName(const std::string& A, const std::string& B) {
+  return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](unsigned char X, unsigned char Y) {
+    return std::tolower(X) == std::tolower(Y);
+  });
+}
+
+// The marked headings: the request's styles, and with BuiltInHeadings the
+// document's built-in headings 1 to 9 not listed, at their own level.
+std::vector<THeadingStyle> HeadingStyles(const TOfficeJobRequest& R, IOfficeDocument& Document) {
+  std::vector<THeadingStyle> Styles = R.Marks.Styles;
+  if (!R.BuiltInHeadings) return Styles;
+  const std::vector<TParagraphStyle> Known = Document.ParagraphStyles();
+  for (std::int32_t Level = 1; Level <= 9; ++Level)
+    for (const TParagraphStyle& S : Known)
+      if (S.HeadingLevel == Level &&
+          std::none_of(Styles.begin(), Styles.end(),
+                       [&](const THeadingStyle& H) { return SameName(H.Name, S.Name); }))
+        Styles.push_back({S.Name, Level, true});
+  return Styles;
+}
+
+// Marks come from the layout only where pages and layout agree: a whole text
+// document, or a presentation printed as slides.
+bool MarksFromLayout(const TOfficeJobRequest& R) {
+  if (R.Kind == TDocumentMode::dmWord) return R.Print.Range == TPrintScope::psAll;
+  return R.Kind == TDocumentMode::dmPowerPoint && R.Print.Content == TPrintContent::pcSlides;
+}
+
+// The suite's part, under a turn at it: the document printed into Folder and
+// its marks read. None when the paper check refused.
+std::optional<TJobMarks> PrintDocument(const TOfficeJobRequest& R, TOfficeJobContext& C,
+                                       const std::string& Pdf) {
+  C.Suite.SetTimeLimit(R.TimeLimit);
+  std::unique_ptr<IOfficeTurn> Turn = C.Suite.TakeTurn(R.TimeLimit);
+  std::unique_ptr<IOfficeDocument> Document;
+  if (R.UseActiveDocument) {
+    Document = C.Suite.ActiveDocument(R.Kind);
+    if (!Document) throw OfficeError("No " + OfficeProgramName(R.Kind) + " document is open");
+  } else {
+    if (!C.Suite.Connected(R.Kind)) C.Suite.Connect(R.Kind);
+    Document = C.Suite.Open(R.Kind, R.Document);
+  }
+  // The document goes as it came: closed when the job opened it, marked
+  // saved again when it was (it may be the user's own, open in the suite).
+  struct TLeave {
+    TOfficeJobContext& C;
+    IOfficeDocument& D;
+    bool Close;
+    bool Saved;
+    ~TLeave() {
+      try {
+        C.Suite.SetTimeLimit(kCloseSeconds);
+        if (Close)
+          D.Close();
+        else if (Saved && !D.Saved())
+          D.SetSaved(true);
+        C.Suite.SetTimeLimit(0);
+      } catch (const OfficeError&) {
+      }
+    }
+  } Leave{C, *Document, !R.UseActiveDocument, Document->Saved()};
+
+  C.Progress.DoStart("Reading " + OfficeProgramName(R.Kind) + " file...", 20);
+  if (R.Kind == TDocumentMode::dmWord && !R.Print.Printer.empty() &&
+      !CheckPaperSize(Document->Paper(), R.Marks.Links, R.PrinterIndex, C.Spooler, R.Paper))
+    return std::nullopt;
+  TPrintRequest Print = R.Print;
+  Print.PdfFile = Pdf;
+  Document->Print(Print);
+
+  TJobMarks Marks;
+  TMarkChoices Choices = R.Marks;
+  Choices.DocumentFile = R.Document;
+  if (MarksFromLayout(R)) {
+    Choices.Styles = HeadingStyles(R, *Document);
+    const TLayoutRequest Request = LayoutRequestFor(R.Kind, Choices);
+    if (Request.Headings || Request.Links || Request.Slides)
+      Marks.Before =
+          LayoutMarks(R.Kind, Document->Layout(Request, C.Progress), Choices, C.Progress).Text();
+  }
+  std::int32_t PaperWidth = 0, PaperHeight = 0;
+  GetPrinterPaper(C.Spooler, R.PrinterIndex, PaperWidth, PaperHeight);
+  Marks.Before += DocViewBlock(PaperHeight, R.View).Text();
+  if (R.DocumentInfo) Marks.After = DocInfoBlock(Document->Info(), C.Progress).Text();
+  return Marks;
+}
 
 }  // namespace
+
+TOfficeJobRequest OfficeJobRequestFromSettings(const TSettings& S, TDocumentMode Kind,
+                                               const std::string& Document,
+                                               const std::string& PdfFile, bool CommandLineRun,
+                                               std::int32_t WindowsVersionCode) {
+  TOfficeJobRequest R;
+  R.Document = Document;
+  R.Kind = Kind;
+  R.PdfFile = PdfFile;
+  TPrintOptions Old;  // the printer's name as the printing step has always chosen it
+  if (S.PSPrinter >= 0 && S.PSPrinter < static_cast<int>(S.PrinterNames.size())) {
+    R.PrinterIndex = S.PSPrinter;
+    Old.PrinterIndex = S.PSPrinter;
+    Old.PrinterName = S.PrinterNames[static_cast<std::size_t>(S.PSPrinter)];
+  }
+  Old.WindowsVersionCode = WindowsVersionCode;
+  TPrintRequest& P = R.Print;
+  P.Printer = PrinterNameFor(Old);
+  P.Copies = S.Copies;
+  P.Collate = S.Collate;
+  static constexpr std::array<TPrintScope, 4> kScopes{
+      TPrintScope::psAll, TPrintScope::psCurrentPage, TPrintScope::psSelection,
+      TPrintScope::psPages};
+  if (S.PageRange >= 0 && S.PageRange < 4) P.Range = kScopes[static_cast<std::size_t>(S.PageRange)];
+  P.Pages = S.Pages;
+  P.From = S.From;
+  P.To = S.To;
+  // "Print what" by kind, in the order of each kind's list.
+  const int What = std::max(0, S.PrintWhat);
+  if (Kind == TDocumentMode::dmWord && What <= 5)
+    P.Content = static_cast<TPrintContent>(What);
+  else if (Kind == TDocumentMode::dmExcel)
+    P.Content = What == 1 ? TPrintContent::pcWorkbook : TPrintContent::pcActiveSheet;
+  else if (Kind == TDocumentMode::dmPowerPoint && What <= 3)
+    P.Content = static_cast<TPrintContent>(static_cast<int>(TPrintContent::pcSlides) + What);
+  if (Kind == TDocumentMode::dmPowerPoint && S.PrintWhat < 0) P.Content = TPrintContent::pcSlides;
+  P.Parity = S.Print == 1   ? TPageParity::ppOdd
+             : S.Print == 2 ? TPageParity::ppEven
+                            : TPageParity::ppAll;
+  if (S.SlidesPerPage >= 0 && S.SlidesPerPage < static_cast<int>(kSlidesPerPage.size()))
+    P.SlidesPerPage = kSlidesPerPage[static_cast<std::size_t>(S.SlidesPerPage)];
+  P.Grayscale = S.PPGrayscale;
+  P.PureBlackAndWhite = S.PPPureBlackAndWhite;
+  P.ScaleToFit = S.PPScaleToFit;
+  P.FrameSlides = S.PPFrameSlides;
+  P.PrintHidden = S.PPPrintHidden;
+
+  R.Marks.Bookmarks = S.BookmarksFromHeadings;
+  R.Marks.Links = S.ProcessLinks;
+  for (const auto& [Name, Info] : S.Styles)
+    R.Marks.Styles.push_back({Name, Info.Level, Info.Checked});
+  // Paragraphs with an outline level count as the built-in heading styles do;
+  // without the Bookmarks page those styles themselves are listed too.
+  R.Marks.OutlineLevels = S.BuiltInHeadings;
+  R.BuiltInHeadings = CommandLineRun && S.BuiltInHeadings;
+  R.Marks.Appearance =
+      GetLinkAppearance(S.ThickRect  ? TLinkRectangle::lrThick
+                        : S.ThinRect ? TLinkRectangle::lrThin
+                                     : TLinkRectangle::lrInvisible,
+                        S.Dashed ? TLinkLineStyle::lsDashed : TLinkLineStyle::lsSolid,
+                        S.LineColor >= 0 ? std::optional<int>(S.LineColor) : std::nullopt);
+  R.View.Panel = S.FullScreen  ? TOpenPanel::opFullScreen
+                 : S.Bookmarks ? TOpenPanel::opBookmarksAndPage
+                               : TOpenPanel::opPageOnly;
+  R.View.Page = S.DisplayPage;
+  if (S.Magnification >= 0) R.View.Magnification = S.Magnification;
+  R.DocumentInfo = S.IncludeDocInfo;
+  R.KeepPostScript = !S.DeletePS;
+  R.Interactive = !CommandLineRun;
+  return R;
+}
+
+TOfficeJobResult RunOfficeJob(const TOfficeJobRequest& R, const TSettings& Settings,
+                              TOfficeJobContext& C) {
+  TOfficeJobResult Result;
+  if (!ReadyToConvert(R.PdfFile, R.Interactive, C.Feedback)) return Result;
+  std::optional<TOfficeJobFolder> Folder;
+  try {
+    Folder.emplace();
+  } catch (const std::system_error& E) {
+    C.Feedback.ShowError("Could not make a folder for the job in " + platform::TempFolder() + ": " +
+                         E.code().message());
+    return Result;
+  }
+  const auto Began = std::chrono::steady_clock::now();
+  const std::string Pdf = Folder->Folder() + "/printed.pdf";
+  const std::optional<TJobMarks> Marks = PrintDocument(R, C, Pdf);
+  if (!Marks) {
+    Result.Refused = true;
+    return Result;
+  }
+
+  // Ghostscript has what is left of the time limit.
+  const std::int32_t Limit = C.Converter.TimeLimit();
+  if (R.TimeLimit > 0) {
+    const auto Spent =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - Began)
+            .count();
+    C.Converter.SetTimeLimit(std::max<int>(1, R.TimeLimit - static_cast<int>(Spent)));
+  }
+  struct TRestoreLimit {
+    TPostScriptToPDF& Converter;
+    std::int32_t Limit;
+    ~TRestoreLimit() { Converter.SetTimeLimit(Limit); }
+  } Restore{C.Converter, Limit};
+
+  const std::string PostScript = Folder->PostScriptFile();
+  TConversionInput Input{Pdf, {}};
+  const bool Batch = RouteForVersionCode(GetWindowsVersionCode(*C.Services.SystemFacts)) ==
+                     TConversionRoute::crBatchScript;
+  if (Batch || R.KeepPostScript) WritePostScript(Pdf, *Marks, PostScript);
+  if (Batch) {
+    Input.PostScriptFile = PostScript;
+  } else {
+    const std::string MarksFile = Folder->Folder() + "/marks.ps";
+    WriteNewFile(MarksFile, MarksJob(*Marks));
+    Input.Inputs = {MarksFile, Pdf};
+  }
+  Result.Produced =
+      ConvertInput(Settings, R.Kind, Input, R.PdfFile, C.Converter, C.Feedback, C.Services);
+  if (Result.Produced && R.KeepPostScript)
+    Result.KeptPostScript = KeepPostScript(PostScript, R.Document, R.Interactive, C.Feedback);
+  return Result;
+}
 
 TOfficeJobFolder::TOfficeJobFolder()
     : FFolder(platform::NewOwnedFolder(platform::TempFolder(), "pqjob")),

@@ -7,6 +7,8 @@
 // user wants it, the document closed. The window and the unattended run only
 // supply the suite and the feedback.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/OfficeDocument.h"
@@ -57,6 +59,9 @@ struct TOfficeJobResult {
   bool Refused = false;        // the paper check said no: nothing was printed
   std::string KeptPostScript;  // the PostScript file kept beside the document
 };
+
+// A new, unconnected office suite.
+using TSuiteFactory = std::function<std::unique_ptr<IOfficeSuite>()>;
 
 // The job's surroundings; none is owned. Progress shows the suite's steps.
 struct TOfficeJobContext {

@@ -99,7 +99,7 @@ class TFakeOpenDocument final : public IOfficeDocument {
 
 void TFakeOfficeSuite::Connect(TDocumentMode Kind) {
   Calls.push_back("Connect " + KindName(Kind));
-  if (!Installed) throw OfficeError("LibreOffice is not installed");
+  if (!Installed) throw OfficeError("The program is not installed");
   Connections[Kind] = true;
 }
 
@@ -123,11 +123,12 @@ std::unique_ptr<IOfficeDocument> TFakeOfficeSuite::Open(TDocumentMode Kind,
   if (OpenError) throw OfficeError(*OpenError);
   if (auto open = OpenDocument(File)) return std::make_unique<TFakeOpenDocument>(open, *this);
   const auto it = Files.find(File);
-  if (it == Files.end()) throw OfficeError("Cannot open " + File);
+  if (it == Files.end()) throw OfficeError("This file could not be found: " + File);
   TFakeDocument d = it->second;
   d.Kind = Kind;
   d.FileName = File;
-  return std::make_unique<TFakeOpenDocument>(AddOpen(std::move(d)), *this);
+  Opened.push_back(AddOpen(std::move(d)));
+  return std::make_unique<TFakeOpenDocument>(Opened.back(), *this);
 }
 
 std::unique_ptr<IOfficeDocument> TFakeOfficeSuite::ActiveDocument(TDocumentMode Kind) {
@@ -150,8 +151,8 @@ void TFakeOfficeSuite::SetTimeLimit(int Seconds) {
 
 std::unique_ptr<IOfficeTurn> TFakeOfficeSuite::TakeTurn(int Seconds) {
   Calls.push_back("TakeTurn " + std::to_string(Seconds));
-  if (TurnFails) throw OfficeError("LibreOffice did not answer within " +
-                                   std::to_string(Seconds) + " seconds");
+  if (TurnFails)
+    throw OfficeError("LibreOffice did not answer within " + std::to_string(Seconds) + " seconds");
   return std::make_unique<TFakeTurn>(Calls);
 }
 
@@ -180,19 +181,19 @@ void WriteFakePdf(const std::string& File, const std::vector<TLayoutPage>& Pages
   for (std::size_t p = 0; !Collate && p < Pages.size(); ++p)
     for (std::size_t c = 0; c < copies; ++c) order.push_back(p);
 
-  // Objects: 1 catalog, 2 page tree, 3 font, then a page and its content each.
-  std::vector<std::string> objects(3);
+  // Objects: 1 catalog, 2 page tree, 3 font, 4 information, then a page and
+  // its content each.
+  std::vector<std::string> objects(4);
   std::string kids;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const TLayoutPage& page = Pages[order[i]];
-    const std::size_t number = 4 + 2 * i;
+    const std::size_t number = 5 + 2 * i;
     kids += std::to_string(number) + " 0 R ";
     std::ostringstream text;
     text << "BT /F1 12 Tf 72 " << page.Height - 72 << " Td (Page " << order[i] + 1 << ") Tj ET";
     std::ostringstream pageObject;
-    pageObject << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " << page.Width << ' '
-               << page.Height << "] /Resources << /Font << /F1 3 0 R >> >> /Contents "
-               << number + 1 << " 0 R >>";
+    pageObject << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " << page.Width << ' ' << page.Height
+               << "] /Resources << /Font << /F1 3 0 R >> >> /Contents " << number + 1 << " 0 R >>";
     objects.push_back(pageObject.str());
     objects.push_back("<< /Length " + std::to_string(text.str().size()) + " >>\nstream\n" +
                       text.str() + "\nendstream");
@@ -201,6 +202,8 @@ void WriteFakePdf(const std::string& File, const std::vector<TLayoutPage>& Pages
   objects[1] =
       "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(order.size()) + " >>";
   objects[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  // The suite's own information, which the document's must replace.
+  objects[3] = "<< /Title (" + std::string(kFakePrintedTitle) + ") /Producer (LibreOffice 7.4) >>";
 
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
@@ -216,7 +219,7 @@ void WriteFakePdf(const std::string& File, const std::vector<TLayoutPage>& Pages
     pdf += line;
   }
   pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+         " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   std::ofstream out(File, std::ios::binary | std::ios::trunc);
   out << pdf;
   out.close();

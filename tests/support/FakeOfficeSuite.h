@@ -19,10 +19,8 @@ struct TFakeDocument {
   TDocumentMode Kind = TDocumentMode::dmWord;
   std::string FileName;
   TDocumentInfo Info;
-  std::vector<TParagraphStyle> Styles = {{"Standard", 0, 0},
-                                         {"Heading 1", 1, 1},
-                                         {"Heading 2", 2, 2},
-                                         {"Heading 3", 3, 3}};
+  std::vector<TParagraphStyle> Styles = {
+      {"Standard", 0, 0}, {"Heading 1", 1, 1}, {"Heading 2", 2, 2}, {"Heading 3", 3, 3}};
   TDocumentPaper Paper{595, 842, false, "A4"};
   std::string Printer = "Office Default Printer";
   // One A4 page when the test gives none.
@@ -49,8 +47,10 @@ class TFakeOfficeSuite : public IOfficeSuite {
   std::map<std::string, TFakeDocument> Files;
   // Each kind's open documents, the active one last.
   std::map<TDocumentMode, std::vector<std::shared_ptr<TFakeDocument>>> OpenDocuments;
+  // Every document Open opened, closed or not, in order.
+  std::vector<std::shared_ptr<TFakeDocument>> Opened;
   std::string VersionText = "7.4.7.2";
-  bool Installed = true;  // false: Connect raises
+  bool Installed = true;                 // false: Connect raises
   std::optional<std::string> OpenError;  // Open raises with this text
   bool TurnFails = false;                // TakeTurn raises
   // Every call that changes something, in order ("Connect Word",
@@ -82,6 +82,9 @@ class TFakeOfficeSuite : public IOfficeSuite {
  private:
   TOfficeEventQueue events_;
 };
+
+// The title a fake print gives its PDF's own information.
+inline constexpr char kFakePrintedTitle[] = "Printed by the suite";
 
 // Writes a PDF of Pages (each with its size and the text "Page N"), Copies
 // times, collated or each page in turn. Raises std::runtime_error when the
