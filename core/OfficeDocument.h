@@ -139,15 +139,17 @@ struct TLayoutPage {
 
 // A paragraph that may become an outline entry, in document order.
 struct TLayoutHeading {
-  std::string Style;              // as the suite shows it (the names of the style list)
+  // Its paragraph style: the name the request listed it by, else the name the
+  // suite shows.
+  std::string Style;
   std::int32_t OutlineLevel = 0;  // the paragraph's own, 0 for none
-  std::string Number;             // its list label ("1.2"), empty for none
+  // The outline level its style gives (0 for none): a listed style that makes
+  // outline levels decides for its paragraphs.
+  std::int32_t StyleOutlineLevel = 0;
+  std::string Number;  // its list label ("1.2"), empty for none
   std::string Text;
   std::int32_t Page = 0;
   double Top = 0;  // from the page's top
-  // The outline level its style gives (0 for none): a listed style that gives
-  // one decides for its paragraphs, whatever their own level.
-  std::int32_t StyleOutlineLevel = 0;
   // The paragraph before it in the same text (body, cell, frame) has the same
   // style: a heading of several paragraphs is one entry.
   bool AfterSameStyle = false;
