@@ -34,7 +34,9 @@ int LevelOf(int Heading) {
   return k == 0 ? 1 : k == 1 || k == 5 ? 2 : 3;
 }
 
-std::string Title(int Heading) { return "Heading " + std::to_string(Heading + 1) + " of the report"; }
+std::string Title(int Heading) {
+  return "Heading " + std::to_string(Heading + 1) + " of the report";
+}
 
 // The hidden bookmark LibreOffice gives a heading for references to it.
 std::string HeadingMark(int Heading) {
@@ -122,7 +124,8 @@ std::string LongTextDocument(const TLongDocumentShape& Shape, TLongDocumentCount
     const std::string style = h == 0 ? "PB" : "Heading_20_" + std::to_string(LevelOf(h));
     body += "<text:h text:style-name=\"" + style + "\" text:outline-level=\"" +
             std::to_string(LevelOf(h)) + "\"><text:bookmark-start text:name=\"" + HeadingMark(h) +
-            "\"/>" + Title(h) + "<text:bookmark-end text:name=\"" + HeadingMark(h) + "\"/></text:h>";
+            "\"/>" + Title(h) + "<text:bookmark-end text:name=\"" + HeadingMark(h) +
+            "\"/></text:h>";
     ++counts.Headings;
     for (int p = 0; p < Shape.ParagraphsPerHeading; ++p) {
       std::string text;
@@ -153,9 +156,10 @@ std::string LongTextDocument(const TLongDocumentShape& Shape, TLongDocumentCount
         ++counts.HeadingReferences;
         if (bookmarks > 0) {
           const int mark = (h * 7) % bookmarks + 1;
-          text += ", and on page <text:bookmark-ref text:reference-format=\"page\" "
-                  "text:ref-name=\"Mark" +
-                  std::to_string(mark) + "\">1</text:bookmark-ref>";
+          text +=
+              ", and on page <text:bookmark-ref text:reference-format=\"page\" "
+              "text:ref-name=\"Mark" +
+              std::to_string(mark) + "\">1</text:bookmark-ref>";
           ++counts.BookmarkReferences;
         }
         text += ".";

@@ -10,9 +10,9 @@
 namespace pq::bench {
 
 struct TLongDocumentShape {
-  int Headings = 2500;        // levels 1, 2, 3, 3, 2, 3, ... under each other
+  int Headings = 2500;  // levels 1, 2, 3, 3, 2, 3, ... under each other
   int WebLinksPerHeading = 3;
-  int Bookmarks = 1250;       // each the target of Headings / Bookmarks cross-references
+  int Bookmarks = 1250;  // each the target of Headings / Bookmarks cross-references
   int SentencesPerParagraph = 4;
   int ParagraphsPerHeading = 2;
 };
@@ -20,14 +20,12 @@ struct TLongDocumentShape {
 // What the document holds, as LibreOffice's layout should find it.
 struct TLongDocumentCounts {
   int Headings = 0;
-  int ContentsEntries = 0;     // links of the table of contents, one per heading
+  int ContentsEntries = 0;  // links of the table of contents, one per heading
   int WebLinks = 0;
   int HeadingReferences = 0;   // cross-references to a heading
   int BookmarkReferences = 0;  // cross-references to a bookmark
   int Bookmarks = 0;
-  int Links() const {
-    return ContentsEntries + WebLinks + HeadingReferences + BookmarkReferences;
-  }
+  int Links() const { return ContentsEntries + WebLinks + HeadingReferences + BookmarkReferences; }
 };
 
 // The document as a .fodt file's text; Counts, when given, gets what it holds.

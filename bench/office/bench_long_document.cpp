@@ -24,10 +24,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_long_document: cannot write %s\n", argv[1]);
     return 1;
   }
-  std::printf("%s: %zu bytes, %d headings, %d links (%d contents entries, %d web links, "
-              "%d references to headings, %d to bookmarks), %d bookmarks\n",
-              argv[1], text.size(), counts.Headings, counts.Links(), counts.ContentsEntries,
-              counts.WebLinks, counts.HeadingReferences, counts.BookmarkReferences,
-              counts.Bookmarks);
+  std::printf(
+      "%s: %zu bytes, %d headings, %d links (%d contents entries, %d web links, "
+      "%d references to headings, %d to bookmarks), %d bookmarks\n",
+      argv[1], text.size(), counts.Headings, counts.Links(), counts.ContentsEntries,
+      counts.WebLinks, counts.HeadingReferences, counts.BookmarkReferences, counts.Bookmarks);
   return 0;
 }

@@ -176,12 +176,11 @@ class TLinkTargets {
 
 std::string RelativeFilePath(const std::string& File, const std::string& Folder) {
   std::string path = File;
-  const bool inFolder =
-      !Folder.empty() && path.size() >= Folder.size() &&
-      std::equal(Folder.begin(), Folder.end(), path.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-      });
+  const bool inFolder = !Folder.empty() && path.size() >= Folder.size() &&
+                        std::equal(Folder.begin(), Folder.end(), path.begin(), [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                        });
   if (inFolder) path.erase(0, Folder.size());
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;

@@ -103,14 +103,13 @@ TEST(HeadingMarks, DocumentOrderAcrossStylesAndOneEntryForAdjacentParagraphs) {
                                              {"Chapter", 1, true},
                                              {"Appendix", 1, true}};
   std::vector<std::string> events;
-  TProgressEvents progress{
-      [&](const std::string& Text, std::int32_t Max) {
-        events.push_back(Text + " " + std::to_string(Max));
-      },
-      [&] { events.push_back("step"); }};
+  TProgressEvents progress{[&](const std::string& Text, std::int32_t Max) {
+                             events.push_back(Text + " " + std::to_string(Max));
+                           },
+                           [&] { events.push_back("step"); }};
   EXPECT_EQ(HeadingMarks(layout, HeadingChoices(styles), progress).Lines(),
-            (TLines{Out("One", 1, 1), Out("One.1", 2), Out("", 3, 1), Out("Two.1", 5), Out("Three", 6),
-                    Out("Three again", 6), Out("A", 7)}));
+            (TLines{Out("One", 1, 1), Out("One.1", 2), Out("", 3, 1), Out("Two.1", 5),
+                    Out("Three", 6), Out("Three again", 6), Out("A", 7)}));
   EXPECT_EQ(events.front(), "Scanning headings... 7");
   EXPECT_EQ(events.size(), 8u);
 }
@@ -118,13 +117,13 @@ TEST(HeadingMarks, DocumentOrderAcrossStylesAndOneEntryForAdjacentParagraphs) {
 TEST(HeadingMarks, OutlineLevelsMakeHeadingsWhereNoListedStyleDecides) {
   TLayout layout;
   layout.Headings = {
-      Heading("Direct one", 1, "Normal", 1),        // a paragraph's own outline level
-      Heading("Styled", 2, "Heading 1", 1, 1),      // found by its ticked style, once
+      Heading("Direct one", 1, "Normal", 1),         // a paragraph's own outline level
+      Heading("Styled", 2, "Heading 1", 1, 1),       // found by its ticked style, once
       Heading("Next in run", 2, "Heading 1", 1, 1),  // the same run: not found again
-      Heading("Direct\vtwo", 2, "Normal", 2),       // a manual line break in it
-      Heading("Unticked", 3, "Heading 2", 2, 2),    // its style's row says no
-      Heading("Custom", 4, "Titre", 1, 1),          // a heading style nobody listed
-      Heading("Quoted", 4, "Quote", 3),             // listed, but its style gives no level
+      Heading("Direct\vtwo", 2, "Normal", 2),        // a manual line break in it
+      Heading("Unticked", 3, "Heading 2", 2, 2),     // its style's row says no
+      Heading("Custom", 4, "Titre", 1, 1),           // a heading style nobody listed
+      Heading("Quoted", 4, "Quote", 3),              // listed, but its style gives no level
       Heading("Out of range", 5, "Normal", 10),
   };
   layout.Headings[2].AfterSameStyle = true;
@@ -296,8 +295,10 @@ TEST(SlideMarks, OneEntryPerSlideAnUntitledOneWithAnEmptyTitle) {
 // ---------------------------------------------------------------- choices
 
 TEST(LayoutMarks, WhatTheChoicesAskOfTheLayoutAndTheOrderOfTheMarks) {
-  TMarkChoices both = HeadingChoices(
-      {{"Heading 1", 1, true}, {"Heading 2", 2, false}, {"Heading 1", 3, true}, {"Title", 1, true}});
+  TMarkChoices both = HeadingChoices({{"Heading 1", 1, true},
+                                      {"Heading 2", 2, false},
+                                      {"Heading 1", 3, true},
+                                      {"Title", 1, true}});
   both.Links = true;
   both.Appearance = {kBorder, kColor};
   TLayoutRequest words;
