@@ -132,6 +132,20 @@ TEST_F(OfficeComponents, MissingLibrariesStartNoWordAndNoExcelButPowerPointAlway
   EXPECT_EQ(Bars(TMode::dmPowerPoint).size(), 1u);
 }
 
+TEST_F(OfficeComponents, ALibraryThatCannotBeCopiedIsNotLoadedButItsToolbarIsMade) {
+  for (const char* lib : {kWordLibrary, kExcelLibrary})
+    files.Files.erase(kShipped + lib + "/dialog.xlb");
+  Install();
+  for (TMode m : {TMode::dmWord, TMode::dmExcel}) {
+    SCOPED_TRACE(OfficeProgramName(m));
+    EXPECT_TRUE(office.Programs[m].Ui.Libraries.empty());
+    EXPECT_EQ(Bars(m).size(), 1u);
+    EXPECT_TRUE(office.Programs[m].Quit);
+  }
+  // Excel lets messages run once the copy failed.
+  EXPECT_EQ(Of("Excel: ")[2], "messages");
+}
+
 // A failure in a program's toolbar steps stops nothing else; only Excel's
 // stops its own quit, and says so by letting messages run.
 TEST_F(OfficeComponents, AFailingToolbarStepStopsOnlyItsProgramsBlock) {
