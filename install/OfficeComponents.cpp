@@ -69,10 +69,27 @@ bool HasToolbar(IOfficeToolbars& Toolbars) {
   return std::find(names.begin(), names.end(), kToolbarName) != names.end();
 }
 
-// The toolbar with its one button, in place of an older one of the same name.
+// Our button goes with its picture; what the user added to the toolbar stays,
+// and the toolbar goes only when nothing is left on it (then true). Raises
+// when there is no toolbar of ours.
+bool RemoveOurButtons(IOfficeToolbars& Toolbars, TDocumentMode Mode) {
+  const TOurButton ours = OurButton(Mode);
+  const std::vector<TToolbarButton> buttons = Toolbars.Buttons(kToolbarName);
+  std::size_t left = buttons.size();
+  // From the end: a removal moves only the buttons already looked at.
+  for (std::size_t i = buttons.size(); i-- > 0;)
+    if (buttons[i].Command == ours.Command && buttons[i].Caption == ours.Caption) {
+      Toolbars.RemoveButton(kToolbarName, static_cast<std::int32_t>(i));
+      --left;
+    }
+  if (left == 0) Toolbars.Remove(kToolbarName);
+  return left == 0;
+}
+
+// Our toolbar with our button at its end, in place of an older button of
+// ours; buttons the user put there stay.
 void ReplaceToolbar(TOfficeComponents& C, IOfficeToolbars& Toolbars, TDocumentMode Mode) {
-  if (HasToolbar(Toolbars)) Toolbars.Remove(kToolbarName);
-  Toolbars.Add(kToolbarName);
+  if (!HasToolbar(Toolbars) || RemoveOurButtons(Toolbars, Mode)) Toolbars.Add(kToolbarName);
   const TOurButton ours = OurButton(Mode);
   Toolbars.AddButton(kToolbarName, ours.Caption, ours.Command, C.ButtonFace);
 }
@@ -152,22 +169,6 @@ void InstallPowerPoint(TOfficeComponents& C) {
   C.Office.Disconnect(kPowerPoint, true);
 }
 
-// Our button goes with its picture; what the user added to the toolbar stays,
-// and the toolbar goes only when nothing is left on it. Raises when there is
-// no toolbar of ours.
-void DeleteToolbar(IOfficeToolbars& Toolbars, TDocumentMode Mode) {
-  const TOurButton ours = OurButton(Mode);
-  const std::vector<TToolbarButton> buttons = Toolbars.Buttons(kToolbarName);
-  std::size_t left = buttons.size();
-  // From the end: a removal moves only the buttons already looked at.
-  for (std::size_t i = buttons.size(); i-- > 0;)
-    if (buttons[i].Command == ours.Command && buttons[i].Caption == ours.Caption) {
-      Toolbars.RemoveButton(kToolbarName, static_cast<std::int32_t>(i));
-      --left;
-    }
-  if (left == 0) Toolbars.Remove(kToolbarName);
-}
-
 // The program's library registration goes before the files it points at;
 // the toolbar's removal stops nothing.
 void RemoveProgram(TOfficeComponents& C, TDocumentMode Mode, const char* Library) {
@@ -176,7 +177,7 @@ void RemoveProgram(TOfficeComponents& C, TDocumentMode Mode, const char* Library
   const std::string copy = WithSlash(toolbars->LibraryFolder()) + Library + "/";
   toolbars->RemoveLibrary(Library);
   try {
-    DeleteToolbar(*toolbars, Mode);
+    RemoveOurButtons(*toolbars, Mode);
   } catch (const std::exception&) {
   }
   C.Office.Disconnect(Mode, true);
@@ -207,7 +208,7 @@ void RemoveOfficeComponents(TOfficeComponents& C) {
   const std::string copy = WithSlash(excel->LibraryFolder()) + kExcelLibrary + "/";
   try {
     excel->RemoveLibrary(kExcelLibrary);
-    DeleteToolbar(*excel, kExcel);
+    RemoveOurButtons(*excel, kExcel);
     C.Office.Disconnect(kExcel, true);
   } catch (const std::exception&) {
   }
@@ -220,7 +221,7 @@ void RemoveOfficeComponents(TOfficeComponents& C) {
   try {
     std::unique_ptr<IOfficeToolbars> toolbars = C.Office.Toolbars(kPowerPoint);
     toolbars->RemoveLibrary(kPowerPointLibrary);
-    DeleteToolbar(*toolbars, kPowerPoint);
+    RemoveOurButtons(*toolbars, kPowerPoint);
   } catch (const std::exception&) {
   }
   C.Office.Disconnect(kPowerPoint, true);

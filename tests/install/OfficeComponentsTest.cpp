@@ -122,6 +122,16 @@ TEST_F(OfficeComponents, ASecondRunReplacesEachToolbarAndRegistration) {
   }
 }
 
+TEST_F(OfficeComponents, ASecondRunKeepsTheButtonsTheUserPutOnOurToolbar) {
+  Install();
+  const TFakeButton ours = Bars(TMode::dmExcel)[0].Buttons[0];
+  const TFakeButton mine{"My macro", "Mine", "MY PNG"};
+  Bars(TMode::dmExcel)[0].Buttons = {ours, mine};
+  Install();
+  ASSERT_EQ(Bars(TMode::dmExcel).size(), 1u);
+  EXPECT_EQ(Bars(TMode::dmExcel)[0].Buttons, (std::vector<TFakeButton>{mine, ours}));
+}
+
 TEST_F(OfficeComponents, MissingLibrariesStartNoWordAndNoExcelButPowerPointAlways) {
   for (const char* lib : {kWordLibrary, kExcelLibrary})
     files.Files.erase(kShipped + lib + "/script.xlb");
