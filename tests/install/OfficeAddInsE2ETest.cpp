@@ -308,6 +308,44 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
 }
 
+// The toolbars' own rules: one toolbar of a name, a picture kept while any
+// button of the program runs its command, clear errors for what is not there.
+TEST_F(OfficeAddIns, PicturesBelongToCommandsAndMissingToolbarsOrButtonsRaise) {
+  const std::string command =
+      "vnd.sun.star.script:Standard.Probe.Run?language=Basic&location=application";
+  std::unique_ptr<IOfficeToolbars> ui = Toolbars(TMode::dmWord);
+  ui->Add("Probe one");
+  EXPECT_THROW(ui->Add("Probe one"), OfficeError);
+  ui->Add("Probe two");
+  ui->AddButton("Probe one", "Run", command, ButtonFacePng());
+  ui->AddButton("Probe one", "Plain", command + "&plain", "");
+  ui->AddButton("Probe two", "Run too", command, "");
+  EXPECT_EQ(
+      ui->Buttons("Probe one"),
+      (std::vector<TToolbarButton>{{"Run", command, true}, {"Plain", command + "&plain", false}}));
+  // The picture is the command's, so the other toolbar's button shows it too.
+  EXPECT_EQ(ui->Buttons("Probe two"), (std::vector<TToolbarButton>{{"Run too", command, true}}));
+
+  ui->RemoveButton("Probe one", 0);
+  EXPECT_EQ(ui->Buttons("Probe one"),
+            (std::vector<TToolbarButton>{{"Plain", command + "&plain", false}}));
+  EXPECT_TRUE(ui->Buttons("Probe two")[0].HasPicture);
+  ui->Remove("Probe two");
+  ui->AddButton("Probe one", "Run again", command, "");
+  EXPECT_FALSE(ui->Buttons("Probe one")[1].HasPicture);
+
+  EXPECT_THROW(ui->RemoveButton("Probe one", 2), OfficeError);
+  EXPECT_THROW(ui->Click("Probe one", -1), OfficeError);
+  EXPECT_THROW(ui->Buttons("Probe two"), OfficeError);
+  EXPECT_THROW(ui->AddButton("Probe two", "Run", command, ""), OfficeError);
+  EXPECT_THROW(ui->AddButton("Probe one", "Bad", command, "not a picture"), OfficeError);
+  ui->Remove("Probe one");
+  const std::vector<std::string> names = ui->Names();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.rfind("Probe", 0) == 0; }),
+            0);
+}
+
 }  // namespace
 }  // namespace pq
 
