@@ -41,8 +41,8 @@ class TFakeToolbars : public IOfficeToolbars {
     Find(Toolbar);
     std::erase_if(ui_.Toolbars, [&](const TFakeToolbar& t) { return t.Name == Toolbar; });
   }
-  void AddButton(const std::string& Toolbar, const std::string& Caption,
-                 const std::string& Command, const std::string& Picture) override {
+  void AddButton(const std::string& Toolbar, const std::string& Caption, const std::string& Command,
+                 const std::string& Picture) override {
     Call("AddButton", Toolbar + " " + Caption);
     Find(Toolbar).Buttons.push_back({Caption, Command, Picture});
   }
