@@ -140,14 +140,15 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
   try {
     TWindowFeedback Feedback(F, *this);
     TConversionServices Services = F.Services().Conversion;
-    Services.PrintOfficeDocument = [this, &Name](const std::string& PostScriptFile) {
-      return F.OfficeModes().PrintDocument(Name, PostScriptFile);
-    };
     Services.ExecuteConverter = [this](TPostScriptToPDF& Converter) {
       return ExecuteApart(Converter);
     };
-    const bool Produced = RunConversion(SettingsFromWindow(F), F.DocumentMode, Name, Target,
-                                        Interactive, *F.PostScriptToPDF, Feedback, Services);
+    // An Office document is one job on the suite; a PostScript file is converted.
+    const bool Produced =
+        F.DocumentMode == TDocumentMode::dmPostScript
+            ? RunConversion(SettingsFromWindow(F), F.DocumentMode, Name, Target, Interactive,
+                            *F.PostScriptToPDF, Feedback, Services)
+            : F.OfficeModes().Convert(Name, Target, Interactive, Feedback, Services);
     FinishRun();
     return Produced;
   } catch (...) {

@@ -20,10 +20,8 @@
 #include "app/SettingsBinding.h"
 #include "install/WinInfo.h"
 #include "office/PaperCheck.h"
-#include "office/printing/PrintToPostScript.h"
 #include "platform/PrintSpooler.h"
-#include "workflow/OfficeConversion.h"
-#include "workflow/PrintScans.h"
+#include "workflow/OfficeJob.h"
 
 namespace pq {
 
@@ -63,7 +61,7 @@ TOfficeModes::~TOfficeModes() {
   if (FOffice) FOffice->Events().SetWakeUp({});
 }
 
-IOfficeAutomation& TOfficeModes::Office() {
+IOfficeSuite& TOfficeModes::Office() {
   if (!FOffice) {
     if (!F.Services().Office) throw OfficeError("No office suite is available");
     FOffice = F.Services().Office();
@@ -77,6 +75,12 @@ IOfficeAutomation& TOfficeModes::Office() {
     });
   }
   return *FOffice;
+}
+
+std::unique_ptr<IOfficeDocument> TOfficeModes::Active() {
+  auto Document = Office().ActiveDocument(F.DocumentMode);
+  if (!Document) throw OfficeError("No document is open");
+  return Document;
 }
 
 void TOfficeModes::DrainEvents() {
@@ -151,46 +155,49 @@ void TOfficeModes::Disconnect(TDocumentMode Mode) {
 }
 
 void TOfficeModes::Open(TDocumentMode Mode, const std::string& FileName) {
-  Office().Application(Mode).Open(FileName);
+  Office().Open(Mode, FileName);
   // Filled at once in every mode; Word's document change would fill them too.
   F.RefreshFromOffice();
 }
 
 std::optional<std::string> TOfficeModes::ReadActiveDocument(std::string& Printer) {
   const TDocumentMode Mode = F.DocumentMode;
-  if (Mode == TDocumentMode::dmPostScript) return std::nullopt;
-  IOfficeApplication& App = Office().Application(Mode);
-  if (App.DocumentsCount() <= 0) return std::nullopt;
-  const std::string Name = Office().ActiveDocument(Mode)->FullName();
-  Printer = App.ActivePrinter();
+  if (Mode == TDocumentMode::dmPostScript || Office().DocumentCount(Mode) <= 0) return std::nullopt;
+  const auto Document = Active();
+  const std::string Name = Document->FileName();
+  Printer = Document->Printer();
   if (Mode == TDocumentMode::dmWord) RebuildStyleList();
   return Name;
 }
 
 bool TOfficeModes::HasActiveDocument() {
   try {
-    Office().ActiveDocument(F.DocumentMode)->FullName();
-    return true;
+    return Office().ActiveDocument(F.DocumentMode) != nullptr;
   } catch (const OfficeError&) {
     return false;
   }
 }
 
 void TOfficeModes::RebuildStyleList() {
-  auto Document = Office().ActiveWordDocument();
+  const std::vector<TParagraphStyle> Styles = Active()->ParagraphStyles();
   std::vector<std::string> Headings, All;
   std::vector<std::pair<std::string, std::int32_t>> Outline;
   if (F.CBBuiltInHeadings->isChecked()) {
-    for (std::int32_t K = 1; K <= 9; ++K) Headings.push_back(Document->StyleNameLocal(-1 - K));
+    for (std::int32_t K = 1; K <= 9; ++K) {
+      const auto Heading = std::find_if(Styles.begin(), Styles.end(),
+                                        [K](const auto& S) { return S.HeadingLevel == K; });
+      // Every text document has the nine; a name under which none is found
+      // still gives its row.
+      Headings.push_back(Heading != Styles.end() ? Heading->Name : "Heading " + std::to_string(K));
+    }
     // Other styles that make headings by their outline level come with them.
-    for (auto& [Name, Level] : Document->OutlineStyles())
-      if (std::find(Headings.begin(), Headings.end(), Name) == Headings.end())
-        Outline.emplace_back(std::move(Name), Level);
+    for (const TParagraphStyle& S : Styles)
+      if (S.OutlineLevel > 0 &&
+          std::find(Headings.begin(), Headings.end(), S.Name) == Headings.end())
+        Outline.emplace_back(S.Name, S.OutlineLevel);
   }
-  if (F.CBOtherStyles->isChecked()) {
-    const std::int32_t Count = Document->StylesCount();
-    for (std::int32_t I = 1; I <= Count; ++I) All.push_back(Document->StyleNameLocal(I));
-  }
+  if (F.CBOtherStyles->isChecked())
+    for (const TParagraphStyle& S : Styles) All.push_back(S.Name);
   F.ShowStyles(Headings, All, Outline);
 }
 
@@ -205,11 +212,11 @@ void TOfficeModes::IncludeClick() {
 void TOfficeModes::WordCheck() {
   if (F.ApplyingDefaults || F.DocumentMode != TDocumentMode::dmWord) return;
   try {
-    if (Office().Application(TDocumentMode::dmWord).DocumentsCount() <= 0) {
+    if (Office().DocumentCount(TDocumentMode::dmWord) <= 0) {
       F.RBSelection->setEnabled(false);
     } else {
-      auto Selection = Office().WordSelection();
-      F.RBSelection->setEnabled(Selection->Start() != Selection->End());
+      const TViewState View = Active()->ViewState();
+      F.RBSelection->setEnabled(View.SelectionStart != View.SelectionEnd);
     }
   } catch (const std::exception&) {
     ShowErrorBox(&F, QStringLiteral("Lost connection to Word!"));
@@ -234,68 +241,51 @@ void TOfficeModes::Release() {
 }
 
 void TOfficeModes::RememberWordState() {
-  FWordState.Remembered = false;
+  FWordState.reset();
   if (F.DocumentMode != TDocumentMode::dmWord || F.OpenedByProgram) return;
-  auto Selection = Office().WordSelection();
-  FWordState.Start = Selection->Start();
-  FWordState.End = Selection->End();
-  IOfficeApplication& Word = Office().Application(TDocumentMode::dmWord);
-  FWordState.WindowState = Word.WindowState();
-  Word.SetWindowState(2);
-  FWordState.Remembered = true;
+  const auto Document = Active();
+  const TViewState State = Document->ViewState();
+  TViewState Minimised = State;
+  Minimised.WindowState = 2;
+  Document->RestoreViewState(Minimised);
+  FWordState = State;
 }
 
 void TOfficeModes::RestoreWordState() {
-  if (!FWordState.Remembered || F.DocumentMode != TDocumentMode::dmWord || F.OpenedByProgram)
-    return;
-  FWordState.Remembered = false;
-  Office().ActiveWordDocument()->Range(FWordState.Start, FWordState.End)->Select();
-  auto Selection = Office().WordSelection();
-  if (FWordState.Start > 0) {
-    Selection->MoveLeft(1);
-    Selection->MoveRight(1);
-  } else {
-    Selection->MoveRight(1);
-    Selection->MoveLeft(1);
-  }
-  Office().Application(TDocumentMode::dmWord).SetWindowState(FWordState.WindowState);
+  if (!FWordState || F.DocumentMode != TDocumentMode::dmWord || F.OpenedByProgram) return;
+  const TViewState State = *FWordState;
+  FWordState.reset();
+  Active()->RestoreViewState(State);
 }
 
-std::optional<std::string> TOfficeModes::PrintDocument(const std::string& FileName,
-                                                       const std::string& PostScriptFile) {
-  const TConversionServices& Conversion = F.Services().Conversion;
-  const int Code = GetWindowsVersionCode(*Conversion.SystemFacts);
-  TPrintOptions Options = PrintOptionsFromSettings(SettingsFromWindow(F), F.DocumentMode, FileName,
-                                                   F.CommandLineRun, Code);
-  Options.PostScriptFile = PostScriptFile;
+bool TOfficeModes::Convert(const std::string& FileName, const std::string& PdfFile,
+                           bool Interactive, IRunFeedback& Feedback,
+                           const TConversionServices& Services) {
+  // The list's ticks and levels as the user left them.
+  F.SyncStyleList();
+  const TSettings Settings = SettingsFromWindow(F);
+  const int Code = GetWindowsVersionCode(*Services.SystemFacts);
+  TOfficeJobRequest Request = OfficeJobRequestFromSettings(Settings, F.DocumentMode, FileName,
+                                                           PdfFile, F.CommandLineRun, Code);
+  // The window converts the document its mode's program has open.
+  Request.UseActiveDocument = true;
+  Request.Interactive = Interactive;
+  Request.Paper.Ask = [this](const std::string& Warning) { return AskPaper(&F, Warning); };
+  Request.Paper.Show = [this](const std::string& Text) {
+    ShowInfoBox(&F, QString::fromStdString(Text));
+  };
+  // With no printer chosen the list shows the one the document goes to; the
+  // choice itself stays empty.
+  if (Request.PrinterIndex < 0)
+    F.CBPrinters->setPlaceholderText(QString::fromStdString(Request.Print.Printer));
   TProgressEvents Progress;
   Progress.Start = [this](const std::string& Text, std::int32_t Maximum) {
     F.ShowProgress(Text, Maximum);
   };
   Progress.Step = [this] { F.StepProgress(); };
-  TPaperQuestion Question;
-  Question.Ask = [this](const std::string& Warning) { return AskPaper(&F, Warning); };
-  Question.Show = [this](const std::string& Text) {
-    ShowInfoBox(&F, QString::fromStdString(Text));
-  };
-  const TPrintScans Scans = MakePrintScans(
-      Office(), Progress,
-      [this] {
-        F.SyncStyleList();
-        return F.StyleList;
-      },
-      [] { QCoreApplication::processEvents(); },
-      // Outline levels make headings as the built-in heading styles do.
-      [this] { return F.CBBuiltInHeadings->isChecked(); });
-  platform::IPrintSpooler& Spooler = *F.Services().PrintSpooler;
-  // With no printer chosen the list shows the one the document goes to; the
-  // choice itself stays empty.
-  if (Options.PrinterIndex < 0)
-    F.CBPrinters->setPlaceholderText(QString::fromStdString(PrinterNameFor(Options)));
-  const TPrintResult Result =
-      PrintToPostScript(Options, Office(), Spooler, Progress, Question, Scans);
-  if (!Result.Printed) return std::nullopt;
-  return Result.PostScriptFile;
+  TOfficeJobContext Context{
+      Office(), *F.Services().PrintSpooler, *F.PostScriptToPDF, Feedback, Services, Progress};
+  return RunOfficeJob(Request, Settings, Context).Produced;
 }
 
 }  // namespace pq

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "core/DocumentMode.h"
-#include "core/OfficeAutomation.h"
+#include "core/OfficeDocument.h"
+#include "workflow/Conversion.h"
+#include "workflow/RunFeedback.h"
 
 namespace pq {
 
@@ -28,8 +30,8 @@ class TOfficeModes {
   bool SetMode(TDocumentMode Mode);
   // Releases the mode's link; the program keeps running.
   void Disconnect(TDocumentMode Mode);
-  // Documents.Open (and the styles for Word), then the fields from the new
-  // active document. Errors of the program pass on.
+  // Opens the file in the suite, then the fields (and for Word the styles) from
+  // the new active document. Errors of the program pass on.
   void Open(TDocumentMode Mode, const std::string& FileName);
   // The active document's full name and the program's printer, when a document
   // is open in the current mode's program; none otherwise.
@@ -47,25 +49,25 @@ class TOfficeModes {
   // The window's end: a suite the window started goes when nothing of the
   // user's is open in it.
   void Release();
-  // CreatePDF and FinishRun for a Word document the user attached.
+  // CreatePDF and FinishRun for a Word document the user attached: its window
+  // is minimised while it prints, then window and selection are put back.
   void RememberWordState();
   void RestoreWordState();
-  // The printing step for the conversion run: the PostScript file, or none when
-  // the paper check refused.
-  std::optional<std::string> PrintDocument(const std::string& FileName,
-                                           const std::string& PostScriptFile);
+  // The conversion run's Office job on the active document: true when a new
+  // PDF is under PdfFile. The suite's errors pass on.
+  bool Convert(const std::string& FileName, const std::string& PdfFile, bool Interactive,
+               IRunFeedback& Feedback, const TConversionServices& Services);
 
  private:
-  IOfficeAutomation& Office();
+  IOfficeSuite& Office();
+  // The current mode's active document; OfficeError when none is open.
+  std::unique_ptr<IOfficeDocument> Active();
   void ApplyModeColumn(TDocumentMode Mode);
   void DrainEvents();
 
   TFMain& F;
-  std::unique_ptr<IOfficeAutomation> FOffice;
-  struct TWordState {
-    bool Remembered = false;
-    std::int32_t Start = 0, End = 0, WindowState = 0;
-  } FWordState;
+  std::unique_ptr<IOfficeSuite> FOffice;
+  std::optional<TViewState> FWordState;  // while a run on the user's document goes on
 };
 
 }  // namespace pq

@@ -4,12 +4,13 @@
 // system's own services are chosen once, when the value is made; tests put
 // stand-ins here. The pointers are never null.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/OfficeDocument.h"
 #include "workflow/Conversion.h"
-#include "workflow/OfficeConversion.h"
 #include "workflow/StartFlow.h"
 
 class QFileDialog;
@@ -44,7 +45,7 @@ struct TWindowServices {
   bool StartUpOnFirstShow = true;
   // The office suite behind the Word, Excel and PowerPoint modes. Empty: none, as
   // on a machine without it (the window program sets LibreOffice here).
-  TOfficeFactory Office;
+  std::function<std::unique_ptr<IOfficeSuite>()> Office;
 };
 
 }  // namespace pq

@@ -18,7 +18,7 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/SignalCleanup.h"
 #include "platform/WrittenFile.h"
-#include "office/libreoffice/LibreOfficeAutomation.h"
+#include "office/libreoffice/LibreOfficeSuite.h"
 #include "Product.h"
 
 namespace {
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     services.Office = [headless, named] {
       pq::lo::TOfficeStartOptions office = pq::lo::StartOptionsFromEnvironment(headless);
       office.OwnDocumentsOnly = named;
-      return std::make_unique<pq::lo::TLibreOfficeAutomation>(std::move(office));
+      return std::make_unique<pq::lo::TLibreOfficeSuite>(std::move(office));
     };
     pq::TFMain form(std::move(services));
     form.FormCreate();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The window's Office modes on the Office stand-in: what each mode shows, attaching
+// The window's Office modes on the fake office suite: what each mode shows, attaching
 // with the suite missing, the Word connection check, the suite's events reaching
 // the window's thread, the Bookmarks page's styles, and opening by extension.
 #include <QAction>
@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,11 +23,31 @@
 #include <gtest/gtest.h>
 
 #include "app/OfficeModes.h"
-#include "tests/support/OfficeStandIn.h"
+#include "tests/support/FakeOfficeSuite.h"
 #include "tests/app/WindowTestSupport.h"
 
 namespace pq {
 namespace {
+
+// The fake suite, and a connection that can be lost: then every call on the
+// suite fails as a program that went away does.
+class TLosableSuite : public test::TFakeOfficeSuite {
+ public:
+  bool Lost = false;
+  std::int32_t DocumentCount(TDocumentMode Kind) override {
+    Check();
+    return TFakeOfficeSuite::DocumentCount(Kind);
+  }
+  std::unique_ptr<IOfficeDocument> ActiveDocument(TDocumentMode Kind) override {
+    Check();
+    return TFakeOfficeSuite::ActiveDocument(Kind);
+  }
+
+ private:
+  void Check() const {
+    if (Lost) throw OfficeError("The program is gone");
+  }
+};
 
 class OfficeModes : public ::testing::Test {
  protected:
@@ -39,24 +62,26 @@ class OfficeModes : public ::testing::Test {
     SetMessageBoxHook(nullptr);
   }
 
-  // A window whose office suite is the stand-in, with a document open in each
+  // A window whose office suite is the fake, with a document open in each
   // program; Installed false: the suite is missing.
   void Make(bool Installed = true, bool WithSuite = true) {
     TWindowServices Services;
     if (WithSuite) {
       Services.Office = [this, Installed] {
-        auto O = std::make_unique<TOfficeStandIn>();
+        auto O = std::make_unique<TLosableSuite>();
+        O->Installed = Installed;
         for (auto [Mode, Name] : {std::pair{TDocumentMode::dmWord, "/d/letter.docx"},
                                   std::pair{TDocumentMode::dmExcel, "/d/book.xlsx"},
                                   std::pair{TDocumentMode::dmPowerPoint, "/d/talk.pptx"}}) {
-          TOfficeStandIn::TDocument D;
-          D.FullName = Name;
-          D.Styles = {"Default Paragraph Style", "Heading 1", "Quotation"};
-          O->Programs[Mode].Version = "7.4";
-          O->Programs[Mode].Installed = Installed;
-          O->Programs[Mode].ActiveDocument = D;
+          test::TFakeDocument D;
+          D.Kind = Mode;
+          D.FileName = Name;
+          D.Styles = {{"Default Paragraph Style", 0, 0}, {"Heading 1", 1, 1}, {"Quotation", 0, 0}};
+          D.OwnedByUser = true;
+          Active[Mode] = O->AddOpen(D);
         }
-        TOfficeStandIn::TDocument Opened;
+        test::TFakeDocument Opened;
+        Opened.FileName = "/d/new.odt";
         O->Files["/d/new.odt"] = Opened;
         Office = O.get();
         return O;
@@ -71,9 +96,13 @@ class OfficeModes : public ::testing::Test {
   bool TabEnabled(QWidget* Page) {
     return F().PageControl->isTabEnabled(F().PageControl->indexOf(Page));
   }
+  bool Called(const std::string& Call) const {
+    return std::find(Office->Calls.begin(), Office->Calls.end(), Call) != Office->Calls.end();
+  }
 
   std::unique_ptr<test::TWindow> Window;
-  TOfficeStandIn* Office = nullptr;  // owned by the window
+  TLosableSuite* Office = nullptr;  // owned by the window
+  std::map<TDocumentMode, std::shared_ptr<test::TFakeDocument>> Active;
   std::vector<std::string> Boxes;
 };
 
@@ -190,17 +219,17 @@ TEST_F(OfficeModes, AttachingWithoutTheSuiteStaysInPostScriptModeWithoutAMessage
 TEST_F(OfficeModes, WordCheckFollowsTheSelectionAndReportsALostWord) {
   Make();
   F().WordCmd->trigger();
-  Office->SelectionStart = 3;
-  Office->SelectionEnd = 3;
+  Active[TDocumentMode::dmWord]->View.SelectionStart = 3;
+  Active[TDocumentMode::dmWord]->View.SelectionEnd = 3;
   F().PageControlChange();
   EXPECT_FALSE(F().RBSelection->isEnabled()) << "an empty selection";
-  Office->SelectionEnd = 9;
+  Active[TDocumentMode::dmWord]->View.SelectionEnd = 9;
   F().PageControlChange();
   EXPECT_TRUE(F().RBSelection->isEnabled());
   EXPECT_TRUE(Boxes.empty());
 
   // Word went away: one message, and the PostScript mode.
-  Office->Programs.erase(TDocumentMode::dmWord);
+  Office->Lost = true;
   F().PageControl->setCurrentWidget(F().TSOptions);  // a page change runs the check
   QApplication::processEvents();
   ASSERT_EQ(Boxes.size(), 1u);
@@ -211,7 +240,7 @@ TEST_F(OfficeModes, WordCheckFollowsTheSelectionAndReportsALostWord) {
 TEST_F(OfficeModes, EventsFromTheSuitesThreadRefreshTheWindowOnItsOwn) {
   Make();
   F().WordCmd->trigger();
-  Office->Programs[TDocumentMode::dmWord].ActiveDocument->FullName = "/d/other.docx";
+  Active[TDocumentMode::dmWord]->FileName = "/d/other.docx";
   std::thread Raiser([this] {
     Office->Events().Push(
         {TDocumentMode::dmWord, TOfficeEventKind::ekDocumentChange, "/d/other.docx"});
@@ -240,7 +269,7 @@ TEST_F(OfficeModes, EventsArrivingAfterTheProgramWasLeftAreDropped) {
   for (const auto& C : Cases) {
     C.Command->trigger();
     ASSERT_EQ(F().EditFileToConvert->text(), C.Shown);
-    Office->Programs[C.Mode].ActiveDocument->FullName = "/d/other.odt";
+    Active[C.Mode]->FileName = "/d/other.odt";
     F().QuitOfficeApplication();
     ASSERT_FALSE(Office->Connected(C.Mode));
     Office->Events().Push({C.Mode, C.Kind, "/d/other.odt"});
@@ -268,7 +297,7 @@ TEST_F(OfficeModes, IncludeBoxesRebuildTheStyleListFromWritersStyles) {
   EXPECT_EQ(All[9], "Default Paragraph Style");
   EXPECT_EQ(All[10], "Quotation");
   // Word gone: the click's error is ignored and the list stays.
-  Office->Programs.erase(TDocumentMode::dmWord);
+  Office->Lost = true;
   test::Click(F().CBBuiltInHeadings);
   EXPECT_EQ(Rows(), All);
   EXPECT_TRUE(Boxes.empty());
@@ -284,7 +313,8 @@ TEST_F(OfficeModes, OpenDocumentByExtensionOpensInTheSuite) {
   EXPECT_TRUE(F().OpenDocument("/d/a.eps"));
   EXPECT_EQ(F().DocumentMode, TDocumentMode::dmPostScript);
   EXPECT_FALSE(Office->Connected(TDocumentMode::dmWord));
-  EXPECT_FALSE(Office->Programs[TDocumentMode::dmWord].Quit) << "disconnecting never quits";
+  EXPECT_TRUE(Called("Disconnect Word")) << "the link is released";
+  EXPECT_FALSE(Called("Disconnect Word quit")) << "disconnecting never quits";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@
 #include "app/MessageBox.h"
 #include "app/PageHelpers.h"
 #include "engine/CPostScriptToPDF.h"
-#include "tests/support/OfficeStandIn.h"
+#include "tests/support/FakeOfficeSuite.h"
 #include "tests/support/MemoryRegistry.h"
 #include "platform/PrintSpooler.h"
 #include "tests/support/MemoryPrintSpooler.h"
@@ -72,7 +72,7 @@ class WindowWorkflow : public ::testing::Test {
   pq::platform::MemoryRegistry registry;
   pq::platform::FixedSystemInfo facts{registry};
   pq::platform::MemoryPrintSpooler spooler;
-  pq::TOfficeFactory office;  // empty: no office suite
+  std::function<std::unique_ptr<pq::IOfficeSuite>()> office;  // empty: no office suite
   std::unique_ptr<pq::TFMain> form;
 
   void SetUp() override {
@@ -844,16 +844,17 @@ TEST_F(WindowWorkflow, ThePdfTargetIsCheckedBeforeTheRunStarts) {
 TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowBack) {
   const fs::path doc = dir / "letter.docx";
   std::ofstream(doc) << "the user's letter";
-  pq::TOfficeStandIn* standIn = nullptr;
+  pq::test::TFakeOfficeSuite* suite = nullptr;
+  std::shared_ptr<pq::test::TFakeDocument> letter;
   office = [&] {
-    auto o = std::make_unique<pq::TOfficeStandIn>();
-    pq::TOfficeStandIn::TDocument d;
-    d.FullName = doc.string();
-    d.Properties[1] = std::string("Letter");
-    o->Programs[pq::TDocumentMode::dmWord].Version = "7.4";
-    o->Programs[pq::TDocumentMode::dmWord].ActiveDocument = d;
-    o->Programs[pq::TDocumentMode::dmWord].WindowState = 1;
-    standIn = o.get();
+    auto o = std::make_unique<pq::test::TFakeOfficeSuite>();
+    pq::test::TFakeDocument d;
+    d.FileName = doc.string();
+    d.Info.Title = "Letter";
+    d.View.WindowState = 1;
+    d.OwnedByUser = true;
+    letter = o->AddOpen(d);
+    suite = o.get();
     return o;
   };
   Start();
@@ -862,30 +863,31 @@ TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowB
   ASSERT_EQ(form->DocumentMode, pq::TDocumentMode::dmWord);
   ASSERT_EQ(form->EditFileToConvert->text().toStdString(), doc.string());
   form->CBDeletePS->setChecked(true);
-  standIn->SelectionStart = 2;
-  standIn->SelectionEnd = 5;
+  letter->View.SelectionStart = 2;
+  letter->View.SelectionEnd = 5;
 
   EXPECT_TRUE(form->CreatePDF(doc.string(), true))
       << form->MemoMessages->toPlainText().toStdString();
   EXPECT_TRUE(fs::exists(dir / "letter.pdf"));
   EXPECT_FALSE(fs::exists(dir / "letter.ps")) << "CBDeletePS";
   EXPECT_TRUE(fs::exists(doc));
-  const auto& calls = standIn->Calls;
-  const auto at = [&](const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) - calls.begin();
-  };
-  EXPECT_LT(at("WindowState=2"), at("PrintOut")) << "Word is minimised while it prints";
-  EXPECT_LT(at("PrintOut"), at("WindowState=1")) << "and gets its window state back";
-  EXPECT_LT(at("WindowState=1"), static_cast<long>(calls.size()));
-  EXPECT_EQ(standIn->Programs[pq::TDocumentMode::dmWord].WindowState, 1);
-  EXPECT_FALSE(standIn->Programs[pq::TDocumentMode::dmWord].Quit) << "the user's Word stays";
+  const auto& calls = suite->Calls;
+  const auto first = std::find(calls.begin(), calls.end(), "RestoreViewState");
+  const auto print = std::find(calls.begin(), calls.end(), "Print");
+  const auto last = std::find(calls.rbegin(), calls.rend(), "RestoreViewState").base() - 1;
+  ASSERT_NE(print, calls.end());
+  EXPECT_LT(first, print) << "Word is minimised while it prints";
+  EXPECT_LT(print, last) << "and gets its window state back";
+  EXPECT_EQ(letter->View, (pq::TViewState{1, 2, 5})) << "window and selection as they were";
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "Disconnect Word quit"), calls.end())
+      << "the user's Word stays";
+  EXPECT_FALSE(letter->Closed) << "the user's document stays open";
   EXPECT_EQ(form->LblStatus->text(), "Ready.");
   EXPECT_TRUE(boxes.empty()) << boxes.front().second;
   // No printer was chosen: the list shows the one the document went to, and
   // the choice stays empty.
-  ASSERT_FALSE(standIn->Programs[pq::TDocumentMode::dmWord].ActiveDocument->PrintedOn.empty());
-  EXPECT_EQ(standIn->Programs[pq::TDocumentMode::dmWord].ActiveDocument->PrintedOn.front(),
-            "Pelquin Writer");
+  ASSERT_FALSE(letter->Prints.empty());
+  EXPECT_EQ(letter->Prints.front().Printer, "Pelquin Writer");
   EXPECT_EQ(form->CBPrinters->currentIndex(), -1);
   EXPECT_EQ(form->CBPrinters->placeholderText(), "Pelquin Writer");
 }
@@ -895,12 +897,11 @@ TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowB
 TEST_F(WindowWorkflow, ACommandLineRunLeavesTheProgramItQuitAlone) {
   const fs::path doc = dir / "letter.docx";
   std::ofstream(doc) << "a letter";
-  pq::TOfficeStandIn* standIn = nullptr;
+  pq::test::TFakeOfficeSuite* suite = nullptr;
   office = [&] {
-    auto o = std::make_unique<pq::TOfficeStandIn>();
-    o->Programs[pq::TDocumentMode::dmWord].Version = "7.4";
-    o->Files[doc.string()].FullName = doc.string();
-    standIn = o.get();
+    auto o = std::make_unique<pq::test::TFakeOfficeSuite>();
+    o->Files[doc.string()].FileName = doc.string();
+    suite = o.get();
     return o;
   };
   pq::TWindowServices s = Services();
@@ -910,11 +911,12 @@ TEST_F(WindowWorkflow, ACommandLineRunLeavesTheProgramItQuitAlone) {
   form->FormCreate();
   form->show();  // the first showing runs the command line
   QApplication::processEvents();
-  ASSERT_NE(standIn, nullptr);
+  ASSERT_NE(suite, nullptr);
   EXPECT_EQ(form->ExitStatus(), 0) << form->MemoMessages->toPlainText().toStdString();
   EXPECT_EQ(ReadAll(dir / "letter.pdf").substr(0, 5), "%PDF-");
-  EXPECT_TRUE(standIn->Programs[pq::TDocumentMode::dmWord].Quit);
-  EXPECT_FALSE(standIn->Connected(pq::TDocumentMode::dmWord));
+  const auto& calls = suite->Calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Disconnect Word quit"), calls.end());
+  EXPECT_FALSE(suite->Connected(pq::TDocumentMode::dmWord));
   for (const auto& [kind, text] : boxes) ADD_FAILURE() << text;
 }
 
@@ -960,15 +962,14 @@ TEST_F(WindowWorkflow, PaperQuestionIsAnsweredInTheWindow) {
     const std::string name = C.Answer == TMsgAnswer::maIgnore ? "Ignore"
                              : C.Answer == TMsgAnswer::maOK   ? "OK"
                                                               : "Cancel";
-    pq::TOfficeStandIn* standIn = nullptr;
+    std::shared_ptr<pq::test::TFakeDocument> letter;
     office = [&] {
-      auto o = std::make_unique<pq::TOfficeStandIn>();
-      pq::TOfficeStandIn::TDocument d;
-      d.FullName = doc.string();
-      d.PageSetup = pq::TWordPageSetup{0, 612, 792, 72, 2};  // Letter
-      o->Programs[pq::TDocumentMode::dmWord].Version = "7.4";
-      o->Programs[pq::TDocumentMode::dmWord].ActiveDocument = d;
-      standIn = o.get();
+      auto o = std::make_unique<pq::test::TFakeOfficeSuite>();
+      pq::test::TFakeDocument d;
+      d.FileName = doc.string();
+      d.Paper = pq::TDocumentPaper{612, 792, false, "Letter"};
+      d.OwnedByUser = true;
+      letter = o->AddOpen(d);
       return o;
     };
     form.reset();
@@ -990,8 +991,7 @@ TEST_F(WindowWorkflow, PaperQuestionIsAnsweredInTheWindow) {
       EXPECT_NE(boxes[1].second.find("right-click on:\n\r   Pelquin Writer\n\r"), std::string::npos)
           << boxes[1].second;
     }
-    const auto& printed = standIn->Programs[pq::TDocumentMode::dmWord].ActiveDocument->WordPrints;
-    EXPECT_EQ(!printed.empty(), C.Printed) << name;
+    EXPECT_EQ(!letter->Prints.empty(), C.Printed) << name;
     EXPECT_EQ(fs::exists(dir / "letter.pdf"), C.Printed) << name;
     fs::remove(dir / "letter.pdf");
     fs::remove(dir / "letter.ps");
