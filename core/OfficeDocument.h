@@ -139,9 +139,14 @@ struct TLayoutPage {
 
 // A paragraph that may become an outline entry, in document order.
 struct TLayoutHeading {
+  // Its paragraph style: the name the request listed it by, else the name the
+  // suite shows.
   std::string Style;
   std::int32_t OutlineLevel = 0;  // the paragraph's own, 0 for none
-  std::string Number;             // its list label ("1.2"), empty for none
+  // The outline level its style gives (0 for none): a listed style that makes
+  // outline levels decides for its paragraphs.
+  std::int32_t StyleOutlineLevel = 0;
+  std::string Number;  // its list label ("1.2"), empty for none
   std::string Text;
   std::int32_t Page = 0;
   double Top = 0;  // from the page's top

@@ -18,6 +18,24 @@ namespace {
 
 bool Near(double a, double b) { return std::fabs(a - b) <= 1; }
 
+// Replaces PdfFile with Pdf through a new file beside it.
+void Rewrite(QPDF& Pdf, const std::string& PdfFile) {
+  const std::string fresh = PdfFile + ".pages";
+  std::error_code ec;
+  try {
+    QPDFWriter writer(Pdf, fresh.c_str());
+    writer.write();
+  } catch (...) {
+    std::filesystem::remove(fresh, ec);
+    throw;
+  }
+  std::filesystem::rename(fresh, PdfFile, ec);
+  if (ec) {
+    std::filesystem::remove(fresh, ec);
+    throw std::runtime_error("Cannot write " + PdfFile);
+  }
+}
+
 }  // namespace
 
 void KeepPrintedPageSizes(const std::string& PdfFile, const std::vector<TPageSize>& Sizes) {
@@ -47,22 +65,25 @@ void KeepPrintedPageSizes(const std::string& PdfFile, const std::vector<TPageSiz
       if (page.hasKey(other)) page.removeKey(other);
     changed = true;
   }
-  if (!changed) return;
+  if (changed) Rewrite(pdf, PdfFile);
+}
 
-  const std::string fresh = PdfFile + ".pages";
-  std::error_code ec;
-  try {
-    QPDFWriter writer(pdf, fresh.c_str());
-    writer.write();
-  } catch (...) {
-    std::filesystem::remove(fresh, ec);
-    throw;
-  }
-  std::filesystem::rename(fresh, PdfFile, ec);
-  if (ec) {
-    std::filesystem::remove(fresh, ec);
-    throw std::runtime_error("Cannot write " + PdfFile);
-  }
+void RepeatPrintedPages(const std::string& PdfFile, std::int32_t Copies, bool Collate) {
+  if (Copies <= 1) return;
+  QPDF pdf;
+  pdf.processFile(PdfFile.c_str());
+  QPDFPageDocumentHelper doc(pdf);
+  const std::vector<QPDFPageObjectHelper> pages = doc.getAllPages();
+  for (std::int32_t copy = 1; copy < Copies; ++copy)
+    for (const QPDFPageObjectHelper& page : pages) {
+      QPDFPageObjectHelper again = QPDFPageObjectHelper(page).shallowCopyPage();
+      // Page by page: each page's copies follow it.
+      if (Collate)
+        doc.addPage(again, false);
+      else
+        doc.addPageAt(again, false, page);
+    }
+  Rewrite(pdf, PdfFile);
 }
 
 }  // namespace pq

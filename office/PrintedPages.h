@@ -4,6 +4,7 @@
 // orientation: after a landscape first page, portrait pages come out on
 // landscape paper, their content at the paper's top-left corner and running
 // past its lower edge. The printed PDF's pages get their own size back.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,10 @@ struct TPageSize {
 // The file is replaced through a new file beside it, and only when a page
 // changed. Raises std::runtime_error when the PDF cannot be read or written.
 void KeepPrintedPageSizes(const std::string& PdfFile, const std::vector<TPageSize>& Sizes);
+
+// Gives PdfFile's pages Copies times: the whole document again and again when
+// Collate is set, otherwise each page Copies times in turn. Raises
+// std::runtime_error when the PDF cannot be read or written.
+void RepeatPrintedPages(const std::string& PdfFile, std::int32_t Copies, bool Collate);
 
 }  // namespace pq

@@ -119,25 +119,28 @@ std::int16_t HandoutLayout(std::int32_t SlidesPerPage) {
   }
 }
 
-void PrintHandoutsToPostScript(const Reference<css::frame::XDesktop2>& Desktop,
-                               const Reference<css::lang::XComponent>& Document,
-                               std::int32_t SlidesPerPage, const std::vector<std::int32_t>& Slides,
-                               const std::string& Target, std::int32_t Copies, bool Collate) {
+void PrintHandoutsToPdf(const Reference<css::frame::XDesktop2>& Desktop,
+                        const Reference<css::lang::XComponent>& Document,
+                        std::int32_t SlidesPerPage, const std::vector<std::int32_t>& Slides,
+                        const std::string& PdfFile) {
   if (Slides.empty()) throw OfficeError("There are no slides to print");
-  const std::string copyFile = Target + ".handouts.odp";
-  const std::string pdf = Target + ".print.pdf";
+  const std::string copyFile = PdfFile + ".handouts.odp";
   Reference<css::lang::XComponent> copy;
   std::error_code ec;
-  const auto cleanUp = [&] {
-    if (copy.is()) {
-      try {
-        Reference<css::util::XCloseable>(copy, UNO_QUERY_THROW)->close(true);
-      } catch (const css::uno::Exception&) {
+  struct TCleanUp {
+    Reference<css::lang::XComponent>& Copy;
+    const std::string& File;
+    ~TCleanUp() {
+      if (Copy.is()) {
+        try {
+          Reference<css::util::XCloseable>(Copy, UNO_QUERY_THROW)->close(true);
+        } catch (const css::uno::Exception&) {
+        }
       }
+      std::error_code ec;
+      std::filesystem::remove(File, ec);
     }
-    std::filesystem::remove(copyFile, ec);
-    std::filesystem::remove(pdf, ec);
-  };
+  } cleanUp{copy, copyFile};
   try {
     // The user's presentation stays as it is: the layout goes into a copy.
     Reference<css::frame::XStorable>(Document, UNO_QUERY_THROW)
@@ -148,18 +151,32 @@ void PrintHandoutsToPostScript(const Reference<css::frame::XDesktop2>& Desktop,
                    U(FileUrl(copyFile)), "_blank", 0,
                    Seq({Prop("Hidden", Any(true)), Prop("PickListEntry", Any(false))}));
     if (!copy.is()) throw OfficeError("LibreOffice Impress could not open a copy of the slides");
-    ExportHandouts(copy, HandoutLayout(SlidesPerPage), Slides, pdf);
+    ExportHandouts(copy, HandoutLayout(SlidesPerPage), Slides, PdfFile);
     // Places in the slides are addresses of the copy; files, of the document's folder.
-    KeepPrintedLinksInDocument(pdf, DocumentFile(Document), {}, copyFile);
-    WritePdfAsPostScript(pdf, Target, Copies, Collate);
+    KeepPrintedLinksInDocument(PdfFile, DocumentFile(Document), {}, copyFile);
   } catch (const std::runtime_error& e) {
-    cleanUp();
+    std::filesystem::remove(PdfFile, ec);
     throw OfficeError(e.what());
   } catch (...) {
-    cleanUp();
+    std::filesystem::remove(PdfFile, ec);
     throw;
   }
-  cleanUp();
+}
+
+void PrintHandoutsToPostScript(const Reference<css::frame::XDesktop2>& Desktop,
+                               const Reference<css::lang::XComponent>& Document,
+                               std::int32_t SlidesPerPage, const std::vector<std::int32_t>& Slides,
+                               const std::string& Target, std::int32_t Copies, bool Collate) {
+  const std::string pdf = Target + ".print.pdf";
+  PrintHandoutsToPdf(Desktop, Document, SlidesPerPage, Slides, pdf);
+  std::error_code ec;
+  try {
+    WritePdfAsPostScript(pdf, Target, Copies, Collate);
+  } catch (const std::runtime_error& e) {
+    std::filesystem::remove(pdf, ec);
+    throw OfficeError(e.what());
+  }
+  std::filesystem::remove(pdf, ec);
 }
 
 }  // namespace pq::lo

@@ -20,6 +20,13 @@ namespace pq::lo {
 // Impress's handout layout for a number of slides per page (1, 2, 3, 4, 6 or 9).
 std::int16_t HandoutLayout(std::int32_t SlidesPerPage);
 
+// Writes PdfFile from Document's handouts of the 1-based Slides,
+// SlidesPerPage to a page. The copy lies beside PdfFile while it is made.
+void PrintHandoutsToPdf(const Reference<css::frame::XDesktop2>& Desktop,
+                        const Reference<css::lang::XComponent>& Document,
+                        std::int32_t SlidesPerPage, const std::vector<std::int32_t>& Slides,
+                        const std::string& PdfFile);
+
 // Writes Target from Document's handouts of the 1-based Slides, SlidesPerPage
 // to a page, Copies times (collated or page by page). The copy lies beside
 // Target while it is made and goes afterwards, as does the PDF.

@@ -25,6 +25,50 @@
 
 namespace pq::lo {
 
+void PrintToPdf(const Reference<css::lang::XComponent>& Document,
+                std::vector<css::beans::PropertyValue> Options, const std::string& PdfFile,
+                const std::vector<TPageSize>& PageSizes) {
+  Reference<css::view::XPrintable> printable(Document, UNO_QUERY_THROW);
+  Options.push_back(Prop("FileName", Any(U(FileUrl(PdfFile)))));
+  Options.push_back(Prop("Wait", Any(true)));
+  std::error_code ec;
+  try {
+    printable->print(Sequence<css::beans::PropertyValue>(Options.data(), Options.size()));
+    if (!std::filesystem::exists(PdfFile))
+      throw OfficeError("LibreOffice printed nothing into " + PdfFile);
+    KeepPrintedPageSizes(PdfFile, PageSizes);
+    KeepPrintedLinksInDocument(PdfFile, DocumentFile(Document));
+  } catch (const std::runtime_error& e) {
+    std::filesystem::remove(PdfFile, ec);
+    throw OfficeError(e.what());
+  } catch (...) {
+    std::filesystem::remove(PdfFile, ec);
+    throw;
+  }
+}
+
+void ExportToPdf(const Reference<css::lang::XComponent>& Document, const char* Filter,
+                 const std::vector<css::beans::PropertyValue>& FilterData,
+                 const std::string& PdfFile, const std::vector<std::string>& PageNames) {
+  Reference<css::frame::XStorable> storable(Document, UNO_QUERY_THROW);
+  std::error_code ec;
+  try {
+    storable->storeToURL(
+        U(FileUrl(PdfFile)),
+        Seq({Prop("FilterName", Any(OUString::createFromAscii(Filter))),
+             Prop("FilterData",
+                  Any(Sequence<css::beans::PropertyValue>(
+                      FilterData.data(), static_cast<sal_Int32>(FilterData.size()))))}));
+    KeepPrintedLinksInDocument(PdfFile, DocumentFile(Document), PageNames);
+  } catch (const std::runtime_error& e) {
+    std::filesystem::remove(PdfFile, ec);
+    throw OfficeError(e.what());
+  } catch (...) {
+    std::filesystem::remove(PdfFile, ec);
+    throw;
+  }
+}
+
 void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
                        std::vector<css::beans::PropertyValue> Options, const std::string& Target,
                        std::int32_t Copies, bool Collate, const std::vector<TPageSize>& PageSizes) {

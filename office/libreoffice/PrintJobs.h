@@ -18,6 +18,19 @@
 
 namespace pq::lo {
 
+// Prints Document to PdfFile with the print job's Options; PageSizes, when
+// given, are the printed pages' own sizes. Links to places in the document
+// become page links. Nothing stays at PdfFile when it fails.
+void PrintToPdf(const Reference<css::lang::XComponent>& Document,
+                std::vector<css::beans::PropertyValue> Options, const std::string& PdfFile,
+                const std::vector<TPageSize>& PageSizes = {});
+
+// The suite's own PDF export of Document to PdfFile with the Filter's
+// FilterData; PageNames name the exported pages for links to them.
+void ExportToPdf(const Reference<css::lang::XComponent>& Document, const char* Filter,
+                 const std::vector<css::beans::PropertyValue>& FilterData,
+                 const std::string& PdfFile, const std::vector<std::string>& PageNames = {});
+
 // Prints Document to a PDF file beside Target, then turns it into the
 // PostScript job Target.
 // PageSizes, when given, are the printed pages' own sizes.

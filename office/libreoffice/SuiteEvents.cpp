@@ -48,26 +48,34 @@ class TEventListener : public cppu::WeakImplHelper1<css::document::XDocumentEven
 
 }  // namespace
 
-void StartListening(TAutomationState& State) {
-  State.Listener = new TEventListener(State.Queue);
+void StartListening(TUnoSession& Session, TOfficeEventQueue& Queue,
+                    Reference<css::document::XDocumentEventListener>& Listener) {
+  Listener = new TEventListener(Queue);
   Reference<css::document::XDocumentEventBroadcaster> b(
-      css::frame::theGlobalEventBroadcaster::get(State.Session.Context()), UNO_QUERY_THROW);
-  b->addDocumentEventListener(State.Listener);
+      css::frame::theGlobalEventBroadcaster::get(Session.Context()), UNO_QUERY_THROW);
+  b->addDocumentEventListener(Listener);
 }
 
-void StopListening(TAutomationState& State) {
-  if (!State.Listener.is()) return;
-  static_cast<TEventListener*>(State.Listener.get())->Detach();
+void StopListening(TUnoSession& Session,
+                   Reference<css::document::XDocumentEventListener>& Listener) {
+  if (!Listener.is()) return;
+  static_cast<TEventListener*>(Listener.get())->Detach();
   TCallBound bound;
   try {
-    if (State.Session.Alive()) {
+    if (Session.Alive()) {
       Reference<css::document::XDocumentEventBroadcaster> b(
-          css::frame::theGlobalEventBroadcaster::get(State.Session.Context()), UNO_QUERY);
-      if (b.is()) b->removeDocumentEventListener(State.Listener);
+          css::frame::theGlobalEventBroadcaster::get(Session.Context()), UNO_QUERY);
+      if (b.is()) b->removeDocumentEventListener(Listener);
     }
   } catch (const css::uno::Exception&) {
   }
-  State.Listener.clear();
+  Listener.clear();
 }
+
+void StartListening(TAutomationState& State) {
+  StartListening(State.Session, State.Queue, State.Listener);
+}
+
+void StopListening(TAutomationState& State) { StopListening(State.Session, State.Listener); }
 
 }  // namespace pq::lo

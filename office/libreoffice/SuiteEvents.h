@@ -6,6 +6,13 @@
 
 namespace pq::lo {
 
+// Starts passing the suite's document events to Queue through Listener.
+void StartListening(TUnoSession& Session, TOfficeEventQueue& Queue,
+                    Reference<css::document::XDocumentEventListener>& Listener);
+// No more events from the suite through Listener.
+void StopListening(TUnoSession& Session,
+                   Reference<css::document::XDocumentEventListener>& Listener);
+
 // Starts passing the suite's document events to State's queue.
 void StartListening(TAutomationState& State);
 

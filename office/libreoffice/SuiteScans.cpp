@@ -53,25 +53,6 @@ class TProgressIndicator : public cppu::WeakImplHelper1<css::task::XStatusIndica
   sal_Int32 value_ = 0;
 };
 
-Reference<css::task::XJob> LoadJob(const Reference<css::uno::XComponentContext>& Context,
-                                   std::string folder) {
-  if (folder.empty())
-    folder = platform::ProgramLibraryFolder(platform::SystemFolders().ExecutableFolder());
-  const std::string library = folder + "/" + kSuiteScansLibrary;
-  // A damaged library would crash the suite with the user's unsaved work in
-  // it: load only the one whose size and checksum are those of its build.
-  if (folder.empty() || !platform::MatchesBuildRecord(library)) return {};
-  Reference<css::loader::XImplementationLoader> loader(
-      Context->getServiceManager()->createInstanceWithContext("com.sun.star.loader.SharedLibrary",
-                                                              Context),
-      UNO_QUERY_THROW);
-  Reference<css::lang::XSingleComponentFactory> factory(
-      loader->activate(OUString::createFromAscii(kSuiteScansName), OUString(), U(FileUrl(library)),
-                       Reference<css::registry::XRegistryKey>()),
-      UNO_QUERY_THROW);
-  return Reference<css::task::XJob>(factory->createInstanceWithContext(Context), UNO_QUERY);
-}
-
 }  // namespace
 
 Sequence<css::beans::NamedValue> ScanArguments(
@@ -146,27 +127,6 @@ std::vector<std::string> LinesOf(const Any& Value) {
   return out;
 }
 
-TThinnedProgress::TThinnedProgress(TSink Sink) : sink_(std::move(Sink)) {
-  if (!sink_.Start) return;
-  events_.Start = [this](const std::string& Text, std::int32_t Maximum) {
-    Flush();
-    count_ = sent_ = 0;
-    lastSent_ = std::chrono::steady_clock::now();
-    sink_.Start(Text, Maximum);
-  };
-  events_.Step = [this] {
-    ++count_;
-    if (std::chrono::steady_clock::now() - lastSent_ >= kProgressInterval) Flush();
-  };
-}
-
-void TThinnedProgress::Flush() {
-  if (!sink_.Value || count_ == sent_) return;
-  sink_.Value(count_);
-  sent_ = count_;
-  lastSent_ = std::chrono::steady_clock::now();
-}
-
 std::optional<std::vector<std::string>> TSuiteScans::Run(
     const Reference<css::uno::XComponentContext>& Context,
     const Reference<css::lang::XComponent>& Document, const TScanRequest& Request,
@@ -174,7 +134,7 @@ std::optional<std::vector<std::string>> TSuiteScans::Run(
   if (unavailable_) return std::nullopt;
   if (!job_.is()) {
     try {
-      job_ = LoadJob(Context, folder_);
+      job_ = LoadSuiteJob(Context, folder_, kSuiteScansName);
     } catch (const css::uno::Exception&) {
       job_.clear();
     }

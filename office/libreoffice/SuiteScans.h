@@ -18,15 +18,13 @@
 
 #include "core/ProgressEvents.h"
 #include "core/SuiteScan.h"
+#include "office/libreoffice/SuiteLayouts.h"
 #include "office/libreoffice/UnoSession.h"
 
 namespace pq::lo {
 
-// The component's implementation name and its library's file name.
+// The component's implementation name.
 inline constexpr const char* kSuiteScansName = "org.pelquin.SuiteScans";
-inline constexpr const char* kSuiteScansLibrary = "libpq_suite_scans.so";
-
-inline constexpr std::chrono::milliseconds kProgressInterval{50};
 
 // A scan request as the job's arguments, and back.
 Sequence<css::beans::NamedValue> ScanArguments(
@@ -42,28 +40,6 @@ TScanCall ScanCallOf(const Sequence<css::beans::NamedValue>& Arguments);
 // Mark lines as bytes (a file name in a launch link need not be UTF-8), and back.
 Any LinesAny(const std::vector<std::string>& Lines);
 std::vector<std::string> LinesOf(const Any& Value);
-
-// Progress events thinned for the trip to the caller: a start goes on at
-// once, the steps counted so far at most every kProgressInterval, the rest at
-// Flush.
-class TThinnedProgress {
- public:
-  struct TSink {
-    std::function<void(const std::string& Text, std::int32_t Maximum)> Start;
-    std::function<void(std::int32_t Value)> Value;
-  };
-  explicit TThinnedProgress(TSink Sink);
-  TThinnedProgress(const TThinnedProgress&) = delete;
-  TThinnedProgress& operator=(const TThinnedProgress&) = delete;
-  const TProgressEvents& Events() const { return events_; }
-  void Flush();
-
- private:
-  TSink sink_;
-  TProgressEvents events_;
-  std::int32_t count_ = 0, sent_ = 0;
-  std::chrono::steady_clock::time_point lastSent_;
-};
 
 // The caller's side: the loaded component, or the knowledge that the suite
 // cannot load it.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The LibreOffice adapter on the real suite: documents printed to PostScript
+// The LibreOffice suite on the real LibreOffice: documents printed to a PDF
 // and converted by the converter on the real Ghostscript give the same text
 // and page sizes as LibreOffice's own PDF export, with marks honoured.
 #include <gtest/gtest.h>
@@ -17,12 +17,12 @@
 
 #include "FileText.h"
 #include "LibreOfficeFixture.h"
+#include "LinkSamples.h"
 #include "OfficeSamples.h"
 #include "RunProgram.h"
 #include "engine/CPostScriptToPDF.h"
-#include "office/printing/PrintToPostScript.h"
+#include "office/PrintedPdf.h"
 #include "pdfmarks/MarkBlock.h"
-#include "tests/support/MemoryPrintSpooler.h"
 
 extern char** environ;
 
@@ -74,52 +74,58 @@ std::string Convert(const std::string& Ps) {
   return converter.PDFFileName();
 }
 
+// The printed PDF as the job Ghostscript reads, converted.
+std::string Convert(const std::string& Pdf, const TMarkBlock& Marks) {
+  const std::string ps = std::filesystem::path(Pdf).replace_extension(".ps").string();
+  WritePdfAsPostScript(Pdf, ps, 1, true);
+  if (!Marks.Lines().empty()) PrependMarks(ps, Marks);
+  return Convert(ps);
+}
+
+std::string PageText(const std::string& Pdf, int Page, const TTempFolder& Dir) {
+  const std::string n = std::to_string(Page);
+  return Output({"/usr/bin/pdftotext", "-f", n, "-l", n, Pdf, "-"}, Dir);
+}
+
 class LibreOfficeSuite : public ::testing::Test {
  protected:
-  lo::TLibreOfficeAutomation& Office() { return TSharedSuite::Instance()->Office(); }
+  lo::TLibreOfficeSuite& Suite() { return TSharedSuite::Instance()->Suite(); }
 
-  // Writes a sample and opens it in the mode's program.
-  void Open(TDocumentMode Mode, const std::string& Name, const std::string& Content) {
+  // Writes a sample and opens it in the kind's program.
+  std::unique_ptr<IOfficeDocument> Open(TDocumentMode Kind, const std::string& Name,
+                                        const std::string& Content) {
     const std::string file = dir_.File(Name);
     std::ofstream(file, std::ios::binary) << Content;
-    Office().Connect(Mode);
-    Office().Application(Mode).Open(file);
+    Suite().Connect(Kind);
+    return Suite().Open(Kind, file);
+  }
+
+  TPrintRequest Request(const std::string& Name) {
+    TPrintRequest r;
+    r.PdfFile = dir_.File(Name);
+    return r;
   }
 
   TTempFolder dir_{"pqdoc"};
 };
 
-TEST_F(LibreOfficeSuite, WriterPrintedToPostScriptMatchesLibreOfficesOwnExport) {
-  Open(TDocumentMode::dmWord, "report.fodt", test::WriterSample(3));
-  // The whole printing step, as a command-line run makes it.
-  platform::MemoryPrintSpooler spooler;
-  spooler.Printers = {{"Pelquin Writer", platform::DeviceModeForPaperSize(21000, 29700)}};
-  TPrintOptions options;
-  options.Mode = TDocumentMode::dmWord;
-  options.DocumentFile = dir_.File("report.fodt");
-  options.PrinterIndex = 0;
-  options.PrinterName = "Pelquin Writer";
-  options.CommandLineRun = true;
-  options.CreateBookmarks = true;
-  TPrintScans scans;
-  scans.WordHeadings = [](const std::string& ps) {
-    TMarkBlock outline;
-    outline.Add("[ /Title (Front mark) /Page 2 /OUT pdfmark");
-    PrependMarks(ps, outline);
-  };
-  TPrintResult printed = PrintToPostScript(options, Office(), spooler, {}, {}, scans);
-  const std::string ps = dir_.File("report.ps");
-  ASSERT_TRUE(printed.Printed);
-  ASSERT_EQ(printed.PostScriptFile, ps);
-  EXPECT_FALSE(std::filesystem::exists(ps + ".print.pdf")) << "the printed PDF stayed behind";
-
-  const std::string ours = Convert(ps);
+TEST_F(LibreOfficeSuite, WriterPrintedToPdfMatchesLibreOfficesOwnExport) {
+  auto doc = Open(TDocumentMode::dmWord, "report.fodt", test::WriterSample(3));
+  TPrintRequest print = Request("report.print.pdf");
+  print.Printer = "Pelquin Writer";
+  doc->Print(print);
+  EXPECT_EQ(doc->Printer(), Suite().ActiveDocument(TDocumentMode::dmWord)->Printer());
+  EXPECT_NE(doc->Printer(), "Pelquin Writer") << "the printer for the job stayed set";
+  TMarkBlock outline;
+  outline.Add("[ /Title (Front mark) /Page 2 /OUT pdfmark");
+  const std::string ours = Convert(print.PdfFile, outline);
   const std::string theirs = dir_.File("export.pdf");
-  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+  Suite().ExportPdf(TDocumentMode::dmWord, theirs);
 
   const std::string ourText = Text(ours, dir_);
   EXPECT_NE(ourText.find("ffi fi fl ff ffl"), std::string::npos) << ourText;
   EXPECT_EQ(ourText, Text(theirs, dir_));
+  EXPECT_EQ(Text(print.PdfFile, dir_), Text(theirs, dir_));
 
   auto ourSizes = PageSizes(ours, dir_), theirSizes = PageSizes(theirs, dir_);
   ASSERT_EQ(ourSizes.size(), 3u);
@@ -134,13 +140,12 @@ TEST_F(LibreOfficeSuite, WriterPrintedToPostScriptMatchesLibreOfficesOwnExport) 
   for (const json& o : pdf["outlines"])
     if (o["title"] == "Front mark") front = o["destpageposfrom1"] == 2;
   EXPECT_TRUE(front) << pdf["outlines"].dump();
-  std::string infoRef = pdf["qpdf"][1]["trailer"]["value"]["/Info"].get<std::string>();
-  json infoDict = pdf["qpdf"][1]["obj:" + infoRef]["value"];
-  EXPECT_EQ(infoDict["/Title"], "u:Sample Report");
-  EXPECT_EQ(infoDict["/Author"], "u:Ann Author");
-  EXPECT_EQ(infoDict["/Creator"],
-            "u:LibreOffice Writer " + Office().Application(TDocumentMode::dmWord).Version());
-  EXPECT_EQ(infoDict["/CreationDate"], "u:D:20240506070809");
+
+  const TDocumentInfo info = doc->Info();
+  EXPECT_EQ(info.Title, "Sample Report");
+  EXPECT_EQ(info.Author, "Ann Author");
+  EXPECT_EQ(info.Creator, "LibreOffice Writer " + Suite().Version(TDocumentMode::dmWord));
+  EXPECT_EQ(info.Created, (TOfficeDateTime{2024, 5, 6, 7, 8, 9}));
 }
 
 // Characters without a glyph in any installed font (here Japanese and Chinese,
@@ -155,258 +160,270 @@ TEST_F(LibreOfficeSuite, TextWithoutGlyphsKeepsItsCharactersAndLigaturesStay) {
       "office fluffy finish"};
   std::string body;
   for (const std::string& line : lines) body += "<text:p>" + line + "</text:p>";
-  Open(TDocumentMode::dmWord, "cjk.fodt",
-       std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
-           test::kOfficeNamespaces +
-           "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-           "<office:body><office:text>" +
-           body + "</office:text></office:body></office:document>");
-  const std::string ps = dir_.File("cjk.ps");
-  TWordPrintOut print;
-  print.OutputFileName = ps;
-  print.PrintToFile = true;
-  Office().ActiveWordDocument()->PrintOut(print);
-  const std::string ours = Text(Convert(ps), dir_);
+  auto doc = Open(TDocumentMode::dmWord, "cjk.fodt",
+                  std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
+                      test::kOfficeNamespaces +
+                      "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                      "<office:body><office:text>" +
+                      body + "</office:text></office:body></office:document>");
+  TPrintRequest print = Request("cjk.print.pdf");
+  doc->Print(print);
+  const std::string ours = Text(Convert(print.PdfFile, {}), dir_);
   for (const std::string& line : lines)
     EXPECT_NE(ours.find(line + "\n"), std::string::npos) << ours;
 
   const std::string theirs = dir_.File("export.pdf");
-  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+  Suite().ExportPdf(TDocumentMode::dmWord, theirs);
   EXPECT_EQ(ours, Text(theirs, dir_));
 }
 
-TEST_F(LibreOfficeSuite, CopiesReachTheJobCollatedOrPageByPage) {
-  Open(TDocumentMode::dmWord, "copies.fodt", test::WriterSample(2));
-  auto doc = Office().ActiveWordDocument();
+TEST_F(LibreOfficeSuite, CopiesCollatedOrPageByPage) {
+  auto doc = Open(TDocumentMode::dmWord, "copies.fodt", test::WriterSample(2));
   struct TCase {
     bool Collate;
     std::vector<int> Chapters;  // chapter on each page, in order
   } cases[] = {{true, {1, 2, 1, 2}}, {false, {1, 1, 2, 2}}};
   for (const TCase& c : cases) {
-    const std::string ps = dir_.File(c.Collate ? "collated.ps" : "uncollated.ps");
-    TWordPrintOut print;
-    print.OutputFileName = ps;
-    print.PrintToFile = true;
+    TPrintRequest print = Request(c.Collate ? "collated.pdf" : "uncollated.pdf");
     print.Copies = 2;
     print.Collate = c.Collate;
-    doc->PrintOut(print);
-    const std::string pdf = Convert(ps);
-    for (std::size_t page = 0; page < c.Chapters.size(); ++page) {
-      const std::string n = std::to_string(page + 1);
-      std::string text = Output({"/usr/bin/pdftotext", "-f", n, "-l", n, pdf, "-"}, dir_);
-      EXPECT_NE(text.find("Chapter " + std::to_string(c.Chapters[page])), std::string::npos)
-          << "collate " << c.Collate << " page " << n;
+    doc->Print(print);
+    // The printed PDF holds the copies, and Ghostscript reads them all.
+    for (const std::string& pdf : {print.PdfFile, Convert(print.PdfFile, {})}) {
+      ASSERT_EQ(PageSizes(pdf, dir_).size(), c.Chapters.size()) << pdf;
+      for (std::size_t page = 0; page < c.Chapters.size(); ++page)
+        EXPECT_NE(PageText(pdf, static_cast<int>(page) + 1, dir_)
+                      .find("Chapter " + std::to_string(c.Chapters[page])),
+                  std::string::npos)
+            << pdf << " collate " << c.Collate << " page " << page + 1;
     }
-    EXPECT_EQ(PageSizes(pdf, dir_).size(), c.Chapters.size());
   }
 }
 
-TEST_F(LibreOfficeSuite, WordPageRangeAndUnprintableItem) {
-  Open(TDocumentMode::dmWord, "range.fodt", test::WriterSample(4));
-  auto doc = Office().ActiveWordDocument();
-  const std::string ps = dir_.File("range.ps");
-  TWordPrintOut print;
-  print.Range = wdPrintRangeOfPages;
+TEST_F(LibreOfficeSuite, WriterPagesParitySelectionAndUnprintableContent) {
+  auto doc = Open(TDocumentMode::dmWord, "range.fodt", test::WriterSample(4));
+  TPrintRequest print = Request("range.pdf");
+  print.Range = TPrintScope::psPages;
   print.Pages = "2-3";
-  print.OutputFileName = ps;
-  print.PrintToFile = true;
-  doc->PrintOut(print);
-  const std::string text = Text(Convert(ps), dir_);
+  doc->Print(print);
+  const std::string text = Text(print.PdfFile, dir_);
   EXPECT_EQ(text.find("Chapter 1"), std::string::npos);
   EXPECT_NE(text.find("Chapter 2"), std::string::npos);
   EXPECT_NE(text.find("Chapter 3"), std::string::npos);
   EXPECT_EQ(text.find("Chapter 4"), std::string::npos);
 
-  // Odd and even pages.
-  for (std::int32_t type : {1, 2}) {
-    std::filesystem::remove(ps);
-    print.Range = wdPrintAllDocument;
-    print.PageType = type;
-    doc->PrintOut(print);
-    const std::string pdf = Convert(ps);
-    const std::string first = type == 1 ? "Chapter 1" : "Chapter 2";
-    const std::string second = type == 1 ? "Chapter 3" : "Chapter 4";
-    ASSERT_EQ(PageSizes(pdf, dir_).size(), 2u) << "page type " << type;
-    EXPECT_NE(Output({"/usr/bin/pdftotext", "-f", "1", "-l", "1", pdf, "-"}, dir_).find(first),
+  for (TPageParity parity : {TPageParity::ppOdd, TPageParity::ppEven}) {
+    const bool odd = parity == TPageParity::ppOdd;
+    TPrintRequest p = Request(odd ? "odd.pdf" : "even.pdf");
+    p.Parity = parity;
+    doc->Print(p);
+    ASSERT_EQ(PageSizes(p.PdfFile, dir_).size(), 2u) << "odd " << odd;
+    EXPECT_NE(PageText(p.PdfFile, 1, dir_).find(odd ? "Chapter 1" : "Chapter 2"),
               std::string::npos);
-    EXPECT_NE(Output({"/usr/bin/pdftotext", "-f", "2", "-l", "2", pdf, "-"}, dir_).find(second),
+    EXPECT_NE(PageText(p.PdfFile, 2, dir_).find(odd ? "Chapter 3" : "Chapter 4"),
               std::string::npos);
   }
 
-  // The selection, set and read as Word's positions.
-  auto selection = Office().WordSelection();
-  selection->SetStart(0);
-  selection->SetEnd(9);
-  EXPECT_EQ(selection->Start(), 0);
-  EXPECT_EQ(selection->End(), 9);
-  EXPECT_EQ(selection->Text(), "Chapter 1");
-  std::filesystem::remove(ps);
-  print.Range = wdPrintSelection;
-  print.PageType = 0;
-  doc->PrintOut(print);
-  const std::string selected = Text(Convert(ps), dir_);
+  // The selection, set and read back as positions in the text.
+  doc->RestoreViewState({0, 0, 9});
+  const TViewState view = doc->ViewState();
+  EXPECT_EQ(view.SelectionStart, 0);
+  EXPECT_EQ(view.SelectionEnd, 9);
+  TPrintRequest selection = Request("selection.pdf");
+  selection.Range = TPrintScope::psSelection;
+  doc->Print(selection);
+  const std::string selected = Text(selection.PdfFile, dir_);
   EXPECT_NE(selected.find("Chapter 1"), std::string::npos) << selected;
   EXPECT_EQ(selected.find("Chapter 2"), std::string::npos) << selected;
+  // A print of the whole document leaves the user's selection as it was.
+  doc->Print(Request("whole.pdf"));
+  EXPECT_EQ(doc->ViewState(), view);
 
-  std::filesystem::remove(ps);
-  print.Item = 2;
+  TPrintRequest comments = Request("comments.pdf");
+  comments.Content = TPrintContent::pcComments;
   try {
-    doc->PrintOut(print);
+    doc->Print(comments);
     ADD_FAILURE() << "printing comments raised nothing";
   } catch (const OfficeError& e) {
     EXPECT_NE(std::string(e.what()).find("\"Comments\""), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(std::filesystem::exists(ps));
+  EXPECT_FALSE(std::filesystem::exists(comments.PdfFile));
 }
 
-TEST_F(LibreOfficeSuite, DocumentInformationPageSetupAndNames) {
-  Office().Connect(TDocumentMode::dmWord);
-  Office().Events().Drain();
-  Open(TDocumentMode::dmWord, "info.fodt", test::WriterSample(1));
+TEST_F(LibreOfficeSuite, DocumentInformationStylesPaperAndNames) {
+  Suite().Connect(TDocumentMode::dmWord);
+  Suite().Events().Drain();
+  auto doc = Open(TDocumentMode::dmWord, "info.fodt", test::WriterSample(1));
   // The suite reports the new document on its own thread; it waits in the queue.
   bool reported = false;
   for (int i = 0; i < 50 && !reported; ++i) {
-    for (const TOfficeEvent& e : Office().Events().Drain())
+    for (const TOfficeEvent& e : Suite().Events().Drain())
       reported |= e.Mode == TDocumentMode::dmWord && e.Kind == TOfficeEventKind::ekDocumentChange &&
                   e.Document == dir_.File("info.fodt");
     if (!reported) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(reported);
-  auto doc = Office().ActiveWordDocument();
-  EXPECT_EQ(doc->BuiltInDocumentPropertyText(1), "Sample Report");
-  EXPECT_EQ(doc->BuiltInDocumentPropertyText(2), "Samples");
-  EXPECT_EQ(doc->BuiltInDocumentPropertyText(3), "Ann Author");
-  EXPECT_EQ(doc->BuiltInDocumentPropertyText(4), "alpha");
-  TOfficeDateTime created = doc->BuiltInDocumentPropertyDate(11);
-  EXPECT_EQ(created.Year, 2024);
-  EXPECT_EQ(created.Second, 9);
-  EXPECT_THROW(doc->BuiltInDocumentPropertyDate(1), OfficeError);
-  EXPECT_EQ(doc->FullName(), dir_.File("info.fodt"));
+  const TDocumentInfo info = doc->Info();
+  EXPECT_EQ(info.Title, "Sample Report");
+  EXPECT_EQ(info.Subject, "Samples");
+  EXPECT_EQ(info.Author, "Ann Author");
+  EXPECT_EQ(info.Keywords, "alpha");
+  ASSERT_TRUE(info.Created);
+  EXPECT_EQ(info.Created->Year, 2024);
+  EXPECT_EQ(info.Created->Second, 9);
+  EXPECT_EQ(doc->FileName(), dir_.File("info.fodt"));
+  EXPECT_EQ(Suite().ActiveDocument(TDocumentMode::dmWord)->FileName(), dir_.File("info.fodt"));
 
-  IOfficeApplication& word = Office().Application(TDocumentMode::dmWord);
-  EXPECT_EQ(word.Name(), "LibreOffice Writer");
-  EXPECT_TRUE(std::regex_match(word.Version(), std::regex(R"(\d+\.\d+(\.\d+)*)")))
-      << word.Version();
-  EXPECT_GE(word.DocumentsCount(), 1);
+  EXPECT_EQ(Suite().ProgramName(TDocumentMode::dmWord), "LibreOffice Writer");
+  EXPECT_TRUE(
+      std::regex_match(Suite().Version(TDocumentMode::dmWord), std::regex(R"(\d+\.\d+(\.\d+)*)")))
+      << Suite().Version(TDocumentMode::dmWord);
+  EXPECT_GE(Suite().DocumentCount(TDocumentMode::dmWord), 1);
 
-  TWordPageSetup setup = doc->FirstSectionPageSetup();
-  EXPECT_NEAR(setup.PageWidth, 595.3, 1);  // the suite's default paper here: A4
-  EXPECT_NEAR(setup.PageHeight, 841.9, 1);
-  EXPECT_EQ(setup.Orientation, 0);
-  EXPECT_EQ(setup.PaperSize, 7);
-  EXPECT_EQ(doc->StyleNameLocal(-2), "Heading 1");
+  const TDocumentPaper paper = doc->Paper();
+  EXPECT_NEAR(paper.Width, 595.3, 1);  // the suite's default paper here: A4
+  EXPECT_NEAR(paper.Height, 841.9, 1);
+  EXPECT_FALSE(paper.Landscape);
+  EXPECT_EQ(paper.Name, "A4");
+
+  const std::vector<TParagraphStyle> styles = doc->ParagraphStyles();
+  auto named = [&](const std::string& Name) {
+    for (const TParagraphStyle& s : styles)
+      if (s.Name == Name) return s;
+    return TParagraphStyle{};
+  };
+  EXPECT_EQ(named("Heading 1"), (TParagraphStyle{"Heading 1", 1, 1}));
+  EXPECT_EQ(named("Heading 9"), (TParagraphStyle{"Heading 9", 9, 9}));
+  EXPECT_EQ(named("Text Body").HeadingLevel, 0);
+  EXPECT_EQ(named("Text Body").OutlineLevel, 0);
+
+  // Marked saved again, a changed document stays as it is.
+  doc->SetSaved(false);
+  EXPECT_FALSE(doc->Saved());
+  doc->SetSaved(true);
+  EXPECT_TRUE(doc->Saved());
 }
 
 TEST_F(LibreOfficeSuite, CalcActiveSheetOrWholeWorkbook) {
-  Open(TDocumentMode::dmExcel, "book.fods", test::CalcSample(3));
-  auto book = Office().ActiveWorkbook();
-  TExcelPrintOut print;
-  print.PrintToFile = true;
-  print.PrToFileName = dir_.File("sheet.ps");
-  book->PrintOutActiveSheet(print);
-  EXPECT_EQ(PageSizes(Convert(*print.PrToFileName), dir_).size(), 1u);
-  print.PrToFileName = dir_.File("book.ps");
-  book->PrintOut(print);
-  EXPECT_EQ(PageSizes(Convert(*print.PrToFileName), dir_).size(), 3u);
+  auto book = Open(TDocumentMode::dmExcel, "book.fods", test::CalcSample(3));
+  TPrintRequest print = Request("sheet.pdf");
+  print.Content = TPrintContent::pcActiveSheet;
+  book->Print(print);
+  EXPECT_EQ(PageSizes(print.PdfFile, dir_).size(), 1u);
+  print = Request("book.pdf");
+  print.Content = TPrintContent::pcWorkbook;
+  book->Print(print);
+  EXPECT_EQ(PageSizes(print.PdfFile, dir_).size(), 3u);
+  EXPECT_EQ(book->Info().Title, "Sample Workbook");
+  EXPECT_TRUE(book->Layout({}, {}).Pages.empty());
 }
 
-TEST_F(LibreOfficeSuite, ImpressSlidesNotesHandoutsAndWhatItCannotPrint) {
-  Open(TDocumentMode::dmPowerPoint, "slides.fodp", test::ImpressSample(7));
-  auto slides = Office().ActivePresentation();
-  EXPECT_EQ(slides->SlidesCount(), 7);
+TEST_F(LibreOfficeSuite, ImpressSlidesNotesHandoutsTitlesAndWhatItCannotPrint) {
+  auto slides = Open(TDocumentMode::dmPowerPoint, "slides.fodp", test::ImpressSample(7));
   struct TCase {
-    std::int32_t OutputType, RangeType, From, To;
+    TPrintContent Content;
+    std::int32_t PerPage, From, To;
     std::size_t Pages;
     bool Portrait;
-  } cases[] = {{1, 1, -1, -1, 7, false},
-               {1, 4, 2, 3, 2, false},
-               {5, 1, -1, -1, 7, true},
-               {5, 4, 3, 3, 1, true},
+  } cases[] = {{TPrintContent::pcSlides, 6, 0, 0, 7, false},
+               {TPrintContent::pcSlides, 6, 2, 3, 2, false},
+               {TPrintContent::pcNotes, 6, 0, 0, 7, true},
+               {TPrintContent::pcNotes, 6, 3, 3, 1, true},
                // Handouts of 6, 2, 3, 4 and 9 slides to a page.
-               {4, 1, -1, -1, 2, true},
-               {2, 1, -1, -1, 4, true},
-               {3, 1, -1, -1, 3, true},
-               {8, 1, -1, -1, 2, true},
-               {9, 1, -1, -1, 1, true},
-               {2, 4, 2, 3, 1, true}};
+               {TPrintContent::pcHandouts, 6, 0, 0, 2, true},
+               {TPrintContent::pcHandouts, 2, 0, 0, 4, true},
+               {TPrintContent::pcHandouts, 3, 0, 0, 3, true},
+               {TPrintContent::pcHandouts, 4, 0, 0, 2, true},
+               {TPrintContent::pcHandouts, 9, 0, 0, 1, true},
+               {TPrintContent::pcHandouts, 2, 2, 3, 1, true}};
+  int n = 0;
   for (const TCase& c : cases) {
-    TPowerPointPrintOptions options = slides->PrintOptions();
-    options.OutputType = c.OutputType;
-    options.RangeType = c.RangeType;
-    slides->SetPrintOptions(options);
-    const std::string ps =
-        dir_.File("slides" + std::to_string(c.OutputType) + "-" + std::to_string(c.From) + ".ps");
-    slides->PrintOut(c.From, c.To, ps, 1, true);
-    const std::string pdf = Convert(ps);
+    const std::string what = "case " + std::to_string(n);
+    TPrintRequest print = Request("slides" + std::to_string(n++) + ".pdf");
+    print.Content = c.Content;
+    print.SlidesPerPage = c.PerPage;
+    if (c.From > 0) {
+      print.Range = TPrintScope::psPages;
+      print.From = c.From;
+      print.To = c.To;
+    }
+    slides->Print(print);
+    const std::string& pdf = print.PdfFile;
     auto sizes = PageSizes(pdf, dir_);
-    ASSERT_EQ(sizes.size(), c.Pages) << "output type " << c.OutputType;
-    EXPECT_EQ(sizes[0].first < sizes[0].second, c.Portrait) << "output type " << c.OutputType;
-    EXPECT_FALSE(std::filesystem::exists(ps + ".print.pdf"));
-    EXPECT_FALSE(std::filesystem::exists(ps + ".handouts.odp"));
-    if (c.OutputType == 4) {
+    ASSERT_EQ(sizes.size(), c.Pages) << what;
+    EXPECT_EQ(sizes[0].first < sizes[0].second, c.Portrait) << what;
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".handouts.odp")) << what;
+    if (c.Content == TPrintContent::pcHandouts && c.PerPage == 6) {
       // Six to a page, row by row: the last page holds slide 7 alone, as text.
-      const std::string first = Output({"/usr/bin/pdftotext", "-l", "1", pdf, "-"}, dir_);
-      const std::string last = Output({"/usr/bin/pdftotext", "-f", "2", pdf, "-"}, dir_);
+      const std::string first = PageText(pdf, 1, dir_), last = PageText(pdf, 2, dir_);
       for (int i = 1; i <= 6; ++i)
         EXPECT_NE(first.find("Slide " + std::to_string(i) + " title"), std::string::npos) << first;
       EXPECT_EQ(first.find("Slide 7 title"), std::string::npos) << first;
       EXPECT_NE(last.find("Slide 7 title"), std::string::npos) << last;
       EXPECT_EQ(last.find("Slide 6 title"), std::string::npos) << last;
     }
-    if (c.OutputType == 2 && c.RangeType == 4) {
+    if (c.Content == TPrintContent::pcHandouts && c.From == 2) {
       const std::string text = Text(pdf, dir_);
       EXPECT_NE(text.find("Slide 2 title"), std::string::npos) << text;
       EXPECT_NE(text.find("Slide 3 title"), std::string::npos) << text;
       EXPECT_EQ(text.find("Slide 1 title"), std::string::npos) << text;
     }
   }
-  {
-    const std::int32_t type = 6;
-    TPowerPointPrintOptions options = slides->PrintOptions();
-    options.OutputType = type;
-    slides->SetPrintOptions(options);
-    const std::string ps = dir_.File("refused.ps");
-    EXPECT_THROW(slides->PrintOut(-1, -1, ps, 1, true), OfficeError);
-    EXPECT_FALSE(std::filesystem::exists(ps));
-  }
+  TPrintRequest outline = Request("refused.pdf");
+  outline.Content = TPrintContent::pcOutline;
+  EXPECT_THROW(slides->Print(outline), OfficeError);
+  EXPECT_FALSE(std::filesystem::exists(outline.PdfFile));
+
+  // The titles, an untitled slide's empty.
+  std::vector<std::string> titles;
+  auto titled = Open(TDocumentMode::dmPowerPoint, "titled.fodp", test::PresentationSample(&titles));
+  TLayoutRequest request;
+  request.Slides = true;
+  const TLayout layout = titled->Layout(request, {});
+  ASSERT_EQ(layout.Slides.size(), titles.size());
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    EXPECT_EQ(layout.Slides[i], (TLayoutSlide{static_cast<std::int32_t>(i) + 1, titles[i]}));
+  EXPECT_TRUE(titled->Layout({}, {}).Slides.empty()) << "slides read unasked";
 }
 
 TEST_F(LibreOfficeSuite, CorruptDocumentIsRefusedWithTheReason) {
   const std::string file = dir_.File("broken.docx");
   std::ofstream(file, std::ios::binary) << "PK\x03\x04 this is not a document";
-  Office().Connect(TDocumentMode::dmWord);
+  Suite().Connect(TDocumentMode::dmWord);
   try {
-    Office().Application(TDocumentMode::dmWord).Open(file);
+    Suite().Open(TDocumentMode::dmWord, file);
     ADD_FAILURE() << "a corrupt file opened";
   } catch (const OfficeError& e) {
     EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
   }
-  EXPECT_THROW(Office().Application(TDocumentMode::dmWord).Open(dir_.File("missing.docx")),
-               OfficeError);
+  EXPECT_THROW(Suite().Open(TDocumentMode::dmWord, dir_.File("missing.docx")), OfficeError);
 }
 
-TEST_F(LibreOfficeSuite, QuitClosesOnlyWhatThisProgramOpened) {
-  Office().Connect(TDocumentMode::dmWord);  // the shared suite runs
+TEST_F(LibreOfficeSuite, QuitAndCloseEndOnlyWhatThisProgramOpened) {
+  Suite().Connect(TDocumentMode::dmWord);  // the shared suite runs
   // The user's own document, opened by someone else on the same suite.
-  lo::TLibreOfficeAutomation user(TSharedSuite::Instance()->Options());
+  lo::TLibreOfficeSuite user(TSharedSuite::Instance()->Options());
   const std::string mine = dir_.File("user.fodt");
   std::ofstream(mine, std::ios::binary) << test::WriterSample(1);
   user.Connect(TDocumentMode::dmWord);
-  user.Application(TDocumentMode::dmWord).Open(mine);
+  user.Open(TDocumentMode::dmWord, mine);
   EXPECT_EQ(user.StartedProcess(), 0) << "a second suite was started";
 
-  lo::TLibreOfficeAutomation program(TSharedSuite::Instance()->Options());
+  lo::TLibreOfficeSuite program(TSharedSuite::Instance()->Options());
   program.Connect(TDocumentMode::dmWord);
-  IOfficeApplication& word = program.Application(TDocumentMode::dmWord);
-  const int before = word.DocumentsCount();
-  const std::string ours = dir_.File("ours.fodt");
-  std::ofstream(ours, std::ios::binary) << test::WriterSample(1);
-  word.Open(ours);
-  word.Open(mine);  // already open: handed back, still the user's
-  EXPECT_EQ(word.DocumentsCount(), before + 1);
-  word.Quit();
-  EXPECT_EQ(user.Application(TDocumentMode::dmWord).DocumentsCount(), before);
-  EXPECT_EQ(user.ActiveWordDocument()->FullName(), mine);
+  const int before = program.DocumentCount(TDocumentMode::dmWord);
+  const std::string ours = dir_.File("ours.fodt"), closed = dir_.File("closed.fodt");
+  for (const std::string& f : {ours, closed})
+    std::ofstream(f, std::ios::binary) << test::WriterSample(1);
+  program.Open(TDocumentMode::dmWord, ours);
+  // Closing the user's document leaves it open; ours goes.
+  program.Open(TDocumentMode::dmWord, mine)->Close();
+  program.Open(TDocumentMode::dmWord, closed)->Close();
+  EXPECT_EQ(program.DocumentCount(TDocumentMode::dmWord), before + 1);
+  program.Disconnect(TDocumentMode::dmWord, true);
+  EXPECT_FALSE(program.Connected(TDocumentMode::dmWord));
+  EXPECT_EQ(user.DocumentCount(TDocumentMode::dmWord), before);
+  EXPECT_EQ(user.ActiveDocument(TDocumentMode::dmWord)->FileName(), mine);
 }
 
 TEST(LibreOfficeConnection, MissingOrSilentSuiteGivesAClearError) {
@@ -414,7 +431,7 @@ TEST(LibreOfficeConnection, MissingOrSilentSuiteGivesAClearError) {
   lo::TOfficeStartOptions missing = test::PrivateSuite(dir);
   missing.PipeName += "-missing";
   missing.Program = dir.File("no-soffice");
-  lo::TLibreOfficeAutomation office(missing);
+  lo::TLibreOfficeSuite office(missing);
   try {
     office.Connect(TDocumentMode::dmExcel);
     ADD_FAILURE() << "connected to nothing";
@@ -422,11 +439,12 @@ TEST(LibreOfficeConnection, MissingOrSilentSuiteGivesAClearError) {
     EXPECT_NE(std::string(e.what()).find("not installed"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(office.Connected(TDocumentMode::dmExcel));
+  EXPECT_THROW(office.Open(TDocumentMode::dmExcel, dir.File("book.ods")), OfficeError);
 
   lo::TOfficeStartOptions silent = test::PrivateSuite(dir);
   silent.PipeName += "-silent";
   silent.Program = "/bin/true";
-  lo::TLibreOfficeAutomation quiet(silent);
+  lo::TLibreOfficeSuite quiet(silent);
   EXPECT_THROW(quiet.Connect(TDocumentMode::dmWord), OfficeError);
 }
 
@@ -448,41 +466,42 @@ TEST(LibreOfficeRelease, TheStartedSuiteEndsUnlessTheUsersWorkIsOpenInIt) {
       {"the user's document", true, false, false},
       {"ours changed", false, true, false},
   };
+  constexpr TDocumentMode kWord = TDocumentMode::dmWord;
   for (const auto& C : Cases) {
-    lo::TLibreOfficeAutomation program(own);
-    program.Connect(TDocumentMode::dmWord);
+    lo::TLibreOfficeSuite program(own);
+    program.Connect(kWord);
     const int pid = program.StartedProcess();
     ASSERT_GT(pid, 0) << C.Case;
-    program.Application(TDocumentMode::dmWord).Open(ours);
-    if (C.OursChanged) program.ActiveWordDocument()->SetSaved(false);
-    lo::TLibreOfficeAutomation user(own);
-    user.Connect(TDocumentMode::dmWord);
-    if (C.UsersDocument) user.Application(TDocumentMode::dmWord).Open(users);
+    auto doc = program.Open(kWord, ours);
+    if (C.OursChanged) doc->SetSaved(false);
+    lo::TLibreOfficeSuite user(own);
+    user.Connect(kWord);
+    if (C.UsersDocument) user.Open(kWord, users);
 
     program.Release();
-    EXPECT_FALSE(program.Connected(TDocumentMode::dmWord)) << C.Case;
+    EXPECT_FALSE(program.Connected(kWord)) << C.Case;
     if (C.Ends) {
       EXPECT_EQ(program.StartedProcess(), 0) << C.Case;
       EXPECT_NE(kill(pid, 0), 0) << C.Case << ": the suite still runs";
     } else {
       EXPECT_EQ(program.StartedProcess(), pid) << C.Case;
       // Ours went unless it was changed; the user's stayed.
-      EXPECT_EQ(user.Application(TDocumentMode::dmWord).DocumentsCount(), 1) << C.Case;
-      EXPECT_EQ(user.ActiveWordDocument()->FullName(), C.UsersDocument ? users : ours) << C.Case;
-      user.ActiveWordDocument()->SetSaved(true);
+      EXPECT_EQ(user.DocumentCount(kWord), 1) << C.Case;
+      EXPECT_EQ(user.ActiveDocument(kWord)->FileName(), C.UsersDocument ? users : ours) << C.Case;
+      user.ActiveDocument(kWord)->SetSaved(true);
     }
     program.StopStartedProcess();
   }
 
   // Attached to a suite that was running: it stays, and so does our document.
-  lo::TLibreOfficeAutomation running(own);
-  running.Connect(TDocumentMode::dmWord);
-  lo::TLibreOfficeAutomation program(own);
-  program.Connect(TDocumentMode::dmWord);
+  lo::TLibreOfficeSuite running(own);
+  running.Connect(kWord);
+  lo::TLibreOfficeSuite program(own);
+  program.Connect(kWord);
   ASSERT_EQ(program.StartedProcess(), 0);
-  program.Application(TDocumentMode::dmWord).Open(ours);
+  program.Open(kWord, ours);
   program.Release();
-  EXPECT_EQ(running.Application(TDocumentMode::dmWord).DocumentsCount(), 1);
+  EXPECT_EQ(running.DocumentCount(kWord), 1);
   running.StopStartedProcess();
 }
 

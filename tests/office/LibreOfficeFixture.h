@@ -17,6 +17,7 @@
 #include "tests/RunProgram.h"
 #include "tests/TempFolder.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
+#include "office/libreoffice/LibreOfficeSuite.h"
 
 namespace pq::test {
 
@@ -42,17 +43,25 @@ class TSharedSuite : public ::testing::Environment {
     office_ = std::make_unique<lo::TLibreOfficeAutomation>(options_);
   }
   void TearDown() override {
+    if (suite_) suite_->StopStartedProcess();
+    suite_.reset();
     if (office_) office_->StopStartedProcess();
     office_.reset();
     scratch_.reset();
   }
   lo::TLibreOfficeAutomation& Office() { return *office_; }
+  // The suite on the same private LibreOffice.
+  lo::TLibreOfficeSuite& Suite() {
+    if (!suite_) suite_ = std::make_unique<lo::TLibreOfficeSuite>(options_);
+    return *suite_;
+  }
   const lo::TOfficeStartOptions& Options() const { return options_; }
 
  private:
   std::unique_ptr<TTempFolder> scratch_;
   lo::TOfficeStartOptions options_;
   std::unique_ptr<lo::TLibreOfficeAutomation> office_;
+  std::unique_ptr<lo::TLibreOfficeSuite> suite_;
 };
 
 struct TPelquinRun {
