@@ -14,7 +14,7 @@ TLayout Sample() {
   TLayout l;
   l.Pages = {{595.28, 841.89}, {841.89, 595.28}};
   l.Headings = {{"Heading 1", 1, 1, "1", "Intro", 1, 72.25},
-                {"Appendix Heading", 0, 0, "", "A\xC3\xA9 \xFF end", 2, 0.1}};
+                {"Appendix Heading", 0, 0, "", "A\xC3\xA9 \xFF end", 2, 0.1, true}};
   l.Links = {{1,
               {{10, 20, 30, 40}, {10.5, 35, 100, 12}},
               TLayoutTarget::ltWebAddress,
