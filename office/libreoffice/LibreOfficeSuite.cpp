@@ -148,9 +148,7 @@ constexpr int kReleaseSeconds = 30;
 TLibreOfficeSuite::TLibreOfficeSuite(TOfficeStartOptions Options)
     : state_(std::make_unique<TSuiteState>(std::move(Options))) {}
 
-TLibreOfficeSuite::~TLibreOfficeSuite() {
-  StopListening(state_->Session, state_->Listener);
-}
+TLibreOfficeSuite::~TLibreOfficeSuite() { StopListening(state_->Session, state_->Listener); }
 
 void TLibreOfficeSuite::Connect(TDocumentMode Kind) {
   if (Kind == TDocumentMode::dmPostScript) return;
@@ -230,8 +228,7 @@ std::unique_ptr<IOfficeDocument> TLibreOfficeSuite::Open(TDocumentMode Kind,
       throw;
     throw OfficeError(what + ": " + text);
   }
-  if (!IsOfMode(doc, Kind))
-    throw OfficeError(what + ": it is no document of " + KindName(Kind));
+  if (!IsOfMode(doc, Kind)) throw OfficeError(what + ": it is no document of " + KindName(Kind));
   state_->Opened[Kind] = doc;
   return NewOfficeDocument(*state_, Kind, doc);
 }
