@@ -4,13 +4,12 @@
 // system's own services are chosen once, when the value is made; tests put
 // stand-ins here. The pointers are never null.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/OfficeDocument.h"
 #include "workflow/Conversion.h"
+#include "workflow/OfficeJob.h"
 #include "workflow/StartFlow.h"
 
 class QFileDialog;
@@ -45,7 +44,7 @@ struct TWindowServices {
   bool StartUpOnFirstShow = true;
   // The office suite behind the Word, Excel and PowerPoint modes. Empty: none, as
   // on a machine without it (the window program sets LibreOffice here).
-  std::function<std::unique_ptr<IOfficeSuite>()> Office;
+  TSuiteFactory Office;
 };
 
 }  // namespace pq

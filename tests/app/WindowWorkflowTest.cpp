@@ -72,7 +72,7 @@ class WindowWorkflow : public ::testing::Test {
   pq::platform::MemoryRegistry registry;
   pq::platform::FixedSystemInfo facts{registry};
   pq::platform::MemoryPrintSpooler spooler;
-  std::function<std::unique_ptr<pq::IOfficeSuite>()> office;  // empty: no office suite
+  pq::TSuiteFactory office;  // empty: no office suite
   std::unique_ptr<pq::TFMain> form;
 
   void SetUp() override {
