@@ -132,12 +132,13 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
   F.ConvertBtn->setEnabled(false);
   FRunning = true;
   LockWindow(true);
-  F.OfficeModes().RememberWordState();
   F.GhostscriptFolder = Text(F.EditConverterPath);
   F.CheckGhostscript();
   F.setCursor(Qt::WaitCursor);
 
   try {
+    // A suite that fails here fails the run, which gives the window back.
+    F.OfficeModes().RememberWordState();
     TWindowFeedback Feedback(F, *this);
     TConversionServices Services = F.Services().Conversion;
     Services.ExecuteConverter = [this](TPostScriptToPDF& Converter) {
@@ -153,7 +154,12 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
     return Produced;
   } catch (...) {
     // A threshold that is no number, or an error from a step of the run: give the
-    // window back before the error is shown.
+    // window back before the error is shown, and the user's document its window.
+    try {
+      F.OfficeModes().RestoreWordState();
+    } catch (const std::exception&) {
+      // The suite itself failed: there is nothing to put back.
+    }
     GiveWindowBack();
     throw;
   }

@@ -892,6 +892,36 @@ TEST_F(WindowWorkflow, AttachedWordDocumentConvertsAndGetsItsSelectionAndWindowB
   EXPECT_EQ(form->CBPrinters->placeholderText(), "Pelquin Writer");
 }
 
+// The print fails: the error reaches the caller, the window is given back and
+// the user's document its window and selection.
+TEST_F(WindowWorkflow, AFailedPrintGivesTheWindowAndTheUsersDocumentBack) {
+  const fs::path doc = dir / "letter.docx";
+  std::ofstream(doc) << "the user's letter";
+  std::shared_ptr<pq::test::TFakeDocument> letter;
+  office = [&] {
+    auto o = std::make_unique<pq::test::TFakeOfficeSuite>();
+    pq::test::TFakeDocument d;
+    d.FileName = doc.string();
+    d.View = {1, 2, 5};
+    d.OwnedByUser = true;
+    d.PrintError = "The printer is out of paper";
+    letter = o->AddOpen(d);
+    return o;
+  };
+  Start();
+  form->WordCmd->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(form->DocumentMode, pq::TDocumentMode::dmWord);
+
+  EXPECT_THROW(form->CreatePDF(doc.string(), true), pq::OfficeError);
+  EXPECT_EQ(letter->Prints.size(), 1u);
+  EXPECT_EQ(letter->View, (pq::TViewState{1, 2, 5}));
+  EXPECT_FALSE(fs::exists(dir / "letter.pdf"));
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+  EXPECT_TRUE(form->TSSettings->isEnabled()) << "the pages are unlocked";
+  EXPECT_EQ(form->LblStatus->text(), "Ready.");
+}
+
 // A document named on the command line: converted, its program quit, and the
 // start-up's refresh afterwards reads nothing from it and says nothing.
 TEST_F(WindowWorkflow, ACommandLineRunLeavesTheProgramItQuitAlone) {
