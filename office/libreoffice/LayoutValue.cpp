@@ -91,7 +91,7 @@ class TReader {
 // a value must be added here too: these sizes tell when one was.
 static_assert(sizeof(TLayoutRect) == 4 * sizeof(double));
 static_assert(sizeof(TLayoutPage) == 2 * sizeof(double));
-static_assert(sizeof(TLayoutHeading) == 3 * sizeof(std::string) + 3 * sizeof(double));
+static_assert(sizeof(TLayoutHeading) == 3 * sizeof(std::string) + 4 * sizeof(double));
 static_assert(sizeof(TLayoutLink) == sizeof(std::vector<TLayoutRect>) + sizeof(std::string) +
                                          3 * sizeof(double));
 static_assert(sizeof(TLayoutAnchor) == sizeof(std::string) + 2 * sizeof(double));
@@ -117,7 +117,8 @@ void Fields(A& Io, T& P) {
 template <class A, class T>
   requires std::is_same_v<std::remove_const_t<T>, TLayoutHeading>
 void Fields(A& Io, T& H) {
-  Io(H.Style), Io(H.OutlineLevel), Io(H.StyleOutlineLevel), Io(H.Number), Io(H.Text), Io(H.Page), Io(H.Top);
+  Io(H.Style), Io(H.OutlineLevel), Io(H.StyleOutlineLevel), Io(H.Number), Io(H.Text), Io(H.Page), Io(H.Top),
+      Io(H.AfterSameStyle);
 }
 template <class A, class T>
   requires std::is_same_v<std::remove_const_t<T>, TLayoutLink>
