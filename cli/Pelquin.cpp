@@ -20,7 +20,7 @@
 #include "batch/Watch.h"
 #include "batch/WorkerPool.h"
 #include "Product.h"
-#include "office/libreoffice/LibreOfficeAutomation.h"
+#include "office/libreoffice/LibreOfficeSuite.h"
 #include "platform/ChildProcess.h"
 #include "platform/DesktopNotice.h"
 #include "platform/Display.h"
@@ -45,7 +45,7 @@ pq::lo::TOfficeStartOptions UnattendedOffice() {
 // Attaches to the suite for a batch's documents (starting it when nobody answers);
 // what it gives back ends only a suite it started.
 std::function<void()> HoldOffice() {
-  auto office = std::make_shared<pq::lo::TLibreOfficeAutomation>(UnattendedOffice());
+  auto office = std::make_shared<pq::lo::TLibreOfficeSuite>(UnattendedOffice());
   office->Connect(pq::TDocumentMode::dmWord);
   return [office] {
     if (office->StartedProcess() != 0) office->Release();
@@ -145,7 +145,7 @@ std::optional<int> ConvertNamed(const std::vector<std::string>& args,
     services.Terminal = ::isatty(STDERR_FILENO) == 1;
     // Nobody watches an unattended run: the suite it starts has no window.
     services.Office = [] {
-      return std::make_unique<pq::lo::TLibreOfficeAutomation>(UnattendedOffice());
+      return std::make_unique<pq::lo::TLibreOfficeSuite>(UnattendedOffice());
     };
     pq::TUnattendedRun run(services, std::cerr);
     const std::optional<int> status = run.Run(args);

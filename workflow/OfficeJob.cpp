@@ -104,7 +104,8 @@ bool MarksFromLayout(const TOfficeJobRequest& R) {
 std::optional<TJobMarks> PrintDocument(const TOfficeJobRequest& R, TOfficeJobContext& C,
                                        const std::string& Pdf) {
   C.Suite.SetTimeLimit(R.TimeLimit);
-  std::unique_ptr<IOfficeTurn> Turn = C.Suite.TakeTurn(R.TimeLimit);
+  std::unique_ptr<IOfficeTurn> Turn = std::move(C.Turn);
+  if (!Turn) Turn = C.Suite.TakeTurn(R.TimeLimit);
   std::unique_ptr<IOfficeDocument> Document;
   if (R.UseActiveDocument) {
     Document = C.Suite.ActiveDocument(R.Kind);
@@ -123,10 +124,9 @@ std::optional<TJobMarks> PrintDocument(const TOfficeJobRequest& R, TOfficeJobCon
     ~TLeave() {
       try {
         C.Suite.SetTimeLimit(kCloseSeconds);
-        if (Close)
-          D.Close();
-        else if (Saved && !D.Saved())
-          D.SetSaved(true);
+        // The user's own document stays open however it was reached.
+        if (Saved && !D.Saved()) D.SetSaved(true);
+        if (Close) D.Close();
         C.Suite.SetTimeLimit(0);
       } catch (const OfficeError&) {
       }

@@ -71,6 +71,9 @@ struct TOfficeJobContext {
   IRunFeedback& Feedback;
   const TConversionServices& Services;
   TProgressEvents Progress;
+  // A turn at the suite the caller took already (to attach the program under
+  // it); the job gives it up with its own part, before Ghostscript's.
+  std::unique_ptr<IOfficeTurn> Turn = nullptr;
 };
 
 // The request the pages' values (Settings) make for Document of Kind.

@@ -2,7 +2,6 @@
 #include "workflow/UnattendedRun.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <sstream>
@@ -24,7 +23,6 @@
 #include "settings/SettingKeys.h"
 #include "workflow/ConverterSettings.h"
 #include "workflow/PrintJob.h"
-#include "workflow/PrintScans.h"
 
 namespace pq {
 
@@ -244,14 +242,11 @@ bool TUnattendedRun::AttachOffice(TDocumentMode Mode) {
   return true;
 }
 
-bool TUnattendedRun::OpenDocument(const std::string& FileName) {
+bool TUnattendedRun::AttachFor(const std::string& FileName) {
   if (FOffice && FMode != TDocumentMode::dmPostScript) FOffice->Disconnect(FMode, false);
   FMode = TDocumentMode::dmPostScript;
   const TDocumentMode Kind = ModeForNamedFile(FCommandLineMode, FileName);
-  if (Kind == TDocumentMode::dmPostScript) return true;
-  if (!AttachOffice(Kind)) return false;
-  FOffice->Application(Kind).Open(FileName);
-  return true;
+  return Kind == TDocumentMode::dmPostScript || AttachOffice(Kind);
 }
 
 // Closes only what this run opened (the suite ends only when nothing else is
@@ -269,76 +264,61 @@ TFileOutcome TUnattendedRun::ConvertOfficeFile(const std::string& FileName, TDoc
   FMessages.clear();
   FChunks.clear();
   const int Limit = FServices.TimeLimit;
-  const auto Began = std::chrono::steady_clock::now();
-  // One conversion at a time works with the suite; Ghostscript's part runs
-  // without the turn.
-  std::unique_ptr<IOfficeTurn> Turn;
   try {
     FSettings.Execute = false;
     if (!FOffice && FServices.Office) {
       FOffice = FServices.Office();
-      IOfficeAutomation* Office = FOffice.get();
+      IOfficeSuite* Office = FOffice.get();
       platform::SetSignalHook([Office] { Office->Abandon(); });
     }
+    // One conversion at a time works with the suite, attaching included;
+    // Ghostscript's part runs without the turn.
+    std::unique_ptr<IOfficeTurn> Turn;
     if (FOffice) {
       FOffice->SetTimeLimit(Limit);
       Turn = FOffice->TakeTurn(Limit);
     }
-    if (!OpenDocument(FileName)) {
+    if (!AttachFor(FileName)) {
       Report(FileName + " is a " + OfficeProgramName(Kind) +
                  " document, and the office suite cannot be reached: " + FOfficeFailure,
              true);
     } else {
-      const std::string PDFFile =
-          std::filesystem::path(FileName).replace_extension(".pdf").string();
       FSettings.GhostDir = FSettings.ConverterPath;
       CheckGhostscript();
-      TConversionServices Conversion = FServices.Conversion;
-      Conversion.PrintOfficeDocument =
-          [&](const std::string& PostScriptFile) -> std::optional<std::string> {
-        const int Code = GetWindowsVersionCode(*Conversion.SystemFacts);
-        platform::IPrintSpooler& Spooler = *FServices.PrintSpooler;
-        // No Bookmarks page here: the document's headings join the settings' styles,
-        // and with them paragraphs that have an outline level.
-        const TPrintScans Scans = MakePrintScans(
-            *FOffice, {},
-            [this] { return DocumentStyleList(FSettings, *FOffice->ActiveWordDocument()); }, {},
-            [this] { return FSettings.BuiltInHeadings; });
-        TPrintOptions Options = PrintOptionsFromSettings(FSettings, FMode, FileName, true, Code);
-        Options.PostScriptFile = PostScriptFile;
-        // The note on the paper is said at once, as every line, prefixed.
-        std::ostringstream PaperNote;
-        const TPrintResult Result = PrintToPostScript(Options, *FOffice, Spooler, {},
-                                                      UnattendedPaperQuestion(PaperNote), Scans);
-        std::istringstream Notes(PaperNote.str());
-        for (std::string Line; std::getline(Notes, Line);) Print("pelquin: " + Line);
-        Turn.reset();
-        // Ghostscript has what is left of the time limit.
-        if (Limit > 0) {
-          const auto Spent = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::steady_clock::now() - Began)
-                                 .count();
-          FConverter.SetTimeLimit(std::max<int>(1, Limit - static_cast<int>(Spent)));
-        }
-        if (!Result.Printed) return std::nullopt;
-        return Result.PostScriptFile;
-      };
+      const int Code = GetWindowsVersionCode(*FServices.Conversion.SystemFacts);
+      TOfficeJobRequest Request = OfficeJobRequestFromSettings(
+          FSettings, FMode, FileName,
+          std::filesystem::path(FileName).replace_extension(".pdf").string(), true, Code);
+      Request.TimeLimit = Limit;
+      // The note on the paper is said at once, as every line, prefixed.
+      std::ostringstream PaperNote;
+      Request.Paper = UnattendedPaperQuestion(PaperNote);
       TFeedback Feedback(*this);
-      Produced = RunConversion(FSettings, FMode, FileName, PDFFile, false, FConverter, Feedback,
-                               Conversion);
+      TOfficeJobContext Context{*FOffice,       *FServices.PrintSpooler, FConverter,
+                                Feedback,       FServices.Conversion,    {},
+                                std::move(Turn)};
+      struct TSayNotes {
+        TUnattendedRun& R;
+        std::ostringstream& Notes;
+        ~TSayNotes() {
+          std::istringstream Lines(Notes.str());
+          for (std::string Line; std::getline(Lines, Line);) R.Print("pelquin: " + Line);
+        }
+      } SayNotes{*this, PaperNote};
+      Produced = RunOfficeJob(Request, FSettings, Context).Produced;
     }
   } catch (const std::exception& E) {
     Say(E.what());
   } catch (...) {
     Say("Unknown error");
   }
-  FConverter.SetTimeLimit(Limit);
   platform::AwaitSignalEnd();
+  std::unique_ptr<IOfficeTurn> Turn;
   try {
-    // Closing is bounded on its own: a slow conversion still closes its document.
+    // Quitting is bounded on its own: a slow conversion still ends its program.
     if (FOffice) {
       FOffice->SetTimeLimit(kCloseSeconds);
-      if (!Turn) Turn = FOffice->TakeTurn(kCloseSeconds);
+      Turn = FOffice->TakeTurn(kCloseSeconds);
     }
     QuitOfficeApplication();
     // Later waits (the next file, the end of the program) have only their own limit.

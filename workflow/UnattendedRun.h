@@ -17,6 +17,7 @@
 #include "workflow/CommandLine.h"
 #include "workflow/Conversion.h"
 #include "workflow/OfficeConversion.h"
+#include "workflow/OfficeJob.h"
 #include "workflow/PrintJob.h"
 #include "workflow/RunReport.h"
 #include "workflow/StartFlow.h"
@@ -46,7 +47,7 @@ struct TUnattendedServices {
   bool Terminal = false;  // standard error is a terminal: the progress line is shown
   // The office suite for Word, Excel and PowerPoint documents; empty: none, so
   // those documents cannot be converted.
-  TOfficeFactory Office;
+  TSuiteFactory Office;
 };
 
 // What became of one named file: its PDF, or why none was made.
@@ -114,9 +115,9 @@ class TUnattendedRun final : private IStartHost {
   void ReadUnattendedKeys(const std::string& FileName);
   // Connects the mode's program; false (and the reason kept) when it cannot be reached.
   bool AttachOffice(TDocumentMode Mode);
-  // Chooses the mode for the file and opens it in its program; false when the
-  // program cannot be attached. The program's errors while opening are raised.
-  bool OpenDocument(const std::string& FileName);
+  // Chooses the mode for the file and attaches its program; false when the
+  // program cannot be attached.
+  bool AttachFor(const std::string& FileName);
   TFileOutcome ConvertPostScript(const std::string& FileName, const std::string& PDFFile);
   TFileOutcome ConvertNamedFile(const std::string& FileName);
   TFileOutcome ConvertOfficeFile(const std::string& FileName, TDocumentMode Kind);
@@ -139,7 +140,7 @@ class TUnattendedRun final : private IStartHost {
   int FDone = 0;
   std::vector<std::string> FFailed;
   std::int32_t FAnnounced = 0;  // pages the current file announces
-  std::unique_ptr<IOfficeAutomation> FOffice;
+  std::unique_ptr<IOfficeSuite> FOffice;
   std::string FOfficeFailure;  // why the suite could not be attached
   std::vector<TNamedFileResult> FResults;
 };

@@ -12,7 +12,6 @@
 
 #include "TestFiles.h"
 #include "engine/CPostScriptToPDF.h"
-#include "tests/support/OfficeStandIn.h"
 #include "pdfmarks/DocMarks.h"
 #include "pdfmarks/LinkMarks.h"
 #include "pdfmarks/OutlineMarks.h"
@@ -70,15 +69,13 @@ class MarksToPdf : public ::testing::Test {
     // The order of a Word conversion: view, document information, links, outline.
     WriteDocView(ps_, 792, {TOpenPanel::opBookmarksAndPage, 2, 11});
 
-    TOfficeStandIn office;
-    TOfficeStandIn::TDocument doc;
-    doc.Properties = {{1, kTitle},
-                      {2, std::string("Marks (all kinds) \\ test")},
-                      {3, std::string("Ann Author")},
-                      {4, std::string("")},
-                      {11, TOfficeDateTime{2006, 3, 15, 14, 30, 5}}};  // no ModDate
-    office.Programs[TDocumentMode::dmWord] = {std::string("11.0"), doc};
-    WriteDocInfo(ps_, true, TDocumentMode::dmWord, office, {});
+    TDocumentInfo info;
+    info.Creator = "Microsoft Word 11.0";
+    info.Title = kTitle;
+    info.Subject = "Marks (all kinds) \\ test";
+    info.Author = "Ann Author";
+    info.Created = TOfficeDateTime{2006, 3, 15, 14, 30, 5};  // no ModDate
+    AppendMarks(ps_, DocInfoBlock(info));
 
     TMarkBlock links;
     TLinkAppearance web =

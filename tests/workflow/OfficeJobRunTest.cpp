@@ -54,8 +54,16 @@ test::TFakeDocument TwoPages() {
   d.Info.Title = "Quarterly report";
   d.Info.Author = "Ann";
   d.Layout.Pages = {{595, 842}, {842, 595}};
-  d.Layout.Headings = {{"Heading 1", 1, "", "Intro", 1, 100},
-                       {"Heading 2", 2, "", "Details", 2, 80}};
+  TLayoutHeading intro, details;
+  intro.Style = "Heading 1";
+  intro.Text = "Intro";
+  intro.Page = 1;
+  intro.StyleOutlineLevel = 1;
+  details.Style = "Heading 2";
+  details.Text = "Details";
+  details.Page = 2;
+  details.StyleOutlineLevel = 2;
+  d.Layout.Headings = {intro, details};
   TLayoutLink web;
   web.Page = 2;
   web.Rects = {{100, 200, 150, 12}};
@@ -85,8 +93,8 @@ class OfficeJobRun : public ::testing::Test {
     request_.Marks.Bookmarks = true;
     request_.Marks.Links = true;
     request_.Marks.Styles = {{"Heading 1", 1, true}, {"Heading 2", 2, true}};
-    request_.Marks.Appearance = GetLinkAppearance(TLinkRectangle::lrThin,
-                                                  TLinkLineStyle::lsSolid, std::nullopt);
+    request_.Marks.Appearance =
+        GetLinkAppearance(TLinkRectangle::lrThin, TLinkLineStyle::lsSolid, std::nullopt);
     request_.View.Panel = TOpenPanel::opBookmarksAndPage;
   }
 
@@ -167,8 +175,8 @@ TEST_F(OfficeJobRun, MarksGoBesideThePrintedPdfWhosePagesComeThroughAsTheyAre) {
   EXPECT_NE(info.find("Ann"), std::string::npos);
   // The opening view: the catalog asks for the outline panel.
   const fs::path qdf = dir_.Path() / "qdf.pdf";
-  ASSERT_EQ(test::RunProgram({"/usr/bin/qpdf", "--qdf", pdf_, qdf.string()}, {}, dir_.Path() / "q.out",
-                             dir_.Path() / "q.err"),
+  ASSERT_EQ(test::RunProgram({"/usr/bin/qpdf", "--qdf", pdf_, qdf.string()}, {},
+                             dir_.Path() / "q.out", dir_.Path() / "q.err"),
             0);
   EXPECT_NE(test::ReadAll(qdf).find("/PageMode /UseOutlines"), std::string::npos);
   for (const char* name : {"qdf.pdf", "q.out", "q.err"}) fs::remove(dir_.Path() / name);
@@ -176,9 +184,9 @@ TEST_F(OfficeJobRun, MarksGoBesideThePrintedPdfWhosePagesComeThroughAsTheyAre) {
   EXPECT_EQ(JobFolders(), before) << "the job's folder goes with it";
   EXPECT_TRUE(suite_.OpenDocuments[TDocumentMode::dmWord].empty()) << "the job closes its document";
   EXPECT_EQ(suite_.Calls,
-            (std::vector<std::string>{"TimeLimit 0", "TakeTurn 0", "Connect Word",
-                                      "Open " + doc_, "Print", "Layout", "TimeLimit 60",
-                                      "Close " + doc_, "TimeLimit 0", "ReleaseTurn"}));
+            (std::vector<std::string>{"TimeLimit 0", "TakeTurn 0", "Connect Word", "Open " + doc_,
+                                      "Print", "Layout", "TimeLimit 60", "Close " + doc_,
+                                      "TimeLimit 0", "ReleaseTurn"}));
 }
 
 TEST_F(OfficeJobRun, WhatThePrintAndTheLayoutAreAskedDependsOnKindAndRange) {
@@ -326,8 +334,8 @@ TEST(OfficeJobRequest, ThePagesValuesReachTheRequest) {
   S.Magnification = 13;
   S.DeletePS = false;
   S.Styles = {{"Custom", {2, true}}};
-  const TOfficeJobRequest R =
-      OfficeJobRequestFromSettings(S, TDocumentMode::dmExcel, "/d/book.xlsx", "/d/book.pdf", true, 10);
+  const TOfficeJobRequest R = OfficeJobRequestFromSettings(S, TDocumentMode::dmExcel,
+                                                           "/d/book.xlsx", "/d/book.pdf", true, 10);
   EXPECT_EQ(R.Kind, TDocumentMode::dmExcel);
   EXPECT_EQ(R.Document, "/d/book.xlsx");
   EXPECT_EQ(R.PdfFile, "/d/book.pdf");
@@ -356,16 +364,16 @@ TEST(OfficeJobRequest, ThePagesValuesReachTheRequest) {
   S.PSPrinter = -1;
   S.PageRange = -1;
   S.PrintWhat = -1;
-  const TOfficeJobRequest W =
-      OfficeJobRequestFromSettings(S, TDocumentMode::dmPowerPoint, "/d/a.odp", "/d/a.pdf", false, 10);
+  const TOfficeJobRequest W = OfficeJobRequestFromSettings(S, TDocumentMode::dmPowerPoint,
+                                                           "/d/a.odp", "/d/a.pdf", false, 10);
   EXPECT_EQ(W.PrinterIndex, -1);
   EXPECT_EQ(W.Print.Printer, "Pelquin Writer");
   EXPECT_EQ(W.Print.Range, TPrintScope::psAll);
   EXPECT_EQ(W.Print.Content, TPrintContent::pcSlides);
   EXPECT_FALSE(W.BuiltInHeadings);
   EXPECT_TRUE(W.Interactive);
-  EXPECT_EQ(OfficeJobRequestFromSettings(S, TDocumentMode::dmWord, "a", "b", false, 6).Print.Printer,
-            "")
+  EXPECT_EQ(
+      OfficeJobRequestFromSettings(S, TDocumentMode::dmWord, "a", "b", false, 6).Print.Printer, "")
       << "the systems of version codes 6 and 7 name no printer";
 }
 

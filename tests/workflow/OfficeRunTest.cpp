@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// Office documents named on the command line, on the Office stand-in and the real
+// Office documents named on the command line, on the fake office suite and the real
 // Ghostscript: the document is opened, printed beside itself, converted, and the
 // program is told to quit; a suite that cannot be reached or a document it cannot
 // open fails the run and leaves neither a PDF nor a PostScript file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/OfficeStandIn.h"
+#include "tests/support/FakeOfficeSuite.h"
 #include "platform/PrintSpooler.h"
 #include "tests/support/MemoryPrintSpooler.h"
 #include "tests/FileText.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 struct TOfficeRun {
   test::TTempFolder Temp;
   platform::MemoryPrintSpooler Spooler;
-  TOfficeStandIn* Office = nullptr;  // owned by the run
+  test::TFakeOfficeSuite* Office = nullptr;  // owned by the run
   bool Installed = true;
   bool WithSuite = true;
   std::optional<std::string> PrintError;
@@ -48,17 +49,12 @@ struct TOfficeRun {
     Services.PrintSpooler = &Spooler;
     if (WithSuite) {
       Services.Office = [this, KnownFiles] {
-        auto O = std::make_unique<TOfficeStandIn>();
-        for (TDocumentMode M :
-             {TDocumentMode::dmWord, TDocumentMode::dmExcel, TDocumentMode::dmPowerPoint}) {
-          O->Programs[M].Version = "7.4";
-          O->Programs[M].Installed = Installed;
-        }
-        O->Objects["Excel.Application"] = {TOfficeStandIn::TCreation::crCreated, "7.4"};
+        auto O = std::make_unique<test::TFakeOfficeSuite>();
+        O->Installed = Installed;
         for (const std::string& F : KnownFiles) {
-          TOfficeStandIn::TDocument D;
-          D.Properties[1] = std::string("Stand-in title");
-          D.Slides = {std::string("One")};
+          test::TFakeDocument D;
+          D.Info.Title = "Fake title";
+          D.Layout.Slides = {{1, "One", false}};
           D.PrintError = PrintError;
           O->Files[F] = D;
         }
@@ -66,9 +62,13 @@ struct TOfficeRun {
         return O;
       };
     }
-    // The run owns the stand-in: it stays for the test to look at.
+    // The run owns the suite: it stays for the test to look at.
     Runner = std::make_unique<TUnattendedRun>(Services, Errors);
     return Runner->Run(Args);
+  }
+  bool Quit(TDocumentMode Mode) const {
+    const std::string Call = "Disconnect " + OfficeProgramName(Mode) + " quit";
+    return std::find(Office->Calls.begin(), Office->Calls.end(), Call) != Office->Calls.end();
   }
 };
 
@@ -101,21 +101,21 @@ TEST(OfficeRun, ModeWordsAndExtensionsPrintConvertAndQuit) {
     const fs::path Ps = fs::path(Doc).replace_extension(".ps");
     EXPECT_TRUE(fs::exists(Pdf)) << C.Name;
     EXPECT_EQ(fs::exists(Ps), !C.DeletePS) << C.Name;
-    // Only the document's own program printed it, once: a command-line run sends
-    // no second Word print.
-    const auto& Prog = R.Office->Programs[C.Mode];
-    ASSERT_TRUE(Prog.ActiveDocument.has_value()) << C.Name;
-    const auto& D = *Prog.ActiveDocument;
-    const std::size_t Prints =
-        D.WordPrints.size() + D.ExcelPrints.size() + D.PowerPointPrints.size();
-    EXPECT_EQ(Prints, 1u) << C.Name;
-    EXPECT_TRUE(Prog.Quit) << C.Name << ": the program was not told to quit";
-    EXPECT_FALSE(Prog.Connected) << C.Name;
+    // Only the document's own program printed it, once.
+    ASSERT_EQ(R.Office->Opened.size(), 1u) << C.Name;
+    const test::TFakeDocument& D = *R.Office->Opened[0];
+    EXPECT_EQ(D.Kind, C.Mode) << C.Name;
+    ASSERT_EQ(D.Prints.size(), 1u) << C.Name;
+    EXPECT_TRUE(D.Closed) << C.Name;
+    EXPECT_TRUE(R.Quit(C.Mode)) << C.Name << ": the program was not told to quit";
+    EXPECT_FALSE(R.Office->Connected(C.Mode)) << C.Name;
     if (C.Mode == TDocumentMode::dmExcel) {
-      EXPECT_TRUE(D.ExcelPrints.at(0).ActiveSheet) << "the first item, \"Active sheet\"";
+      EXPECT_EQ(D.Prints[0].Content, TPrintContent::pcActiveSheet)
+          << "the first item, \"Active sheet\"";
     }
     if (C.Mode == TDocumentMode::dmPowerPoint) {
-      EXPECT_EQ(D.PowerPointPrints.at(0).Options.OutputType, 1) << "slides";
+      EXPECT_EQ(D.Prints[0].Content, TPrintContent::pcSlides);
+      EXPECT_EQ(D.Prints[0].SlidesPerPage, 2) << "two slides per page, as the mode starts";
     }
   }
 }
@@ -127,9 +127,10 @@ TEST(OfficeRun, ASettingsFileAsksForTheWholeWorkbook) {
   const fs::path Cfg = Doc.parent_path() / "workbook.cfg";
   test::WriteAll(Cfg, "[Unattended]\r\nWholeWorkbook=1\r\n");
   ASSERT_EQ(R.Run({"/cfg", Cfg.string(), Doc.string()}, true, {Doc.string()}), 0) << R.Errors.str();
-  const auto& D = *R.Office->Programs[TDocumentMode::dmExcel].ActiveDocument;
-  ASSERT_EQ(D.ExcelPrints.size(), 1u);
-  EXPECT_FALSE(D.ExcelPrints.at(0).ActiveSheet) << "every sheet";
+  ASSERT_EQ(R.Office->Opened.size(), 1u);
+  const test::TFakeDocument& D = *R.Office->Opened[0];
+  ASSERT_EQ(D.Prints.size(), 1u);
+  EXPECT_EQ(D.Prints[0].Content, TPrintContent::pcWorkbook) << "every sheet";
 }
 
 TEST(OfficeRun, NoSuiteOrAnUnopenableDocumentFailsAndLeavesNothing) {
@@ -170,7 +171,9 @@ TEST(OfficeRun, APrintErrorKeepsTheOlderPdfAndLeavesNoPostScript) {
   EXPECT_NE(R.Errors.str().find("cannot print \"Comments\""), std::string::npos) << R.Errors.str();
   EXPECT_EQ(test::ReadAll(R.Doc("report.pdf")), "%PDF-old");
   EXPECT_FALSE(fs::exists(R.Doc("report.ps")));
-  EXPECT_TRUE(R.Office->Programs[TDocumentMode::dmWord].Quit);
+  EXPECT_TRUE(R.Quit(TDocumentMode::dmWord));
+  ASSERT_EQ(R.Office->Opened.size(), 1u);
+  EXPECT_TRUE(R.Office->Opened[0]->Closed);
 }
 
 }  // namespace
