@@ -118,6 +118,7 @@ TEST_F(LibreOfficeSuite, WriterPrintedToPdfMatchesLibreOfficesOwnExport) {
   doc->Print(print);
   EXPECT_EQ(doc->Printer(), Suite().ActiveDocument(TDocumentMode::dmWord)->Printer());
   EXPECT_NE(doc->Printer(), "Pelquin Writer") << "the printer for the job stayed set";
+  EXPECT_TRUE(doc->Saved()) << "the print left the document changed";
   TMarkBlock outline;
   outline.Add("[ /Title (Front mark) /Page 2 /OUT pdfmark");
   const std::string ours = Convert(print.PdfFile, outline);
