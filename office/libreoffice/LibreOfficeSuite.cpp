@@ -14,6 +14,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "office/libreoffice/SuiteEvents.h"
 #include "office/libreoffice/SuiteState.h"
 #include "office/libreoffice/Toolbars.h"
+#include "office/libreoffice/WriterLayoutPass.h"
 #include "platform/UserLock.h"
 
 namespace pq::lo {
@@ -307,9 +309,12 @@ void TLibreOfficeSuite::Release() {
   s.Connected.clear();
 }
 
-void TLibreOfficeSuite::ExportPdf(TDocumentMode Kind, const std::string& PdfFile) {
+void TLibreOfficeSuite::ExportPdf(TDocumentMode Kind, const std::string& PdfFile,
+                                  bool ContentsLinked) {
   RequireConnected(*this, Kind);
   Call(*state_, "LibreOffice could not export the PDF", [&] {
+    std::optional<TContentsLinked> linked;
+    if (ContentsLinked) linked.emplace(state_->Active(Kind));
     const char* filter = Kind == TDocumentMode::dmWord    ? "writer_pdf_Export"
                          : Kind == TDocumentMode::dmExcel ? "calc_pdf_Export"
                                                           : "impress_pdf_Export";

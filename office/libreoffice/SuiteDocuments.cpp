@@ -57,6 +57,28 @@ class TPrinterSetAside {
   bool changed_ = false;
 };
 
+// A document that was saved before the job is marked saved after it: it may
+// be the user's own, and printing must not leave it changed.
+class TSavedKept {
+ public:
+  explicit TSavedKept(const Reference<css::lang::XComponent>& Document)
+      : modifiable_(Document, UNO_QUERY) {
+    saved_ = modifiable_.is() && !modifiable_->isModified();
+  }
+  ~TSavedKept() {
+    try {
+      if (saved_ && modifiable_->isModified()) modifiable_->setModified(false);
+    } catch (const css::uno::Exception&) {
+    }
+  }
+  TSavedKept(const TSavedKept&) = delete;
+  TSavedKept& operator=(const TSavedKept&) = delete;
+
+ private:
+  Reference<css::util::XModifiable> modifiable_;
+  bool saved_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<IOfficeDocument> NewOfficeDocument(TSuiteState& State, TDocumentMode Kind,
@@ -106,6 +128,7 @@ void TSuiteDocument::Print(const TPrintRequest& Request) {
   if (Request.Copies < 1) throw OfficeError("There is nothing to print: no copies were asked for");
   const std::string what = KindName(Kind()) + " could not print";
   Call(state_, what.c_str(), [&] {
+    const TSavedKept saved(doc_);
     const TPrinterSetAside printer(doc_, Request.Printer);
     PrintOnce(Request);
   });
