@@ -62,7 +62,6 @@ class TOfficeModes {
   IOfficeSuite& Office();
   // The current mode's active document; OfficeError when none is open.
   std::unique_ptr<IOfficeDocument> Active();
-  void ApplyModeColumn(TDocumentMode Mode);
   void DrainEvents();
 
   TFMain& F;

@@ -24,7 +24,6 @@
 #include "app/SettingsBinding.h"
 #include "install/WinInfo.h"
 #include "platform/PrintSpooler.h"
-#include "workflow/OfficeConversion.h"
 #include "Product.h"
 
 namespace pq {
