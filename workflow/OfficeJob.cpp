@@ -19,7 +19,6 @@
 #include "install/WinInfo.h"
 #include "office/PaperInfo.h"
 #include "office/PrintedPdf.h"
-#include "office/printing/PrintToPostScript.h"
 #include "platform/TempFiles.h"
 
 namespace pq {
@@ -168,15 +167,15 @@ TOfficeJobRequest OfficeJobRequestFromSettings(const TSettings& S, TDocumentMode
   R.Document = Document;
   R.Kind = Kind;
   R.PdfFile = PdfFile;
-  TPrintOptions Old;  // the printer's name as the printing step has always chosen it
+  TPrintRequest& P = R.Print;
+  // The chosen printer; with none chosen "Pelquin Writer", except on the
+  // systems of version codes 6 and 7, which name none.
   if (S.PSPrinter >= 0 && S.PSPrinter < static_cast<int>(S.PrinterNames.size())) {
     R.PrinterIndex = S.PSPrinter;
-    Old.PrinterIndex = S.PSPrinter;
-    Old.PrinterName = S.PrinterNames[static_cast<std::size_t>(S.PSPrinter)];
+    P.Printer = S.PrinterNames[static_cast<std::size_t>(S.PSPrinter)];
+  } else if (WindowsVersionCode <= 5 || WindowsVersionCode >= 8) {
+    P.Printer = "Pelquin Writer";
   }
-  Old.WindowsVersionCode = WindowsVersionCode;
-  TPrintRequest& P = R.Print;
-  P.Printer = PrinterNameFor(Old);
   P.Copies = S.Copies;
   P.Collate = S.Collate;
   static constexpr std::array<TPrintScope, 4> kScopes{
@@ -309,7 +308,7 @@ bool IsPrintedPostScript(const std::string& File) {
 
 std::string KeepPostScript(const std::string& Printed, const std::string& DocumentFile,
                            bool Interactive, IRunFeedback& Feedback) {
-  const std::string Target = PostScriptFileName(DocumentFile);
+  const std::string Target = fs::path(DocumentFile).replace_extension(".ps").string();
   fs::path Folder = fs::path(Target).parent_path();
   if (Folder.empty()) Folder = ".";
   struct stat st {};
