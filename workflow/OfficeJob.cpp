@@ -2,6 +2,7 @@
 #include "workflow/OfficeJob.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,13 +14,13 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/CPostScriptToPDF.h"
 #include "install/WinInfo.h"
 #include "office/PaperInfo.h"
 #include "office/PrintedPdf.h"
-#include "office/printing/PrintToPostScript.h"
 #include "platform/TempFiles.h"
 
 namespace pq {
@@ -50,25 +51,71 @@ std::string MarksJob(const TJobMarks& Marks) {
          "} def\r\n";
 }
 
+// A file of the job's own folder written in pieces; a failure raises with the
+// system's reason (a full disk, say).
+class TJobFile {
+ public:
+  explicit TJobFile(std::string Name)
+      : name_(std::move(Name)), file_(std::fopen(name_.c_str(), "wb")) {
+    if (!file_) Fail();
+  }
+  ~TJobFile() {
+    if (file_) std::fclose(file_);
+  }
+  TJobFile(const TJobFile&) = delete;
+  TJobFile& operator=(const TJobFile&) = delete;
+  void Put(const std::string& Text) {
+    if (std::fwrite(Text.data(), 1, Text.size(), file_) != Text.size()) Fail();
+  }
+  void PutFile(const std::string& From) {
+    std::ifstream in(From, std::ios::binary);
+    std::vector<char> buf(1 << 16);
+    while (in) {
+      in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+      Put(std::string(buf.data(), static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad()) throw std::runtime_error("Cannot read " + From);
+  }
+  void Close() {
+    std::FILE* f = std::exchange(file_, nullptr);
+    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
+      const int err = errno;
+      std::fclose(f);
+      errno = err;
+      Fail();
+    }
+    if (std::fclose(f) != 0) Fail();
+  }
+
+ private:
+  [[noreturn]] void Fail() {
+    throw std::runtime_error("Could not write " + name_ + ": " +
+                             std::generic_category().message(errno));
+  }
+  std::string name_;
+  std::FILE* file_;
+};
+
 void WriteNewFile(const std::string& File, const std::string& Text) {
-  std::ofstream out(File, std::ios::binary | std::ios::trunc);
-  out << Text;
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write " + File);
+  TJobFile out(File);
+  out.Put(Text);
+  out.Close();
 }
 
 // The PostScript job as users keep it: the marks before, the printed PDF
 // within the job, the marks after.
 void WritePostScript(const std::string& Pdf, const TJobMarks& Marks, const std::string& File) {
   const std::string Body = File + ".body";
+  struct TRemove {
+    const std::string& Name;
+    ~TRemove() { std::remove(Name.c_str()); }
+  } RemoveBody{Body};
   WritePdfAsPostScript(Pdf, Body, 1, true);
-  std::ifstream in(Body, std::ios::binary);
-  std::ofstream out(File, std::ios::binary | std::ios::trunc);
-  out << Marks.Before << in.rdbuf() << Marks.After;
-  out.close();
-  in.close();
-  std::remove(Body.c_str());
-  if (!out) throw std::runtime_error("Cannot write " + File);
+  TJobFile out(File);
+  out.Put(Marks.Before);
+  out.PutFile(Body);
+  out.Put(Marks.After);
+  out.Close();
 }
 
 bool SameName(const std::string& A, const std::string& B) {
@@ -168,15 +215,15 @@ TOfficeJobRequest OfficeJobRequestFromSettings(const TSettings& S, TDocumentMode
   R.Document = Document;
   R.Kind = Kind;
   R.PdfFile = PdfFile;
-  TPrintOptions Old;  // the printer's name as the printing step has always chosen it
+  TPrintRequest& P = R.Print;
+  // The chosen printer; with none chosen "Pelquin Writer", except on the
+  // systems of version codes 6 and 7, which name none.
   if (S.PSPrinter >= 0 && S.PSPrinter < static_cast<int>(S.PrinterNames.size())) {
     R.PrinterIndex = S.PSPrinter;
-    Old.PrinterIndex = S.PSPrinter;
-    Old.PrinterName = S.PrinterNames[static_cast<std::size_t>(S.PSPrinter)];
+    P.Printer = S.PrinterNames[static_cast<std::size_t>(S.PSPrinter)];
+  } else if (WindowsVersionCode <= 5 || WindowsVersionCode >= 8) {
+    P.Printer = "Pelquin Writer";
   }
-  Old.WindowsVersionCode = WindowsVersionCode;
-  TPrintRequest& P = R.Print;
-  P.Printer = PrinterNameFor(Old);
   P.Copies = S.Copies;
   P.Collate = S.Collate;
   static constexpr std::array<TPrintScope, 4> kScopes{
@@ -269,8 +316,8 @@ TOfficeJobResult RunOfficeJob(const TOfficeJobRequest& R, const TSettings& Setti
   TConversionInput Input{Pdf, {}};
   const bool Batch = RouteForVersionCode(GetWindowsVersionCode(*C.Services.SystemFacts)) ==
                      TConversionRoute::crBatchScript;
-  if (Batch || R.KeepPostScript) WritePostScript(Pdf, *Marks, PostScript);
   if (Batch) {
+    WritePostScript(Pdf, *Marks, PostScript);
     Input.PostScriptFile = PostScript;
   } else {
     const std::string MarksFile = Folder->Folder() + "/marks.ps";
@@ -279,8 +326,16 @@ TOfficeJobResult RunOfficeJob(const TOfficeJobRequest& R, const TSettings& Setti
   }
   Result.Produced =
       ConvertInput(Settings, R.Kind, Input, R.PdfFile, C.Converter, C.Feedback, C.Services);
-  if (Result.Produced && R.KeepPostScript)
-    Result.KeptPostScript = KeepPostScript(PostScript, R.Document, R.Interactive, C.Feedback);
+  // The PostScript file is written only for a PDF made, and only when kept; a
+  // PDF made stays made when it cannot be.
+  if (!Result.Produced || !R.KeepPostScript) return Result;
+  try {
+    if (!Batch) WritePostScript(Pdf, *Marks, PostScript);
+  } catch (const std::runtime_error& E) {
+    C.Feedback.ShowError("The PostScript file was not kept: " + std::string(E.what()));
+    return Result;
+  }
+  Result.KeptPostScript = KeepPostScript(PostScript, R.Document, R.Interactive, C.Feedback);
   return Result;
 }
 
@@ -309,7 +364,7 @@ bool IsPrintedPostScript(const std::string& File) {
 
 std::string KeepPostScript(const std::string& Printed, const std::string& DocumentFile,
                            bool Interactive, IRunFeedback& Feedback) {
-  const std::string Target = PostScriptFileName(DocumentFile);
+  const std::string Target = fs::path(DocumentFile).replace_extension(".ps").string();
   fs::path Folder = fs::path(Target).parent_path();
   if (Folder.empty()) Folder = ".";
   struct stat st {};

@@ -229,6 +229,25 @@ TEST_F(OfficeJobRun, WhatThePrintAndTheLayoutAreAskedDependsOnKindAndRange) {
   }
 }
 
+TEST_F(OfficeJobRun, ARunWithoutTheBookmarksPageAddsTheDocumentsBuiltInHeadings) {
+  auto& styles = suite_.Files[doc_].Styles;
+  styles = {{"Standard", 0, 0}, {"Titre 3", 3, 3}, {"Heading 2", 2, 2}, {"Heading 1", 1, 1}};
+  request_.Marks.Styles = {{"heading 2", 5, false}, {"Custom", 2, true}};
+  request_.Marks.Links = false;
+  request_.BuiltInHeadings = false;
+  ASSERT_TRUE(Run().Produced);
+  request_.BuiltInHeadings = true;
+  ASSERT_TRUE(Run().Produced);
+  ASSERT_EQ(suite_.Opened.size(), 2u);
+  ASSERT_EQ(suite_.Opened[0]->LayoutRequests.size(), 1u);
+  EXPECT_EQ(suite_.Opened[0]->LayoutRequests[0].HeadingStyles,
+            (std::vector<std::string>{"Custom"}));
+  ASSERT_EQ(suite_.Opened[1]->LayoutRequests.size(), 1u);
+  EXPECT_EQ(suite_.Opened[1]->LayoutRequests[0].HeadingStyles,
+            (std::vector<std::string>{"Custom", "Heading 1", "Titre 3"}))
+      << "in level order; a stored choice wins, whatever the case of its name";
+}
+
 TEST_F(OfficeJobRun, TheUsersOwnDocumentIsPrintedAsItStandsAndLeftOpenAndSaved) {
   test::TFakeDocument own = TwoPages();
   own.FileName = doc_;

@@ -87,6 +87,9 @@ class PelquinRun : public ::testing::Test {
         args,
         {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + config.string(),
          "TMPDIR=" + tmp.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+         // The first start installs the Office buttons: on a suite of the case's own.
+         "PELQUIN_OFFICE_PIPE=pqtest-" + root.filename().string(),
+         "PELQUIN_OFFICE_PROFILE=" + (root / "office").string(),
          // A print server that is not there: the first start never reaches the system's.
          "CUPS_SERVER=" + (root / "no-cups.sock").string()},
         root, work);
