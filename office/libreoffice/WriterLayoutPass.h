@@ -9,6 +9,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,10 +40,11 @@ struct TTextLink {
   bool OnObject = false;
 };
 
-// While it lives, the tables of contents are up to date and those whose
-// entries are no links have links (to their headings' hidden bookmarks);
-// then these get their own formats back, and the undo history and the
-// modified flag are as they were.
+// While it lives, the tables of contents whose entries are no links have
+// links (to their headings' hidden bookmarks), and one whose entries lack
+// the links its format gives them is brought up to date; then the tables
+// get their own formats back, and the undo history and the modified flag
+// are as they were.
 class TContentsLinked {
  public:
   explicit TContentsLinked(const Reference<css::lang::XComponent>& Document);
@@ -59,7 +61,7 @@ class TContentsLinked {
   };
   Reference<css::lang::XComponent> doc_;
   std::vector<TChanged> changed_;
-  bool refreshed_ = false;  // a table with links of its own was brought up to date
+  bool refreshed_ = false;  // a table with a format of links was brought up to date
   bool wasModified_ = false;
   bool undoLocked_ = false;
 };
@@ -98,7 +100,19 @@ class TWriterPass {
   TLayout layout_;
   std::vector<TTextLink> fields_, links_;
   std::vector<TLayoutLink> shapeLinks_;
-  std::vector<std::pair<std::string, Reference<css::text::XTextRange>>> marks_;  // reference marks
+  // Bookmarks and reference marks by name, each at its end.
+  struct TMarks {
+    std::vector<std::pair<std::string, Reference<css::text::XTextRange>>> Found;
+    std::map<std::string, std::size_t> At;
+    void Note(const std::string& Name, const Reference<css::text::XTextRange>& Place) {
+      auto [it, fresh] = At.emplace(Name, Found.size());
+      if (fresh)
+        Found.emplace_back(Name, Place);
+      else
+        Found[it->second].second = Place;
+    }
+  };
+  TMarks bookmarks_, marks_;
   std::int32_t shownPage_ = 1;
 };
 

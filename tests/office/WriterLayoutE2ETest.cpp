@@ -4,6 +4,15 @@
 // against what the older scans read through the automation adapter.
 #include <gtest/gtest.h>
 
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -250,6 +259,47 @@ TEST_F(WriterLayoutPass, LinksLieWhereTheOlderScanPutsThem) {
            std::abs(l.Rect.Ury - frame->Rect.Ury) <= 1;
   })) << Describe(*frame);
   EXPECT_EQ(ours.size(), older.size());
+}
+
+// A run on the user's own document leaves it as the user had it: the
+// selection, the window, the undo history and whether it has changes.
+TEST_F(WriterLayoutPass, TheUsersDocumentStaysAsItWas) {
+  const auto doc = OpenReport();
+  lo::Reference<lo::css::frame::XModel> model(doc, lo::UNO_QUERY_THROW);
+  lo::Reference<lo::css::text::XTextViewCursorSupplier> views(model->getCurrentController(),
+                                                              lo::UNO_QUERY_THROW);
+  const auto view = views->getViewCursor();
+  lo::Reference<lo::css::awt::XWindow2> window(
+      model->getCurrentController()->getFrame()->getContainerWindow(), lo::UNO_QUERY_THROW);
+  const bool shown = window->isVisible();
+  lo::Reference<lo::css::util::XModifiable> modifiable(doc, lo::UNO_QUERY_THROW);
+  TLayoutRequest request;
+  request.Headings = true;
+  request.HeadingStyles = {"Heading 1"};
+  request.Links = true;
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "with changes" : "saved");
+    // A few letters of the first heading selected.
+    view->gotoStart(false);
+    view->goRight(2, false);
+    view->goRight(4, true);
+    const std::string selected = lo::S(view->getString());
+    ASSERT_EQ(selected.size(), 4u);
+    const lo::Reference<lo::css::text::XTextRange> here(view, lo::UNO_QUERY_THROW);
+    const lo::Reference<lo::css::text::XTextRange> kept(
+        view->getText()->createTextCursorByRange(here), lo::UNO_QUERY_THROW);
+    modifiable->setModified(changed);
+    const auto undo = Office().UndoTitles(TDocumentMode::dmWord);
+    const TLayout layout = lo::WriterLayout(doc, request, {});
+    EXPECT_FALSE(layout.Links.empty());
+    EXPECT_EQ(lo::S(view->getString()), selected);
+    lo::Reference<lo::css::text::XTextRangeCompare> compare(view->getText(), lo::UNO_QUERY_THROW);
+    EXPECT_EQ(compare->compareRegionStarts(here, kept), 0);
+    EXPECT_EQ(compare->compareRegionEnds(here, kept), 0);
+    EXPECT_EQ(modifiable->isModified(), changed);
+    EXPECT_EQ(Office().UndoTitles(TDocumentMode::dmWord), undo);
+    EXPECT_EQ(window->isVisible(), shown);
+  }
 }
 
 }  // namespace
