@@ -229,7 +229,7 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
   TTextLink run;
   OUString url;  // of the run
   auto close = [&] {
-    if (!url.isEmpty() && Resolve(url, run.Target, run.Address)) links_.push_back(run);
+    if (!url.isEmpty() && Resolve(url, run.Target, run.Address)) Place(run);
     url.clear();
   };
   Any element;
@@ -249,7 +249,7 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
       // link to), which the document's list of bookmarks leaves out.
       Reference<css::beans::XPropertySet> p(element, UNO_QUERY_THROW);
       Reference<css::container::XNamed> mark(p->getPropertyValue(type), UNO_QUERY);
-      if (mark.is()) (type == "Bookmark" ? bookmarks_ : marks_).Note(S(mark->getName()), portion);
+      if (mark.is()) Anchor(S(mark->getName()), portion, type == "Bookmark");
       continue;
     }
     if (type == "Frame") {
@@ -270,7 +270,7 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
         c->goRight(1, true);
         picture.Start = c->getStart();
         picture.End = c->getEnd();
-        links_.push_back(picture);
+        Place(picture);
       }
       continue;
     }
@@ -296,8 +296,8 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
       f->getPropertyValue("ReferenceFieldSource") >>= source;
       f->getPropertyValue("SourceName") >>= name;
       if (source == 3 || source == 4 || name.isEmpty()) continue;
-      fields_.push_back({text, portion->getStart(), portion->getEnd(), TLayoutTarget::ltBookmark,
-                         S(name), height, Borders, true});
+      Place({text, portion->getStart(), portion->getEnd(), TLayoutTarget::ltBookmark, S(name),
+             height, Borders, true});
     }
   }
   close();
@@ -330,7 +330,7 @@ void TWriterPass::Shapes() {
       const css::awt::Size size = shape->getSize();
       link.Rects.push_back({PointsOfHmm(at.X), PointsOfHmm(at.Y), PointsOfHmm(size.Width),
                             PointsOfHmm(size.Height)});
-      shapeLinks_.push_back(std::move(link));
+      layout_.Links.push_back(std::move(link));
     }
     // A frame's text and its links; a drawing's own text lies outside
     // Writer's text, where the view cannot go.
@@ -340,21 +340,17 @@ void TWriterPass::Shapes() {
   }
 }
 
-void TWriterPass::Bookmarks() {
-  auto place = [&](const TMarks& Marks, std::vector<TLayoutAnchor>& Into) {
-    for (const auto& [name, range] : Marks.Found) {
-      try {
-        // Where it ends, as a link to it leads there (most are a place,
-        // not a stretch of text).
-        const TPagePlace end = view_.At(range);
-        Into.push_back({name, end.Page, end.Y});
-      } catch (const css::uno::RuntimeException&) {
-        // One the view cannot show: no place.
-      }
-    }
-  };
-  place(bookmarks_, layout_.Bookmarks);
-  place(marks_, layout_.ReferenceMarks);
+void TWriterPass::Anchor(const std::string& Name, const Reference<css::text::XTextRange>& Place,
+                         bool Bookmark) {
+  // Where it ends, as a link to it leads there (most are a place, not a
+  // stretch of text): its end, when it has one, comes after its start.
+  std::vector<TLayoutAnchor>& all = Bookmark ? layout_.Bookmarks : layout_.ReferenceMarks;
+  const TPagePlace at = view_.At(Place);
+  auto [it, fresh] = (Bookmark ? bookmarkAt_ : markAt_).emplace(Name, all.size());
+  if (fresh)
+    all.push_back({Name, at.Page, at.Y});
+  else
+    all[it->second] = {Name, at.Page, at.Y};
 }
 
 void TWriterPass::Place(const TTextLink& Link) {
@@ -371,6 +367,7 @@ void TWriterPass::Place(const TTextLink& Link) {
   const TPagePlace end = view_.At(Link.End);
   if (start.Page == end.Page && start.Y == end.Y) {
     layout_.Links.push_back({end.Page, {rect(start, end)}, Link.Target, Link.Address, 0});
+    Reached(end.Page);
     return;
   }
   Reference<css::text::XTextRangeCompare> compare(Link.Text, UNO_QUERY_THROW);
@@ -400,6 +397,7 @@ void TWriterPass::Place(const TTextLink& Link) {
     layout_.Links.back().Rects.push_back(rect(from, to));
     if (!wrapped || !cursor->goRight(1, false)) break;
   }
+  Reached(layout_.Links.back().Page);
 }
 
 }  // namespace pq::lo

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The layout pass of a text document, private to its sources: one walk over
-// the paragraphs (and their tables' cells) gathers the headings and the
-// stretches of text that link somewhere; the view then tells where each lies.
+// the paragraphs (and their tables' cells) finds the headings and the
+// stretches of text that link somewhere, and the view tells where each lies.
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -11,7 +11,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/OfficeDocument.h"
@@ -81,12 +80,21 @@ class TWriterPass {
   void Heading(const Reference<css::text::XTextRange>& Para, const Sequence<Any>& Values);
 
   // WriterLayoutLinks.cpp: the links in one paragraph's portions, those of
-  // floating objects and their texts, the bookmarks, and each link's lines.
+  // floating objects and their texts, and each link's lines.
   void Portions(const Reference<css::container::XEnumerationAccess>& Para,
                 const TBorderSpace& Borders, bool Body);
   void Shapes();
-  void Bookmarks();
+  // A bookmark's or reference mark's place, read as the walk finds it.
+  void Anchor(const std::string& Name, const Reference<css::text::XTextRange>& Place,
+              bool Bookmark);
+  // A link's rectangles, read as the walk finds it: the view cursor moves
+  // little from one to the next, and no range of the text is kept meanwhile
+  // (each would be a mark the document keeps up to date).
   void Place(const TTextLink& Link);
+  // The progress bar counts the pages the walk has reached.
+  void Reached(std::int32_t Page) {
+    for (; shownPage_ < Page; ++shownPage_) progress_.DoStep();
+  }
   // A link's target from its address, as a user's click would follow it.
   // False when it leads nowhere.
   bool Resolve(const OUString& Url, TLayoutTarget& Target, std::string& Address) const;
@@ -98,21 +106,7 @@ class TWriterPass {
   TStyles* styles_ = nullptr;
   std::string folder_;  // the document's folder with its final "/"
   TLayout layout_;
-  std::vector<TTextLink> fields_, links_;
-  std::vector<TLayoutLink> shapeLinks_;
-  // Bookmarks and reference marks by name, each at its end.
-  struct TMarks {
-    std::vector<std::pair<std::string, Reference<css::text::XTextRange>>> Found;
-    std::map<std::string, std::size_t> At;
-    void Note(const std::string& Name, const Reference<css::text::XTextRange>& Place) {
-      auto [it, fresh] = At.emplace(Name, Found.size());
-      if (fresh)
-        Found.emplace_back(Name, Place);
-      else
-        Found[it->second].second = Place;
-    }
-  };
-  TMarks bookmarks_, marks_;
+  std::map<std::string, std::size_t> bookmarkAt_, markAt_;  // in the layout's lists
   std::int32_t shownPage_ = 1;
 };
 
