@@ -261,7 +261,11 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
       while (objects->hasMoreElements()) {
         Reference<css::beans::XPropertySet> object(objects->nextElement(), UNO_QUERY);
         OUString target;
-        if (object.is() && object->getPropertySetInfo()->hasPropertyByName("HyperLinkURL"))
+        auto anchorType = css::text::TextContentAnchorType_AS_CHARACTER;
+        if (object.is()) object->getPropertyValue("AnchorType") >>= anchorType;
+        // One that floats is read with the floating objects.
+        if (anchorType != css::text::TextContentAnchorType_AS_CHARACTER) continue;
+        if (object->getPropertySetInfo()->hasPropertyByName("HyperLinkURL"))
           object->getPropertyValue("HyperLinkURL") >>= target;
         TTextLink picture{text, {}, {}, {}, {}, height, Borders, true};
         if (target.isEmpty() || !Resolve(target, picture.Target, picture.Address)) continue;
@@ -324,13 +328,17 @@ void TWriterPass::Shapes() {
     TLayoutLink link;
     Reference<css::text::XTextContent> content(shape, UNO_QUERY);
     if (!url.isEmpty() && content.is() && Resolve(url, link.Target, link.Address)) {
-      // The object's own place on the page its anchor is on.
-      link.Page = view_.At(content->getAnchor()->getEnd()).Page;
-      const css::awt::Point at = shape->getPosition();
-      const css::awt::Size size = shape->getSize();
-      link.Rects.push_back({PointsOfHmm(at.X), PointsOfHmm(at.Y), PointsOfHmm(size.Width),
-                            PointsOfHmm(size.Height)});
-      layout_.Links.push_back(std::move(link));
+      try {
+        // The object's own place on the page its anchor is on.
+        const css::awt::Point at = shape->getPosition();
+        const css::awt::Size size = shape->getSize();
+        link.Page = view_.At(content->getAnchor()->getEnd()).Page;
+        link.Rects.push_back({PointsOfHmm(at.X), PointsOfHmm(at.Y), PointsOfHmm(size.Width),
+                              PointsOfHmm(size.Height)});
+        layout_.Links.push_back(std::move(link));
+      } catch (const css::uno::RuntimeException&) {
+        // A frame (a picture, an object) tells no place of its own here.
+      }
     }
     // A frame's text and its links; a drawing's own text lies outside
     // Writer's text, where the view cannot go.

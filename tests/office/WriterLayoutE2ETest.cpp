@@ -261,6 +261,84 @@ TEST_F(WriterLayoutPass, LinksLieWhereTheOlderScanPutsThem) {
   EXPECT_EQ(ours.size(), older.size());
 }
 
+// Headings in a table and numbered, links in a table, broken by hand and on
+// a floating picture, and a reference mark with a cross-reference to it.
+std::string PartsSample() {
+  const std::string link = "<text:a xlink:type=\"simple\" xlink:href=\"";
+  auto outline = [] {
+    std::string levels;
+    for (int l = 1; l <= 2; ++l)
+      levels += "<text:outline-level-style text:level=\"" + std::to_string(l) +
+                "\" style:num-format=\"1\" text:display-levels=\"" + std::to_string(l) + "\"/>";
+    return "<text:outline-style style:name=\"Outline\">" + levels + "</text:outline-style>";
+  };
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
+         test::kOfficeNamespaces +
+         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+         "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:styles>" +
+         test::HeadingStyles() + outline() +
+         "</office:styles><office:body><office:text>"
+         "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Numbered</text:h>" +
+         test::Filler(2) +
+         "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+         "<table:table-row><table:table-cell><text:h text:style-name=\"Heading_20_2\" "
+         "text:outline-level=\"2\">In a cell</text:h></table:table-cell><table:table-cell>"
+         "<text:p>" +
+         link +
+         "https://example.com/cell\">cell link</text:a></text:p></table:table-cell>"
+         "</table:table-row></table:table>"
+         "<text:p>Before " +
+         link +
+         "https://example.com/broken\">a link broken<text:line-break/>by hand and running on "
+         "long enough to wrap onto one more line of the page, surely</text:a> after.</text:p>"
+         "<text:p>Mark <text:reference-mark text:name=\"mark\"/>here; see page "
+         "<text:reference-ref text:reference-format=\"page\" text:ref-name=\"mark\">?"
+         "</text:reference-ref>.<draw:a xlink:type=\"simple\" xlink:href=\"https://example.com/"
+         "floating\"><draw:frame draw:name=\"Linked\" text:anchor-type=\"paragraph\" "
+         "svg:x=\"9cm\" svg:y=\"1cm\" svg:width=\"3cm\" svg:height=\"2cm\" draw:z-index=\"0\">"
+         "<draw:image><office:binary-data>" +
+         test::kTinyPng + "</office:binary-data></draw:image></draw:frame></draw:a></text:p>" +
+         test::Filler(30) + "</office:text></office:body></office:document>";
+}
+
+TEST_F(WriterLayoutPass, TablesNumbersBreaksAndFloatingLinksAsTheOlderScanReadsThem) {
+  file_ = dir_.File("parts.fodt");
+  std::ofstream(file_, std::ios::binary) << PartsSample();
+  Office().Connect(TDocumentMode::dmWord);
+  Office().Application(TDocumentMode::dmWord).Open(file_);
+  session_.Connect();
+  for (const auto& doc : session_.OpenDocuments())
+    if (lo::DocumentFile(doc) == file_) doc_ = doc;
+  ASSERT_TRUE(doc_.is());
+  TLayoutRequest request;
+  request.Headings = true;
+  request.HeadingStyles = {"Heading 1", "Heading 2"};
+  request.Links = true;
+  const TLayout layout = lo::WriterLayout(doc_, request, {});
+
+  std::vector<std::pair<std::string, int>> headings;
+  for (const TLayoutHeading& h : layout.Headings) headings.emplace_back(h.Text, h.Page);
+  EXPECT_EQ(headings,
+            OlderHeadings(Office(), {{"Heading 1", 1, true}, {"Heading 2", 2, true}}, false));
+  ASSERT_EQ(layout.Headings.size(), 2u);
+  EXPECT_EQ(layout.Headings[0].Number, "1");
+  EXPECT_EQ(layout.Headings[1].Number, "1.1");
+
+  ASSERT_EQ(layout.ReferenceMarks.size(), 1u);
+  EXPECT_EQ(layout.ReferenceMarks[0].Name, "mark");
+  EXPECT_EQ(layout.ReferenceMarks[0].Page, 1);
+
+  const std::vector<TAnnotation> ours = Annotations(layout);
+  const std::vector<TAnnotation> older = OlderLinks(Office());
+  for (const TAnnotation& a : older)
+    EXPECT_TRUE(std::any_of(ours.begin(), ours.end(), [&](const auto& o) { return Near(a, o, 1); }))
+        << Describe(a);
+  EXPECT_EQ(ours.size(), older.size());
+  // Three lines of the link broken by hand, one in the table; the floating
+  // picture's link is in neither (a frame tells no place of its own).
+  EXPECT_EQ(ours.size(), 4u);
+}
+
 // A run on the user's own document leaves it as the user had it: the
 // selection, the window, the undo history and whether it has changes.
 TEST_F(WriterLayoutPass, TheUsersDocumentStaysAsItWas) {
