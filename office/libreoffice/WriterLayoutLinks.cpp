@@ -272,8 +272,7 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
         Reference<css::text::XTextCursor> c = text->createTextCursorByRange(
             Reference<css::text::XTextContent>(object, UNO_QUERY_THROW)->getAnchor());
         c->goRight(1, true);
-        picture.Start = c->getStart();
-        picture.End = c->getEnd();
+        picture.Start = picture.End = Reference<css::text::XTextRange>(c, UNO_QUERY_THROW);
         Place(picture);
       }
       continue;
@@ -282,10 +281,9 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
     if (link != url) {
       close();
       url = link;
-      run = {text,    portion->getStart(), portion->getEnd(), {}, {}, height,
-             Borders, type == "TextField"};
+      run = {text, portion, portion, {}, {}, height, Borders, type == "TextField"};
     } else {
-      run.End = portion->getEnd();
+      run.End = portion;
     }
     if (Body && type == "TextField") {
       // A cross-reference leads to the bookmark it names, as far as one of
@@ -300,8 +298,7 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
       f->getPropertyValue("ReferenceFieldSource") >>= source;
       f->getPropertyValue("SourceName") >>= name;
       if (source == 3 || source == 4 || name.isEmpty()) continue;
-      Place({text, portion->getStart(), portion->getEnd(), TLayoutTarget::ltBookmark, S(name),
-             height, Borders, true});
+      Place({text, portion, portion, TLayoutTarget::ltBookmark, S(name), height, Borders, true});
     }
   }
   close();
@@ -371,15 +368,18 @@ void TWriterPass::Place(const TTextLink& Link) {
                        b.Top + Link.FontSize + b.Bottom};
   };
   // Most links lie on one line: their two ends tell it.
-  const TPagePlace start = view_.At(Link.Start);
-  const TPagePlace end = view_.At(Link.End);
+  cursor->gotoRange(Link.End, false);
+  cursor->collapseToEnd();
+  const TPagePlace end = view_.Here();
+  cursor->gotoRange(Link.Start, false);
+  cursor->collapseToStart();
+  const TPagePlace start = view_.Here();
   if (start.Page == end.Page && start.Y == end.Y) {
     layout_.Links.push_back({end.Page, {rect(start, end)}, Link.Target, Link.Address, 0});
     Reached(end.Page);
     return;
   }
   Reference<css::text::XTextRangeCompare> compare(Link.Text, UNO_QUERY_THROW);
-  cursor->gotoRange(Link.Start, false);
   // Before a field or an object that begins a line the view cursor stands
   // at the end of the line before; coming back from the right puts it on
   // the object's line.
@@ -397,6 +397,7 @@ void TWriterPass::Place(const TTextLink& Link) {
       if (next->getString() != "\n") cursor->goLeft(1, false);
     } else {
       cursor->gotoRange(Link.End, false);
+      cursor->collapseToEnd();
     }
     const TPagePlace to = view_.Here();
     // A link's lines on another page are a link of their own there.

@@ -29,6 +29,8 @@ struct TBorderSpace {
 // entry of a table of contents, a picture in a line.
 struct TTextLink {
   Reference<css::text::XText> Text;
+  // The text ranges it begins and ends with (its portions): no range of
+  // its own is made for it.
   Reference<css::text::XTextRange> Start, End;
   TLayoutTarget Target = TLayoutTarget::ltWebAddress;
   std::string Address;
