@@ -40,16 +40,14 @@ TLayoutView::TLayoutView(const Reference<css::lang::XComponent>& Document) : doc
   userStart_ = view_->getText()->createTextCursorByRange(view_->getStart());
   userEnd_ = view_->getText()->createTextCursorByRange(view_->getEnd());
   if (!controller->getFrame().is()) return;
-  // Each move of the view cursor costs less in a hidden window, and less
-  // again in a hidden frame.
-  for (const Reference<css::awt::XWindow>& window :
-       {controller->getFrame()->getComponentWindow(),
-        controller->getFrame()->getContainerWindow()}) {
-    Reference<css::awt::XWindow2> shown(window, UNO_QUERY);
-    if (!shown.is() || !shown->isVisible()) continue;
-    window->setVisible(false);
-    hidden_.push_back(window);
-  }
+  // Each move of the view cursor costs less in a hidden window. Only the
+  // document's part of the frame hides: the frame itself stays where the
+  // user has it, with the focus it has.
+  Reference<css::awt::XWindow> window = controller->getFrame()->getComponentWindow();
+  Reference<css::awt::XWindow2> shown(window, UNO_QUERY);
+  if (!shown.is() || !shown->isVisible()) return;
+  window->setVisible(false);
+  hidden_ = window;
 }
 
 TLayoutView::~TLayoutView() {
@@ -60,7 +58,7 @@ TLayoutView::~TLayoutView() {
     // The text the selection was in is gone; the view cursor stays where it is.
   }
   try {
-    for (auto it = hidden_.rbegin(); it != hidden_.rend(); ++it) (*it)->setVisible(true);
+    if (hidden_.is()) hidden_->setVisible(true);
   } catch (const css::uno::Exception&) {
   }
 }

@@ -44,10 +44,10 @@ struct TPagePlace {
 
 class TLayoutView {
  public:
-  // Hides the document's windows while the pass moves the view cursor (the
+  // Hides the document's window while the pass moves the view cursor (the
   // layout answers the same, without a repaint at each move).
   explicit TLayoutView(const Reference<css::lang::XComponent>& Document);
-  // The user's selection and windows as they were.
+  // The user's selection and window as they were.
   ~TLayoutView();
   TLayoutView(const TLayoutView&) = delete;
   TLayoutView& operator=(const TLayoutView&) = delete;
@@ -80,7 +80,7 @@ class TLayoutView {
   Reference<css::view::XLineCursor> lines_;
   Reference<css::beans::XPropertySet> props_;
   Reference<css::text::XTextCursor> userStart_, userEnd_;
-  std::vector<Reference<css::awt::XWindow>> hidden_;  // the windows to show again
+  Reference<css::awt::XWindow> hidden_;  // the window to show again
   std::map<OUString, TStyleSize> styles_;
   std::vector<TLayoutPage> sizes_;
   std::vector<TPageFrame> frames_;
