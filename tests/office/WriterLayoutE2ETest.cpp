@@ -13,7 +13,11 @@
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <algorithm>
@@ -378,6 +382,25 @@ TEST_F(WriterLayoutPass, TheUsersDocumentStaysAsItWas) {
     EXPECT_EQ(Office().UndoTitles(TDocumentMode::dmWord), undo);
     EXPECT_EQ(window->isVisible(), shown);
   }
+
+  // A picture the user selected stays selected.
+  lo::Reference<lo::css::drawing::XDrawPageSupplier> page(doc, lo::UNO_QUERY_THROW);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  lo::Reference<lo::css::container::XIndexAccess> shapes(page->getDrawPage(), lo::UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
+  lo::Reference<lo::css::view::XSelectionSupplier> selection(model->getCurrentController(),
+                                                             lo::UNO_QUERY_THROW);
+  lo::Reference<lo::css::uno::XInterface> picture;
+  for (sal_Int32 i = 0; i < shapes->getCount() && !picture.is(); ++i) {
+    lo::Reference<lo::css::container::XNamed> named(shapes->getByIndex(i), lo::UNO_QUERY);
+    if (named.is() && named->getName() == "Float") picture.set(named, lo::UNO_QUERY);
+  }
+  ASSERT_TRUE(picture.is());
+  ASSERT_TRUE(selection->select(lo::Any(picture)));
+  EXPECT_FALSE(lo::WriterLayout(doc, request, {}).Links.empty());
+  lo::Reference<lo::css::uno::XInterface> selected(selection->getSelection(), lo::UNO_QUERY);
+  EXPECT_EQ(selected, picture);
 }
 
 }  // namespace
