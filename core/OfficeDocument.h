@@ -150,6 +150,9 @@ struct TLayoutHeading {
   std::string Text;
   std::int32_t Page = 0;
   double Top = 0;  // from the page's top
+  // The paragraph before it in the same text (body, cell, frame) has the same
+  // style: a heading of several paragraphs is one entry.
+  bool AfterSameStyle = false;
   bool operator==(const TLayoutHeading&) const = default;
 };
 
@@ -161,7 +164,8 @@ enum class TLayoutTarget : std::uint8_t {
   ltReferenceMark,  // Address: a reference mark's name
 };
 
-// A link; one rectangle for each printed line of it.
+// A link; one rectangle for each printed line of it, all on Page (a link
+// printed on two pages is two links).
 struct TLayoutLink {
   std::int32_t Page = 0;
   std::vector<TLayoutRect> Rects;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "office/PaperCheck.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
@@ -117,9 +118,13 @@ std::string PaperInstructionsText(const std::string& PrinterName) {
   return t;
 }
 
-bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, bool ProcessLinks,
-                    std::int32_t PrinterIndex, platform::IPrintSpooler& Spooler,
-                    IOfficeAutomation& Office, const TPaperQuestion& Question) {
+namespace {
+
+// DocumentPaper is asked only when the papers differ.
+template <class TName>
+bool CheckPaper(std::int32_t DocumentWidth, std::int32_t DocumentHeight, bool ProcessLinks,
+                std::int32_t PrinterIndex, platform::IPrintSpooler& Spooler,
+                const TPaperQuestion& Question, TName DocumentPaper) {
   if (!ProcessLinks) return true;
   platform::DeviceMode dm;
   if (!GetPrinterDeviceMode(Spooler, PrinterIndex, dm)) return true;
@@ -127,18 +132,35 @@ bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, boo
   DevicePaperPoints(dm, width, height);
   if (std::abs(DocumentHeight - height) <= 1 && std::abs(DocumentWidth - width) <= 1) return true;
   if (Question.Tell) {
-    Question.Tell(GetPaperName(dm.dmPaperSize), GetDocumentPaperName(Office));
+    Question.Tell(GetPaperName(dm.dmPaperSize), DocumentPaper());
     return true;
   }
 
-  const TPaperAnswer answer = Question.Ask
-                                  ? Question.Ask(PaperWarningText(GetPaperName(dm.dmPaperSize),
-                                                                  GetDocumentPaperName(Office)))
-                                  : TPaperAnswer::paCancel;
+  const TPaperAnswer answer =
+      Question.Ask ? Question.Ask(PaperWarningText(GetPaperName(dm.dmPaperSize), DocumentPaper()))
+                   : TPaperAnswer::paCancel;
   if (answer == TPaperAnswer::paIgnore) return true;
   if (answer == TPaperAnswer::paOK && Question.Show)
     Question.Show(PaperInstructionsText(PrinterNameAt(Spooler, PrinterIndex)));
   return false;
+}
+
+}  // namespace
+
+bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, bool ProcessLinks,
+                    std::int32_t PrinterIndex, platform::IPrintSpooler& Spooler,
+                    IOfficeAutomation& Office, const TPaperQuestion& Question) {
+  return CheckPaper(DocumentWidth, DocumentHeight, ProcessLinks, PrinterIndex, Spooler, Question,
+                    [&] { return GetDocumentPaperName(Office); });
+}
+
+bool CheckPaperSize(const TDocumentPaper& Paper, bool ProcessLinks, std::int32_t PrinterIndex,
+                    platform::IPrintSpooler& Spooler, const TPaperQuestion& Question) {
+  // A landscape page lies on the printer's upright sheet.
+  const std::int32_t width = RoundPoints(std::min(Paper.Width, Paper.Height));
+  const std::int32_t height = RoundPoints(std::max(Paper.Width, Paper.Height));
+  return CheckPaper(width, height, ProcessLinks, PrinterIndex, Spooler, Question,
+                    [&] { return Paper.Name.empty() ? std::string("Unknown") : Paper.Name; });
 }
 
 }  // namespace pq

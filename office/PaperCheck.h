@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/OfficeAutomation.h"
+#include "core/OfficeDocument.h"
 #include "platform/PrintSpooler.h"
 
 namespace pq {
@@ -39,6 +40,13 @@ std::string PaperInstructionsText(const std::string& PrinterName);
 
 // True to go on printing. Document width and height are whole points, already
 // turned to portrait. PrinterIndex: the printer list's index, -1 the default.
+// True to go on printing: the document's first page against the default
+// paper of the printer (PrinterIndex: the printer list's index, -1 the
+// default), compared as the sheet it is printed on, within a point, and only
+// when links are made. Otherwise Question tells or asks.
+bool CheckPaperSize(const TDocumentPaper& Paper, bool ProcessLinks, std::int32_t PrinterIndex,
+                    platform::IPrintSpooler& Spooler, const TPaperQuestion& Question);
+
 bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, bool ProcessLinks,
                     std::int32_t PrinterIndex, platform::IPrintSpooler& Spooler,
                     IOfficeAutomation& Office, const TPaperQuestion& Question);

@@ -118,6 +118,29 @@ TMarkBlock DocInfoBlock(TDocumentMode Mode, IOfficeAutomation& Office,
   return block;
 }
 
+TMarkBlock DocInfoBlock(const TDocumentInfo& Info, const TProgressEvents& Progress) {
+  Progress.DoStart("Creating document info...", 6);
+  TMarkBlock block;
+  block.Add("[ /Creator " + PdfTextString(OneLineText(Info.Creator)));
+  block.Add("/Producer " + PdfTextString(std::string("Pelquin Writer - ") + kMakerWebAddress));
+  auto text = [&](const char* Key, const std::string& Value) {
+    block.Add(std::string("/") + Key + " " + PdfTextString(OneLineText(Value)));
+    Progress.DoStep();
+  };
+  auto date = [&](const char* Key, const std::optional<TOfficeDateTime>& Value) {
+    if (Value) block.Add(std::string("/") + Key + " " + PdfTextString(FormatPdfDate(*Value)));
+    Progress.DoStep();
+  };
+  text("Author", Info.Author);
+  text("Title", Info.Title);
+  text("Subject", Info.Subject);
+  text("Keywords", Info.Keywords);
+  date("CreationDate", Info.Created);
+  date("ModDate", Info.Modified);
+  block.Add("/DOCINFO pdfmark");
+  return block;
+}
+
 void WriteDocInfo(const std::string& FileName, bool IncludeDocInfo, TDocumentMode Mode,
                   IOfficeAutomation& Office, const TProgressEvents& Progress) {
   if (!IncludeDocInfo || Mode == TDocumentMode::dmPostScript) return;

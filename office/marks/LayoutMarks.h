@@ -25,6 +25,10 @@ struct TMarkChoices {
   std::string DocumentFile;  // for file links relative to the document's folder
 };
 
+// File without Folder in front (compared without regard to case), with
+// forward slashes: how a link names a file beside the document.
+std::string RelativeFilePath(const std::string& File, const std::string& Folder);
+
 // The layout request these choices need for a document of Kind; nothing
 // asked for when no marks come from the layout.
 TLayoutRequest LayoutRequestFor(TDocumentMode Kind, const TMarkChoices& Choices);
@@ -32,13 +36,18 @@ TLayoutRequest LayoutRequestFor(TDocumentMode Kind, const TMarkChoices& Choices)
 // The outline of the headings: the checked styles' paragraphs (and, with
 // OutlineLevels, those with an outline level no listed style accounts for) in
 // document order, level gaps filled with untitled entries, each entry with
-// its count of direct children.
+// its count of direct children (entries with children start closed).
+// Adjacent paragraphs of one style are one entry, titled by the first.
 TMarkBlock HeadingMarks(const TLayout& Layout, const TMarkChoices& Choices,
                         const TProgressEvents& Progress = {});
 
 // One link annotation for each rectangle of each link whose target can be
 // found (a bookmark or reference mark by its name, a page, a web address, a
-// file), in PDF coordinates of its page.
+// file), in whole PDF points of its page (halves to even); a rectangle that
+// leaves the page at the bottom gives none. A file link whose file is there
+// (a relative name from the document's folder) opens it, named from that
+// folder; any other stays an address. The only look outside the layout is
+// whether that file exists.
 TMarkBlock LinkMarks(const TLayout& Layout, const TMarkChoices& Choices,
                      const TProgressEvents& Progress = {});
 

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +22,7 @@
 #include "LinkSamples.h"
 #include "PdfOutline.h"
 #include "office/libreoffice/LayoutPass.h"
+#include "office/scanning/ScanMarks.h"
 #include "office/scanning/WordHeadings.h"
 
 namespace pq {
@@ -32,9 +37,9 @@ class WriterLayoutPass : public ::testing::Test {
 
   // The report opened through the adapter, and the same document as the
   // layout pass gets it.
-  lo::Reference<lo::css::lang::XComponent> OpenReport() {
+  lo::Reference<lo::css::lang::XComponent> OpenReport(bool FilledContents = false) {
     file_ = dir_.File("report.fodt");
-    std::ofstream(file_, std::ios::binary) << test::ReportSample(&facts_);
+    std::ofstream(file_, std::ios::binary) << test::ReportSample(&facts_, FilledContents);
     std::filesystem::create_directories(dir_.Path() / "sub");
     test::WriteAll(dir_.Path() / facts_.ExistingFile, "%PDF-1.4\n");
     Office().Connect(TDocumentMode::dmWord);
@@ -138,6 +143,113 @@ TEST_F(WriterLayoutPass, HeadingsAreThoseTheOlderScanFindsOnTheSamePages) {
     EXPECT_EQ(h.OutlineLevel, facts_.Headings[i].Level);
     EXPECT_EQ(h.StyleOutlineLevel, facts_.Headings[i].Level);
   }
+}
+
+// One link annotation: its page, rectangle in PDF points and target.
+struct TAnnotation {
+  int Page = 0;
+  test::TPdfRect Rect;
+  std::string Target;  // "page N", "uri X" or "file X"
+};
+
+std::string Describe(const TAnnotation& A) {
+  return "page " + std::to_string(A.Page) + " [" + std::to_string(A.Rect.Llx) + " " +
+         std::to_string(A.Rect.Lly) + " " + std::to_string(A.Rect.Urx) + " " +
+         std::to_string(A.Rect.Ury) + "] " + A.Target;
+}
+
+// The older link scan's annotations, from its marks.
+std::vector<TAnnotation> OlderLinks(IOfficeAutomation& Office) {
+  std::vector<TAnnotation> found;
+  auto after = [](const std::string& Line, const std::string& Key) {
+    const auto at = Line.find(Key);
+    return at == std::string::npos ? std::string() : Line.substr(at + Key.size());
+  };
+  const TMarkBlock marks = ScanMarks(Office, test::A4LinkScan(), {});
+  for (const std::string& line : marks.Lines()) {
+    if (const std::string r = after(line, "/Rect [ "); !r.empty()) {
+      found.emplace_back();
+      std::sscanf(r.c_str(), "%lf %lf %lf %lf", &found.back().Rect.Llx, &found.back().Rect.Lly,
+                  &found.back().Rect.Urx, &found.back().Rect.Ury);
+    } else if (const std::string p = after(line, "/SrcPg "); !p.empty()) {
+      found.back().Page = std::stoi(p);
+    } else if (const std::string t = after(line, "  /Page "); !t.empty()) {
+      found.back().Target = "page " + t;
+    } else if (const std::string u = after(line, "/URI ("); !u.empty()) {
+      found.back().Target = "uri " + u.substr(0, u.find(") >>"));
+    } else if (const std::string f = after(line, "/File ("); !f.empty()) {
+      found.back().Target = "file " + f.substr(0, f.rfind(')'));
+    }
+  }
+  return found;
+}
+
+// The layout's links as annotations, bookmarks looked up by name.
+std::vector<TAnnotation> Annotations(const TLayout& Layout) {
+  std::vector<TAnnotation> found;
+  for (const TLayoutLink& l : Layout.Links) {
+    std::string target;
+    switch (l.Target) {
+      case TLayoutTarget::ltWebAddress:
+        target = "uri " + l.Address;
+        break;
+      case TLayoutTarget::ltFile:
+        target = "file " + l.Address;
+        break;
+      case TLayoutTarget::ltBookmark:
+        for (const TLayoutAnchor& b : Layout.Bookmarks)
+          if (b.Name == l.Address) target = "page " + std::to_string(b.Page);
+        break;
+      default:
+        break;
+    }
+    if (target.empty()) continue;  // a bookmark that is not there
+    const double h = Layout.Pages.at(static_cast<std::size_t>(l.Page - 1)).Height;
+    for (const TLayoutRect& r : l.Rects)
+      found.push_back(
+          {l.Page, {r.Left, h - (r.Top + r.Height), r.Left + r.Width, h - r.Top}, target});
+  }
+  return found;
+}
+
+bool Near(const TAnnotation& A, const TAnnotation& B, double Points) {
+  return A.Page == B.Page && A.Target == B.Target && std::abs(A.Rect.Llx - B.Rect.Llx) <= Points &&
+         std::abs(A.Rect.Lly - B.Rect.Lly) <= Points &&
+         std::abs(A.Rect.Urx - B.Rect.Urx) <= Points && std::abs(A.Rect.Ury - B.Rect.Ury) <= Points;
+}
+
+TEST_F(WriterLayoutPass, LinksLieWhereTheOlderScanPutsThem) {
+  const auto doc = OpenReport(true);
+  lo::Reference<lo::css::util::XModifiable> modifiable(doc, lo::UNO_QUERY_THROW);
+  ASSERT_FALSE(modifiable->isModified());
+  TLayoutRequest request;
+  request.Links = true;
+  const TLayout layout = lo::WriterLayout(doc, request, {});
+  // The table of contents given links for the pass has its own format back.
+  EXPECT_FALSE(modifiable->isModified());
+  const std::vector<TAnnotation> ours = Annotations(layout);
+  const std::vector<TAnnotation> older = OlderLinks(Office());
+  std::vector<TAnnotation> missing;
+  for (const TAnnotation& a : older)
+    if (std::none_of(ours.begin(), ours.end(), [&](const auto& o) { return Near(a, o, 1); }))
+      missing.push_back(a);
+  // The link in the frame lies where LibreOffice prints it; the older scan
+  // shifted it by half the frame's padding.
+  ASSERT_EQ(missing.size(), 1u) << Describe(missing.front());
+  EXPECT_EQ(missing[0].Target, "uri " + facts_.FrameUrl);
+  const std::string theirs = dir_.File("export.pdf");
+  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+  const test::TPdfContent pdf = test::ReadPdfContent(theirs, dir_.Path());
+  const auto frame = std::find_if(ours.begin(), ours.end(), [&](const TAnnotation& a) {
+    return a.Target == "uri " + facts_.FrameUrl;
+  });
+  ASSERT_NE(frame, ours.end());
+  EXPECT_TRUE(std::any_of(pdf.Links.begin(), pdf.Links.end(), [&](const test::TPdfLink& l) {
+    return l.Target == facts_.FrameUrl && l.Page == frame->Page &&
+           std::abs(l.Rect.Llx - frame->Rect.Llx) <= 1 &&
+           std::abs(l.Rect.Ury - frame->Rect.Ury) <= 1;
+  })) << Describe(*frame);
+  EXPECT_EQ(ours.size(), older.size());
 }
 
 }  // namespace

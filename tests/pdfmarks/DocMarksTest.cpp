@@ -225,6 +225,37 @@ TEST(DocInfo, UnwritableFileRaisesOutOfWriteDocInfo) {
   EXPECT_EQ(dir.Count(), 0u);
 }
 
+TEST(DocInfo, FromTheDocumentsInformation) {
+  TDocumentInfo info;
+  info.Title = "Report (draft) \\ v2";
+  info.Author = "Ann\r\n\tAuthor ";  // one line in the entry
+  info.Subject = "Subject";
+  info.Created = TOfficeDateTime{2006, 3, 15, 14, 30, 5};
+  info.Modified = TOfficeDateTime{2007, 12, 1, 9, 0, 0};
+  info.Creator = "LibreOffice Writer 7.4.7.2";
+  ProgressLog log;
+  const std::string producer = std::string("/Producer (Pelquin Writer - ") + kMakerWebAddress + ")";
+  EXPECT_EQ(DocInfoBlock(info, log.Events()).Lines(),
+            (Lines{"[ /Creator (LibreOffice Writer 7.4.7.2)", producer, "/Author (Ann Author)",
+                   "/Title (Report \\(draft\\) \\\\ v2)", "/Subject (Subject)", "/Keywords ()",
+                   "/CreationDate (D:20060315143005)", "/ModDate (D:20071201090000)",
+                   "/DOCINFO pdfmark"}));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"start Creating document info... 6", "step",
+                                                  "step", "step", "step", "step", "step"}));
+
+  // Dates the document does not hold leave out their lines only; empty texts
+  // stay as empty entries; other scripts become UTF-16.
+  ProgressLog none;
+  TDocumentInfo empty;
+  empty.Creator = "LibreOffice Impress 7.4";
+  empty.Author = "J\xC3\xBCrgen";
+  EXPECT_EQ(DocInfoBlock(empty, none.Events()).Lines(),
+            (Lines{"[ /Creator (LibreOffice Impress 7.4)", producer,
+                   "/Author <FEFF004A00FC007200670065006E>", "/Title ()", "/Subject ()",
+                   "/Keywords ()", "/DOCINFO pdfmark"}));
+  EXPECT_EQ(none.events.size(), 7u) << "every entry still steps";
+}
+
 TEST(MarkOrder, WordConversionFileReadsOutlineLinksViewDocumentInfo) {
   ScratchDir dir;
   const std::string ps = dir.File("doc.ps");
