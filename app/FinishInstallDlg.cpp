@@ -101,4 +101,10 @@ void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry&
       OfficeInstallSteps(std::move(Office), Registry, [] { QCoreApplication::processEvents(); }));
 }
 
+void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry& Registry,
+                          int VersionCode, bool Unattended, TAutomationMaker Office) {
+  RunFirstInstallation(Spooler, Registry, VersionCode, Unattended,
+                       SuiteOfAutomation(std::move(Office)));
+}
+
 }  // namespace pq

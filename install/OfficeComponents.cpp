@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "install/OfficeComponents.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "install/ButtonFace.h"
 #include "install/Folders.h"
@@ -48,7 +50,7 @@ void DeleteLibrary(TOfficeComponents& C, const std::string& Folder) {
 // from the buttons the user adds there.
 struct TOurButton {
   const char* Caption;
-  std::string OnAction;
+  std::string Command;
 };
 
 TOurButton OurButton(TDocumentMode Mode) {
@@ -62,38 +64,36 @@ TOurButton OurButton(TDocumentMode Mode) {
   }
 }
 
-struct TToolbarPlan {
-  TCommandBarAdd Bar;
-  TOurButton Button;
-};
-
-// The toolbar with its one button, in place of an older one of the same name.
-void ReplaceToolbar(TOfficeComponents& C, TDocumentMode Mode, const TToolbarPlan& Plan) {
-  std::unique_ptr<ICommandBars> bars = C.Office.CommandBars(Mode);
-  try {
-    bars->Item(kToolbarName)->Delete();
-  } catch (const OfficeError&) {
-    // There was none.
-  }
-  std::unique_ptr<ICommandBar> bar = bars->Add(Plan.Bar);
-  bar->SetVisible(true);
-  std::unique_ptr<ICommandBarButton> button = bar->Controls()->Add(msoControlButton, 1);
-  button->SetCaption(Plan.Button.Caption);
-  button->SetFaceId(0);
-  button->SetOnAction(Plan.Button.OnAction);
-  button->PasteFace(C.ButtonFace);
+bool HasToolbar(IOfficeToolbars& Toolbars) {
+  const std::vector<std::string> names = Toolbars.Names();
+  return std::find(names.begin(), names.end(), kToolbarName) != names.end();
 }
 
-// Position, MenuBar and Temporary given (Excel's form), or Position only.
-TToolbarPlan Toolbar(bool Full, TDocumentMode Mode) {
-  TToolbarPlan plan{{}, OurButton(Mode)};
-  plan.Bar.Name = kToolbarName;
-  plan.Bar.Position = msoBarTop;
-  if (Full) {
-    plan.Bar.MenuBar = false;
-    plan.Bar.Temporary = false;
-  }
-  return plan;
+// Our button goes with its picture; what the user added to the toolbar stays,
+// and the toolbar goes only when nothing is left on it (then true). Raises
+// when there is no toolbar of ours.
+bool RemoveOurButtons(IOfficeToolbars& Toolbars, TDocumentMode Mode) {
+  const TOurButton ours = OurButton(Mode);
+  // What a removal killed half-way left behind.
+  Toolbars.DropUnusedPicture(ours.Command);
+  const std::vector<TToolbarButton> buttons = Toolbars.Buttons(kToolbarName);
+  std::size_t left = buttons.size();
+  // From the end: a removal moves only the buttons already looked at.
+  for (std::size_t i = buttons.size(); i-- > 0;)
+    if (buttons[i].Command == ours.Command && buttons[i].Caption == ours.Caption) {
+      Toolbars.RemoveButton(kToolbarName, static_cast<std::int32_t>(i));
+      --left;
+    }
+  if (left == 0) Toolbars.Remove(kToolbarName);
+  return left == 0;
+}
+
+// Our toolbar with our button at its end, in place of an older button of
+// ours; buttons the user put there stay.
+void ReplaceToolbar(TOfficeComponents& C, IOfficeToolbars& Toolbars, TDocumentMode Mode) {
+  if (!HasToolbar(Toolbars) || RemoveOurButtons(Toolbars, Mode)) Toolbars.Add(kToolbarName);
+  const TOurButton ours = OurButton(Mode);
+  Toolbars.AddButton(kToolbarName, ours.Caption, ours.Command, C.ButtonFace);
 }
 
 std::string PowerPointKey(const std::string& Version) {
@@ -128,34 +128,30 @@ void RegisterPowerPointAddIn(TOfficeComponents& C, const std::string& Version) {
 void InstallWord(TOfficeComponents& C) {
   if (!C.Files.FileExists(ShippedLibrary(C, kWordLibrary) + kLibraryFiles[0])) return;
   C.Office.Connect(kWord);
-  const std::string folder =
-      WithSlash(C.Office.Application(kWord).StartupPath()) + kWordLibrary + "/";
-  if (CopyLibrary(C, kWordLibrary, folder)) C.Office.AddIns(kWord)->Add(folder);
-  // Word's toolbar is ours: it gets the Excel toolbar's form, and its failure
-  // stops nothing.
+  std::unique_ptr<IOfficeToolbars> toolbars = C.Office.Toolbars(kWord);
+  const std::string folder = WithSlash(toolbars->LibraryFolder()) + kWordLibrary + "/";
+  if (CopyLibrary(C, kWordLibrary, folder)) toolbars->AddLibrary(folder);
+  // A toolbar that cannot be made stops nothing.
   try {
-    ReplaceToolbar(C, kWord, Toolbar(true, kWord));
+    ReplaceToolbar(C, *toolbars, kWord);
   } catch (const std::exception&) {
     Idle(C);
   }
   C.Office.Disconnect(kWord, true);
 }
 
+// Excel's steps after the copy stop at the first failure, and the program is
+// then left as it is.
 void InstallExcel(TOfficeComponents& C) {
   if (!C.Files.FileExists(ShippedLibrary(C, kExcelLibrary) + kLibraryFiles[0])) return;
-  std::string copy;
-  if (auto excel = C.Office.CreateOleObject("Excel.Application")) {
-    const std::string folder = WithSlash(excel->StartupPath()) + kExcelLibrary + "/";
-    excel->Quit();
-    if (CopyLibrary(C, kExcelLibrary, folder))
-      copy = folder;
-    else
-      Idle(C);
-  }
+  C.Office.Connect(kExcel);
+  std::unique_ptr<IOfficeToolbars> toolbars = C.Office.Toolbars(kExcel);
+  const std::string folder = WithSlash(toolbars->LibraryFolder()) + kExcelLibrary + "/";
+  const bool copied = CopyLibrary(C, kExcelLibrary, folder);
+  if (!copied) Idle(C);
   try {
-    C.Office.Connect(kExcel);
-    if (!copy.empty()) C.Office.AddIns(kExcel)->Add(copy);
-    ReplaceToolbar(C, kExcel, Toolbar(true, kExcel));
+    if (copied) toolbars->AddLibrary(folder);
+    ReplaceToolbar(C, *toolbars, kExcel);
     C.Office.Disconnect(kExcel, true);
   } catch (const std::exception&) {
     Idle(C);
@@ -166,26 +162,28 @@ void InstallPowerPoint(TOfficeComponents& C) {
   C.Office.Connect(kPowerPoint);
   RegisterPowerPointAddIn(C, C.Office.Version(kPowerPoint));
   try {
-    // Registered where it lies, as PowerPoint's add-in is.
-    C.Office.AddIns(kPowerPoint)->Add(ShippedLibrary(C, kPowerPointLibrary));
-    ReplaceToolbar(C, kPowerPoint, Toolbar(false, kPowerPoint));
+    std::unique_ptr<IOfficeToolbars> toolbars = C.Office.Toolbars(kPowerPoint);
+    // Loaded where it lies, as PowerPoint's add-in is.
+    toolbars->AddLibrary(ShippedLibrary(C, kPowerPointLibrary));
+    ReplaceToolbar(C, *toolbars, kPowerPoint);
   } catch (const std::exception&) {
   }
   C.Office.Disconnect(kPowerPoint, true);
 }
 
-// Our button goes with its face; what the user added to the toolbar stays,
-// and the toolbar goes only when nothing is left on it.
-void DeleteToolbar(TOfficeComponents& C, TDocumentMode Mode) {
-  const TOurButton ours = OurButton(Mode);
-  std::unique_ptr<ICommandBar> bar = C.Office.CommandBars(Mode)->Item(kToolbarName);
-  std::unique_ptr<ICommandBarControls> controls = bar->Controls();
-  // From the end: a deletion moves only the buttons already looked at.
-  for (std::int32_t i = controls->Count(); i >= 1; --i) {
-    std::unique_ptr<ICommandBarButton> button = controls->Item(i);
-    if (button->OnAction() == ours.OnAction && button->Caption() == ours.Caption) button->Delete();
+// The program's library registration goes before the files it points at;
+// the toolbar's removal stops nothing.
+void RemoveProgram(TOfficeComponents& C, TDocumentMode Mode, const char* Library) {
+  C.Office.Connect(Mode);
+  std::unique_ptr<IOfficeToolbars> toolbars = C.Office.Toolbars(Mode);
+  const std::string copy = WithSlash(toolbars->LibraryFolder()) + Library + "/";
+  toolbars->RemoveLibrary(Library);
+  try {
+    RemoveOurButtons(*toolbars, Mode);
+  } catch (const std::exception&) {
   }
-  if (controls->Count() == 0) bar->Delete();
+  C.Office.Disconnect(Mode, true);
+  DeleteLibrary(C, copy);
 }
 
 }  // namespace
@@ -204,41 +202,28 @@ void InstallOfficeComponents(TOfficeComponents& C, IInstallProgress& Progress) {
 }
 
 void RemoveOfficeComponents(TOfficeComponents& C) {
-  // Word: the registration goes before the files it points at.
-  C.Office.Connect(kWord);
-  const std::string word =
-      WithSlash(C.Office.Application(kWord).StartupPath()) + kWordLibrary + "/";
-  C.Office.AddIns(kWord)->Remove(kWordLibrary);
+  RemoveProgram(C, kWord, kWordLibrary);
+  // Excel's steps stop at the first failure, and the program is then left as
+  // it is; its copy goes all the same.
+  C.Office.Connect(kExcel);
+  std::unique_ptr<IOfficeToolbars> excel = C.Office.Toolbars(kExcel);
+  const std::string copy = WithSlash(excel->LibraryFolder()) + kExcelLibrary + "/";
   try {
-    DeleteToolbar(C, kWord);
-  } catch (const std::exception&) {
-  }
-  C.Office.Disconnect(kWord, true);
-  DeleteLibrary(C, word);
-
-  // Excel: the copy is found through a late-bound instance, and deleted once
-  // the guarded block has dropped its registration.
-  std::string excel;
-  if (auto app = C.Office.CreateOleObject("Excel.Application")) {
-    excel = WithSlash(app->StartupPath()) + kExcelLibrary + "/";
-    app->Quit();
-  }
-  try {
-    C.Office.Connect(kExcel);
-    C.Office.AddIns(kExcel)->Remove(kExcelLibrary);
-    DeleteToolbar(C, kExcel);
+    excel->RemoveLibrary(kExcelLibrary);
+    RemoveOurButtons(*excel, kExcel);
     C.Office.Disconnect(kExcel, true);
   } catch (const std::exception&) {
   }
-  if (!excel.empty()) DeleteLibrary(C, excel);
+  DeleteLibrary(C, copy);
 
   C.Office.Connect(kPowerPoint);
   const std::string key = PowerPointKey(C.Office.Version(kPowerPoint)) + "\\" + kPowerPointAddInKey;
   if (C.Registry.OpenKey(RegRoot::CurrentUser, key, false))
     C.Registry.DeleteKey(RegRoot::CurrentUser, key);
   try {
-    C.Office.AddIns(kPowerPoint)->Remove(kPowerPointLibrary);
-    DeleteToolbar(C, kPowerPoint);
+    std::unique_ptr<IOfficeToolbars> toolbars = C.Office.Toolbars(kPowerPoint);
+    toolbars->RemoveLibrary(kPowerPointLibrary);
+    RemoveOurButtons(*toolbars, kPowerPoint);
   } catch (const std::exception&) {
   }
   C.Office.Disconnect(kPowerPoint, true);
@@ -249,7 +234,7 @@ TOfficeInstallSteps OfficeInstallSteps(TOfficeMaker Office, platform::IRegistry&
   if (!Office) return {};
   return [Office = std::move(Office), &Registry,
           ProcessMessages = std::move(ProcessMessages)](IInstallProgress& Progress) {
-    std::unique_ptr<IOfficeAutomation> office = Office();
+    std::unique_ptr<IOfficeSuite> office = Office();
     TOfficeComponents c(*office, Registry, platform::SystemFiles());
     c.ProgramFolder = GetProgramFolder();
     c.ButtonFace = ButtonFacePng();
@@ -261,11 +246,17 @@ TOfficeInstallSteps OfficeInstallSteps(TOfficeMaker Office, platform::IRegistry&
 TOfficeRemoveSteps OfficeRemoveSteps(TOfficeMaker Office, platform::IRegistry& Registry) {
   if (!Office) return {};
   return [Office = std::move(Office), &Registry] {
-    std::unique_ptr<IOfficeAutomation> office = Office();
+    std::unique_ptr<IOfficeSuite> office = Office();
     TOfficeComponents c(*office, Registry, platform::SystemFiles());
     c.ProgramFolder = GetProgramFolder();
     RemoveOfficeComponents(c);
   };
+}
+
+TOfficeInstallSteps OfficeInstallSteps(TAutomationMaker Office, platform::IRegistry& Registry,
+                                       std::function<void()> ProcessMessages) {
+  return OfficeInstallSteps(SuiteOfAutomation(std::move(Office)), Registry,
+                            std::move(ProcessMessages));
 }
 
 }  // namespace pq

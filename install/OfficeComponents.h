@@ -7,10 +7,13 @@
 // registered; the Word and Excel ones are copied into the startup folder, the
 // PowerPoint one stays in the program folder.
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "core/OfficeDocument.h"
+#include "core/OfficeToolbars.h"
+#include "install/AutomationSuite.h"
 #include "install/Components.h"
-#include "core/OfficeAutomation.h"
 #include "platform/FileOperations.h"
 #include "platform/Registry.h"
 
@@ -30,9 +33,9 @@ inline constexpr const char* kPowerPointAddInKey = "Pelquin AddIn";
 std::string MacroCommand(const std::string& Library, const std::string& Macro);
 
 struct TOfficeComponents {
-  TOfficeComponents(IOfficeAutomation& O, platform::IRegistry& R, platform::IFileOperations& F)
+  TOfficeComponents(IOfficeSuite& O, platform::IRegistry& R, platform::IFileOperations& F)
       : Office(O), Registry(R), Files(F) {}
-  IOfficeAutomation& Office;
+  IOfficeSuite& Office;
   platform::IRegistry& Registry;
   platform::IFileOperations& Files;
   std::string ProgramFolder;  // ends in "/"
@@ -52,12 +55,15 @@ void InstallOfficeComponents(TOfficeComponents& C, IInstallProgress& Progress);
 void RemoveOfficeComponents(TOfficeComponents& C);
 
 // Makes the office suite the steps drive, once per installation or removal.
-using TOfficeMaker = std::function<std::unique_ptr<IOfficeAutomation>()>;
+using TOfficeMaker = std::function<std::unique_ptr<IOfficeSuite>()>;
 
 // The two steps on this user's system: the program folder, the system's files
 // and the buttons' picture. Empty when there is no Office to drive.
 TOfficeInstallSteps OfficeInstallSteps(TOfficeMaker Office, platform::IRegistry& Registry,
                                        std::function<void()> ProcessMessages = {});
 TOfficeRemoveSteps OfficeRemoveSteps(TOfficeMaker Office, platform::IRegistry& Registry);
+// The same for callers that still make the older automation object.
+TOfficeInstallSteps OfficeInstallSteps(TAutomationMaker Office, platform::IRegistry& Registry,
+                                       std::function<void()> ProcessMessages = {});
 
 }  // namespace pq

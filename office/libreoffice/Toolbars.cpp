@@ -140,16 +140,15 @@ class TLoToolbars : public IOfficeToolbars {
     });
   }
 
-  void AddButton(const std::string& Toolbar, const std::string& Caption,
-                 const std::string& Command, const std::string& Picture) override {
+  void AddButton(const std::string& Toolbar, const std::string& Caption, const std::string& Command,
+                 const std::string& Picture) override {
     Guard("The button cannot be added", [&] {
       const OUString url = Url(Toolbar);
       const Reference<XIndexContainer> items = Items(url);
-      items->insertByIndex(items->getCount(),
-                           Any(Seq({Prop("CommandURL", Any(U(Command))),
-                                    Prop("Label", Any(U(Caption))),
-                                    Prop("Type", Any(css::ui::ItemType::DEFAULT)),
-                                    Prop("IsVisible", Any(true))})));
+      items->insertByIndex(
+          items->getCount(),
+          Any(Seq({Prop("CommandURL", Any(U(Command))), Prop("Label", Any(U(Caption))),
+                   Prop("Type", Any(css::ui::ItemType::DEFAULT)), Prop("IsVisible", Any(true))})));
       SetItems(url, items);
     });
     if (!Picture.empty()) SetPicture(Command, Picture);
@@ -167,6 +166,10 @@ class TLoToolbars : public IOfficeToolbars {
     });
   }
 
+  void DropUnusedPicture(const std::string& Command) override {
+    Guard("The picture cannot be removed", [&] { DropUnusedPictures({U(Command)}); });
+  }
+
   void Click(const std::string& Toolbar, std::int32_t Index) override {
     Guard("The button's command failed", [&] {
       const Reference<XIndexAccess> items = Config()->getSettings(Url(Toolbar), false);
@@ -181,8 +184,8 @@ class TLoToolbars : public IOfficeToolbars {
 
   std::string LibraryFolder() override {
     return Guard("The macro library folder cannot be read", [&] {
-      Reference<css::beans::XPropertySet> paths(
-          css::util::thePathSettings::get(session_.Context()), UNO_QUERY_THROW);
+      Reference<css::beans::XPropertySet> paths(css::util::thePathSettings::get(session_.Context()),
+                                                UNO_QUERY_THROW);
       return PathFromUrl(paths->getPropertyValue("Basic_writable").get<OUString>());
     });
   }
@@ -233,9 +236,7 @@ class TLoToolbars : public IOfficeToolbars {
     Reference<css::ui::XUIConfigurationPersistence>(Images(), UNO_QUERY_THROW)->store();
     Reference<css::ui::XUIConfigurationPersistence>(Config(), UNO_QUERY_THROW)->store();
   }
-  Sequence<TProps> Bars() {
-    return Config()->getUIElementsInfo(css::ui::UIElementType::TOOLBAR);
-  }
+  Sequence<TProps> Bars() { return Config()->getUIElementsInfo(css::ui::UIElementType::TOOLBAR); }
   // The resource of the first toolbar of that name; empty for none.
   OUString Find(const std::string& Toolbar) {
     for (const TProps& info : Bars())
@@ -267,7 +268,8 @@ class TLoToolbars : public IOfficeToolbars {
   }
   TProps WindowState(const OUString& Url) {
     TProps state;
-    if (const auto states = WindowStates(); states->hasByName(Url)) states->getByName(Url) >>= state;
+    if (const auto states = WindowStates(); states->hasByName(Url))
+      states->getByName(Url) >>= state;
     return state;
   }
   void SetWindowState(const OUString& Url, const TProps& State) {

@@ -5,6 +5,7 @@
 // PELQUIN_OFFICE_PIPE and PELQUIN_OFFICE_PROFILE.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -66,22 +67,20 @@ class TAddInSuite : public TSharedSuite {
   std::unique_ptr<TTempFolder> root_;
 };
 
-TAddInSuite* Suite() { return static_cast<TAddInSuite*>(TSharedSuite::Instance()); }
+TAddInSuite* Shared() { return static_cast<TAddInSuite*>(TSharedSuite::Instance()); }
 
 class OfficeAddIns : public ::testing::Test {
  protected:
-  static lo::TLibreOfficeAutomation& Office() { return Suite()->Office(); }
-  static fs::path Root() { return Suite()->Root(); }
+  // The suite as the user's programs have it.
+  static lo::TLibreOfficeSuite& Office() { return Shared()->Suite(); }
+  static fs::path Root() { return Shared()->Root(); }
 
   // The user's document, open in the suite throughout.
   static void SetUpTestSuite() {
     std::ofstream(Root() / "work" / "my \"final\" letter.fodt", std::ios::binary)
         << test::WriterSample(2);
-    Office().Connect(TMode::dmWord);
-    Office()
-        .Application(TMode::dmWord)
-        .Open((Root() / "work" / "my \"final\" letter.fodt").string());
     for (TMode m : kModes) Office().Connect(m);
+    Office().Open(TMode::dmWord, (Root() / "work" / "my \"final\" letter.fodt").string());
   }
 
   static std::string RegistryStore() {
@@ -97,8 +96,8 @@ class OfficeAddIns : public ::testing::Test {
          "XDG_DATA_HOME=" + (Root() / "data").string(), "TMPDIR=" + (Root() / "tmp").string(),
          "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
          "CUPS_SERVER=" + (Root() / "no-cups.sock").string(),
-         "PELQUIN_OFFICE_PIPE=" + Suite()->Options().PipeName,
-         "PELQUIN_OFFICE_PROFILE=" + Suite()->Options().UserInstallation},
+         "PELQUIN_OFFICE_PIPE=" + Shared()->Options().PipeName,
+         "PELQUIN_OFFICE_PROFILE=" + Shared()->Options().UserInstallation},
         "/dev/null", err);
     if (Err) *Err = test::ReadAll(err);
     return status;
@@ -112,7 +111,7 @@ class OfficeAddIns : public ::testing::Test {
     TComponentSystem system(spooler, registry, platform::SystemFiles());
     system.ProgramFolder = BuildBin();
     TNoInstallProgress progress;
-    lo::TLibreOfficeAutomation installer(Suite()->Options());
+    lo::TLibreOfficeSuite installer(Shared()->Options());
     TOfficeComponents c(installer, registry, platform::SystemFiles());
     c.ProgramFolder = BuildBin();
     c.ButtonFace = ButtonFacePng();
@@ -120,14 +119,17 @@ class OfficeAddIns : public ::testing::Test {
                       [&](IInstallProgress& p) { InstallOfficeComponents(c, p); });
   }
 
-  static int BarsNamedPelquin(TMode Mode) {
-    auto bars = Office().CommandBars(Mode);
-    int n = 0;
-    for (std::int32_t i = 1; i <= bars->Count(); ++i) n += bars->Item(i)->Name() == "Pelquin";
-    return n;
+  static std::unique_ptr<IOfficeToolbars> Toolbars(TMode Mode) {
+    Office().Connect(Mode);
+    return Office().Toolbars(Mode);
   }
 
-  static std::string StartupPath() { return Office().Application(TMode::dmWord).StartupPath(); }
+  static std::ptrdiff_t BarsNamedPelquin(TMode Mode) {
+    const std::vector<std::string> names = Toolbars(Mode)->Names();
+    return std::count(names.begin(), names.end(), kToolbarName);
+  }
+
+  static std::string LibraryFolder() { return Toolbars(TMode::dmWord)->LibraryFolder(); }
 
   void ExpectInstalled() {
     struct {
@@ -142,19 +144,16 @@ class OfficeAddIns : public ::testing::Test {
         {TMode::dmPowerPoint, kPowerPointLibrary, "Convert PowerPoint to PDF", "PowerPoint2PDF",
          "simpress"},
     };
-    const fs::path user = fs::path(Suite()->Options().UserInstallation) / "user";
+    const fs::path user = fs::path(Shared()->Options().UserInstallation) / "user";
     const std::string libraries = test::ReadAll(user / "basic" / "script.xlc");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.Library);
-      EXPECT_TRUE(Office().AddIns(c.Mode)->Exists(c.Library));
+      std::unique_ptr<IOfficeToolbars> ui = Toolbars(c.Mode);
+      EXPECT_TRUE(ui->HasLibrary(c.Library));
       ASSERT_EQ(BarsNamedPelquin(c.Mode), 1);
-      auto bar = Office().CommandBars(c.Mode)->Item("Pelquin");
-      EXPECT_TRUE(bar->Visible());
-      ASSERT_EQ(bar->Controls()->Count(), 1);
-      auto button = bar->Controls()->Item(1);
-      EXPECT_EQ(button->Caption(), c.Caption);
-      EXPECT_EQ(button->OnAction(), MacroCommand(c.Library, c.Macro));
-      EXPECT_TRUE(button->HasFace());
+      EXPECT_TRUE(ui->Visible(kToolbarName));
+      const TToolbarButton ours{c.Caption, MacroCommand(c.Library, c.Macro), true};
+      EXPECT_EQ(ui->Buttons(kToolbarName), std::vector<TToolbarButton>{ours});
       // Stored in the profile, for the next start.
       int stored = 0;
       const fs::path toolbars = user / "config" / "soffice.cfg" / "modules" / c.Module / "toolbar";
@@ -172,7 +171,7 @@ class OfficeAddIns : public ::testing::Test {
     // Word's and Excel's libraries are copies in the profile's startup folder.
     for (const char* lib : {kWordLibrary, kExcelLibrary})
       for (const char* f : kLibraryFiles)
-        EXPECT_TRUE(fs::is_regular_file(fs::path(StartupPath()) / lib / f)) << lib << "/" << f;
+        EXPECT_TRUE(fs::is_regular_file(fs::path(LibraryFolder()) / lib / f)) << lib << "/" << f;
   }
 };
 
@@ -204,11 +203,11 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
     ExpectInstalled();
   }
   // The user's document stayed open through every quit.
-  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+  EXPECT_EQ(Office().DocumentCount(TMode::dmWord), 1);
 
   // Writer's button turns the user's document into a PDF beside it.
   const fs::path pdf = Root() / "work" / "my \"final\" letter.pdf";
-  Office().CommandBars(TMode::dmWord)->Item("Pelquin")->Controls()->Item(1)->Execute();
+  Toolbars(TMode::dmWord)->Click(kToolbarName, 0);
   for (int i = 0; i < 1200 && !fs::exists(pdf); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // pelquin writes under another name and renames: once there, it is whole.
@@ -223,39 +222,24 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
                        Root() / "err.txt"),
             0);
   EXPECT_NE(test::ReadAll(text).find("Chapter 2: efficient offices"), std::string::npos);
-  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+  EXPECT_EQ(Office().DocumentCount(TMode::dmWord), 1);
 
   // The user's own button on Calc's toolbar, with a face of its own.
   const std::string mine =
       "vnd.sun.star.script:Standard.Module1.Mine?language=Basic&location=application";
-  {
-    auto button = Office()
-                      .CommandBars(TMode::dmExcel)
-                      ->Item("Pelquin")
-                      ->Controls()
-                      ->Add(msoControlButton, std::nullopt);
-    button->SetCaption("My macro");
-    button->SetOnAction(mine);
-    button->PasteFace(ButtonFacePng());
-  }
+  Toolbars(TMode::dmExcel)->AddButton(kToolbarName, "My macro", mine, ButtonFacePng());
 
   ASSERT_EQ(Run({BuildBin() + "pqremove", "256"}, &err), 0) << err;
   // Toolbars holding only ours are gone; Calc's keeps the user's button alone.
   EXPECT_EQ(BarsNamedPelquin(TMode::dmWord), 0);
   EXPECT_EQ(BarsNamedPelquin(TMode::dmPowerPoint), 0);
   ASSERT_EQ(BarsNamedPelquin(TMode::dmExcel), 1);
-  {
-    auto controls = Office().CommandBars(TMode::dmExcel)->Item("Pelquin")->Controls();
-    ASSERT_EQ(controls->Count(), 1);
-    auto left = controls->Item(1);
-    EXPECT_EQ(left->Caption(), "My macro");
-    EXPECT_EQ(left->OnAction(), mine);
-    EXPECT_TRUE(left->HasFace());
-  }
+  const TToolbarButton left{"My macro", mine, true};
+  EXPECT_EQ(Toolbars(TMode::dmExcel)->Buttons(kToolbarName), std::vector<TToolbarButton>{left});
   for (const char* lib : {kWordLibrary, kExcelLibrary, kPowerPointLibrary})
-    EXPECT_FALSE(Office().AddIns(TMode::dmWord)->Exists(lib)) << lib;
-  EXPECT_FALSE(fs::exists(fs::path(StartupPath()) / kWordLibrary));
-  EXPECT_FALSE(fs::exists(fs::path(StartupPath()) / kExcelLibrary));
+    EXPECT_FALSE(Toolbars(TMode::dmWord)->HasLibrary(lib)) << lib;
+  EXPECT_FALSE(fs::exists(fs::path(LibraryFolder()) / kWordLibrary));
+  EXPECT_FALSE(fs::exists(fs::path(LibraryFolder()) / kExcelLibrary));
   EXPECT_FALSE(registry.OpenKey(platform::RegRoot::CurrentUser, own + "\\Pelquin AddIn", false));
   // Registrations for other versions stay, as on Windows.
   EXPECT_TRUE(registry.OpenKey(
@@ -263,8 +247,8 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
       "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn", false));
   // In the profile: no button or face of ours in any program; Calc keeps the
   // user's toolbar and face.
-  const fs::path modules =
-      fs::path(Suite()->Options().UserInstallation) / "user" / "config" / "soffice.cfg" / "modules";
+  const fs::path modules = fs::path(Shared()->Options().UserInstallation) / "user" / "config" /
+                           "soffice.cfg" / "modules";
   int userBars = 0, userFaces = 0;
   for (const char* m : {"swriter", "scalc", "simpress"})
     for (const auto& f : fs::recursive_directory_iterator(modules / m)) {
@@ -281,7 +265,45 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   // One image list for the small faces, one for the large.
   EXPECT_EQ(userFaces, 2);
   EXPECT_FALSE(registry.OpenKey(platform::RegRoot::LocalMachine, kAppPathsKey, false));
-  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+  EXPECT_EQ(Office().DocumentCount(TMode::dmWord), 1);
+}
+
+// The toolbars' own rules: one toolbar of a name, a picture kept while any
+// button of the program runs its command, clear errors for what is not there.
+TEST_F(OfficeAddIns, PicturesBelongToCommandsAndMissingToolbarsOrButtonsRaise) {
+  const std::string command =
+      "vnd.sun.star.script:Standard.Probe.Run?language=Basic&location=application";
+  std::unique_ptr<IOfficeToolbars> ui = Toolbars(TMode::dmWord);
+  ui->Add("Probe one");
+  EXPECT_THROW(ui->Add("Probe one"), OfficeError);
+  ui->Add("Probe two");
+  ui->AddButton("Probe one", "Run", command, ButtonFacePng());
+  ui->AddButton("Probe one", "Plain", command + "&plain", "");
+  ui->AddButton("Probe two", "Run too", command, "");
+  EXPECT_EQ(
+      ui->Buttons("Probe one"),
+      (std::vector<TToolbarButton>{{"Run", command, true}, {"Plain", command + "&plain", false}}));
+  // The picture is the command's, so the other toolbar's button shows it too.
+  EXPECT_EQ(ui->Buttons("Probe two"), (std::vector<TToolbarButton>{{"Run too", command, true}}));
+
+  ui->RemoveButton("Probe one", 0);
+  EXPECT_EQ(ui->Buttons("Probe one"),
+            (std::vector<TToolbarButton>{{"Plain", command + "&plain", false}}));
+  EXPECT_TRUE(ui->Buttons("Probe two")[0].HasPicture);
+  ui->Remove("Probe two");
+  ui->AddButton("Probe one", "Run again", command, "");
+  EXPECT_FALSE(ui->Buttons("Probe one")[1].HasPicture);
+
+  EXPECT_THROW(ui->RemoveButton("Probe one", 2), OfficeError);
+  EXPECT_THROW(ui->Click("Probe one", -1), OfficeError);
+  EXPECT_THROW(ui->Buttons("Probe two"), OfficeError);
+  EXPECT_THROW(ui->AddButton("Probe two", "Run", command, ""), OfficeError);
+  EXPECT_THROW(ui->AddButton("Probe one", "Bad", command, "not a picture"), OfficeError);
+  ui->Remove("Probe one");
+  const std::vector<std::string> names = ui->Names();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.rfind("Probe", 0) == 0; }),
+            0);
 }
 
 }  // namespace

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The Office add-ins and toolbars of the first start and of the uninstaller, on
-// the Office stand-in with a registry and files in memory.
+// a fake suite with a registry and files in memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "InstallFakes.h"
 #include "install/OfficeComponents.h"
-#include "tests/support/OfficeStandIn.h"
 #include "platform/FileOperations.h"
 #include "tests/support/MemoryFiles.h"
-#include "tests/support/MemoryRegistry.h"
-#include "InstallFakes.h"
 #include "tests/support/MemoryPrintSpooler.h"
+#include "tests/support/MemoryRegistry.h"
 
 namespace pq {
 namespace {
@@ -19,22 +18,22 @@ namespace {
 using platform::RegRoot;
 using test::ReadOnlyRegistry;
 using test::RecordingProgress;
+using test::TFakeButton;
+using test::TFakeToolbar;
 using TMode = TDocumentMode;
 using Trace = std::vector<std::string>;
 
+constexpr TMode kModes[] = {TMode::dmWord, TMode::dmExcel, TMode::dmPowerPoint};
 const std::string kAddIns = "\\Software\\Microsoft\\Office\\11.0\\PowerPoint\\AddIns";
+const std::string kShipped = "/opt/share/pelquin/Macros/";
 
 class OfficeComponents : public ::testing::Test {
  protected:
   OfficeComponents() {
-    for (TMode m : {TMode::dmWord, TMode::dmExcel, TMode::dmPowerPoint}) {
-      office.Programs[m].Version = "11.0";
-      office.Programs[m].StartupPath = "/home/u/basic";
-    }
-    office.Objects["Excel.Application"].StartupPath = "/home/u/xlstart/";
+    for (TMode m : kModes) office.Programs[m].Ui.LibraryFolder = "/home/u/basic";
+    office.Programs[TMode::dmExcel].Ui.LibraryFolder = "/home/u/xlstart/";
     for (const char* lib : {kWordLibrary, kExcelLibrary, kPowerPointLibrary})
-      for (const char* f : kLibraryFiles)
-        files.Files[std::string("/opt/share/pelquin/Macros/") + lib + "/" + f] = lib;
+      for (const char* f : kLibraryFiles) files.Files[kShipped + lib + "/" + f] = lib;
   }
 
   void Install(platform::IRegistry& Registry) {
@@ -61,11 +60,12 @@ class OfficeComponents : public ::testing::Test {
   bool Has(const std::string& Line) const {
     return std::find(office.Trace.begin(), office.Trace.end(), Line) != office.Trace.end();
   }
-  const std::vector<TOfficeStandIn::TCommandBar>& Bars(TMode M) {
-    return office.Programs[M].CommandBars;
+  std::ptrdiff_t At(const std::string& Line) const {
+    return std::find(office.Trace.begin(), office.Trace.end(), Line) - office.Trace.begin();
   }
+  std::vector<TFakeToolbar>& Bars(TMode M) { return office.Programs[M].Ui.Toolbars; }
 
-  TOfficeStandIn office;
+  test::TInstallSuite office;
   platform::MemoryRegistry registry;
   platform::MemoryFiles files;
   RecordingProgress progress;
@@ -76,72 +76,65 @@ TEST_F(OfficeComponents, InstallsEachProgramInTurnWithItsLibraryAndToolbar) {
   EXPECT_EQ(progress.Calls,
             (Trace{"step Installing Excel component", "step Installing PowerPoint component"}));
   const std::string excel = MacroCommand(kExcelLibrary, "Excel2PDF");
-  EXPECT_EQ(
-      Of("Excel"),
-      (Trace{"Excel.Application: Create", "Excel.Application: StartupPath",
-             "Excel.Application: Quit", "Excel: Connect",
-             "Excel: AddIns.Add /home/u/xlstart/PelquinExcel/", "Excel: CommandBars",
-             "Excel: Item Pelquin", "Excel: Add Pelquin", "Excel: Visible true",
-             "Excel: Controls.Add", "Excel: Caption Convert Excel to PDF", "Excel: FaceId 0",
-             "Excel: OnAction " + excel, "Excel: PasteFace", "Excel: Quit", "Excel: Disconnect"}));
+  EXPECT_EQ(Of("Excel"), (Trace{"Excel: Connect", "Excel: LibraryFolder",
+                                "Excel: AddLibrary /home/u/xlstart/PelquinExcel/", "Excel: Names",
+                                "Excel: Add Pelquin",
+                                "Excel: AddButton Pelquin Convert Excel to PDF", "Excel: Quit"}));
   // Word first, PowerPoint last, each quit before the next begins.
-  const auto at = [&](const std::string& l) {
-    return std::find(office.Trace.begin(), office.Trace.end(), l) - office.Trace.begin();
-  };
-  EXPECT_LT(at("Word: Quit"), at("Excel.Application: Create"));
-  EXPECT_LT(at("Excel: Quit"), at("PowerPoint: Connect"));
-  EXPECT_EQ(office.Trace.back(), "PowerPoint: Disconnect");
-  EXPECT_EQ(office.Trace[office.Trace.size() - 2], "PowerPoint: Quit");
+  EXPECT_LT(At("Word: Quit"), At("Excel: Connect"));
+  EXPECT_LT(At("Excel: Quit"), At("PowerPoint: Connect"));
+  EXPECT_EQ(office.Trace.back(), "PowerPoint: Quit");
 
   EXPECT_EQ(files.Files.at("/home/u/basic/PelquinWord/Pelquin.xba"), kWordLibrary);
   EXPECT_EQ(files.Files.at("/home/u/xlstart/PelquinExcel/script.xlb"), kExcelLibrary);
-  EXPECT_EQ(office.Programs[TMode::dmWord].AddIns, Trace{"/home/u/basic/PelquinWord/"});
-  // PowerPoint's library is registered where it lies.
-  EXPECT_EQ(office.Programs[TMode::dmPowerPoint].AddIns,
-            Trace{"/opt/share/pelquin/Macros/PelquinPowerPoint/"});
+  EXPECT_EQ(office.Programs[TMode::dmWord].Ui.Libraries, Trace{"/home/u/basic/PelquinWord/"});
+  // PowerPoint's library is loaded where it lies.
+  EXPECT_EQ(office.Programs[TMode::dmPowerPoint].Ui.Libraries,
+            Trace{kShipped + "PelquinPowerPoint/"});
 
-  struct TExpect {
-    TMode Mode;
-    std::optional<bool> Flags;  // MenuBar and Temporary
-    const char* Caption;
-    std::string Command;
-  };
-  for (const TExpect& e : {TExpect{TMode::dmWord, false, "Convert Word to PDF",
-                                   MacroCommand(kWordLibrary, "Word2PDF")},
-                           TExpect{TMode::dmExcel, false, "Convert Excel to PDF", excel},
-                           TExpect{TMode::dmPowerPoint, std::nullopt, "Convert PowerPoint to PDF",
-                                   MacroCommand(kPowerPointLibrary, "PowerPoint2PDF")}}) {
-    SCOPED_TRACE(OfficeProgramName(e.Mode));
-    ASSERT_EQ(Bars(e.Mode).size(), 1u);
-    const auto& bar = Bars(e.Mode)[0];
-    EXPECT_EQ(bar.Added, (TCommandBarAdd{"Pelquin", 1, e.Flags, e.Flags}));
-    EXPECT_TRUE(bar.Visible);
-    ASSERT_EQ(bar.Controls.size(), 1u);
-    EXPECT_EQ(bar.Controls[0].Type, 1);
-    EXPECT_EQ(bar.Controls[0].Id, 1);
-    EXPECT_EQ(bar.Controls[0].Caption, e.Caption);
-    EXPECT_EQ(bar.Controls[0].OnAction, e.Command);
-    EXPECT_EQ(bar.Controls[0].Face, "PNG");
+  const std::pair<TMode, TFakeButton> ours[] = {
+      {TMode::dmWord, {"Convert Word to PDF", MacroCommand(kWordLibrary, "Word2PDF"), "PNG"}},
+      {TMode::dmExcel, {"Convert Excel to PDF", excel, "PNG"}},
+      {TMode::dmPowerPoint,
+       {"Convert PowerPoint to PDF", MacroCommand(kPowerPointLibrary, "PowerPoint2PDF"), "PNG"}}};
+  for (const auto& [mode, button] : ours) {
+    SCOPED_TRACE(OfficeProgramName(mode));
+    ASSERT_EQ(Bars(mode).size(), 1u);
+    EXPECT_EQ(Bars(mode)[0].Name, "Pelquin");
+    EXPECT_TRUE(Bars(mode)[0].Visible);
+    EXPECT_EQ(Bars(mode)[0].Buttons, std::vector<TFakeButton>{button});
+    EXPECT_TRUE(office.Programs[mode].Quit);
   }
   EXPECT_EQ(
-      MacroCommand(kExcelLibrary, "Excel2PDF"),
+      excel,
       "vnd.sun.star.script:PelquinExcel.Pelquin.Excel2PDF?language=Basic&location=application");
 }
 
 TEST_F(OfficeComponents, ASecondRunReplacesEachToolbarAndRegistration) {
   Install();
   Install();
-  for (TMode m : {TMode::dmWord, TMode::dmExcel, TMode::dmPowerPoint}) {
-    ASSERT_EQ(Bars(m).size(), 1u) << OfficeProgramName(m);
-    EXPECT_EQ(Bars(m)[0].Controls.size(), 1u);
-    EXPECT_EQ(office.Programs[m].AddIns.size(), 1u);
+  for (TMode m : kModes) {
+    SCOPED_TRACE(OfficeProgramName(m));
+    ASSERT_EQ(Bars(m).size(), 1u);
+    EXPECT_EQ(Bars(m)[0].Buttons.size(), 1u);
+    EXPECT_EQ(office.Programs[m].Ui.Libraries.size(), 1u);
+    EXPECT_TRUE(Has(OfficeProgramName(m) + ": Remove Pelquin"));
   }
-  EXPECT_TRUE(Has("Excel: Delete Pelquin"));
+}
+
+TEST_F(OfficeComponents, ASecondRunKeepsTheButtonsTheUserPutOnOurToolbar) {
+  Install();
+  const TFakeButton ours = Bars(TMode::dmExcel)[0].Buttons[0];
+  const TFakeButton mine{"My macro", "Mine", "MY PNG"};
+  Bars(TMode::dmExcel)[0].Buttons = {ours, mine};
+  Install();
+  ASSERT_EQ(Bars(TMode::dmExcel).size(), 1u);
+  EXPECT_EQ(Bars(TMode::dmExcel)[0].Buttons, (std::vector<TFakeButton>{mine, ours}));
 }
 
 TEST_F(OfficeComponents, MissingLibrariesStartNoWordAndNoExcelButPowerPointAlways) {
   for (const char* lib : {kWordLibrary, kExcelLibrary})
-    files.Files.erase(std::string("/opt/share/pelquin/Macros/") + lib + "/script.xlb");
+    files.Files.erase(kShipped + lib + "/script.xlb");
   Install();
   EXPECT_EQ(Of("Word"), Trace{});
   EXPECT_EQ(Of("Excel"), Trace{});
@@ -149,31 +142,57 @@ TEST_F(OfficeComponents, MissingLibrariesStartNoWordAndNoExcelButPowerPointAlway
   EXPECT_EQ(Bars(TMode::dmPowerPoint).size(), 1u);
 }
 
-TEST_F(OfficeComponents, AFailingExcelToolbarSkipsTheRestOfItsBlockAndTheQuit) {
-  office.Programs[TMode::dmExcel].FailingOperation = "PasteFace";
+TEST_F(OfficeComponents, ALibraryThatCannotBeCopiedIsNotLoadedButItsToolbarIsMade) {
+  for (const char* lib : {kWordLibrary, kExcelLibrary})
+    files.Files.erase(kShipped + lib + "/dialog.xlb");
   Install();
-  const Trace excel = Of("Excel: ");
-  EXPECT_EQ(excel.back(), "messages");
-  EXPECT_EQ(excel[excel.size() - 2], "Excel: PasteFace");
-  EXPECT_FALSE(office.Programs[TMode::dmExcel].Quit);
-  EXPECT_TRUE(office.Programs[TMode::dmPowerPoint].Quit);
+  for (TMode m : {TMode::dmWord, TMode::dmExcel}) {
+    SCOPED_TRACE(OfficeProgramName(m));
+    EXPECT_TRUE(office.Programs[m].Ui.Libraries.empty());
+    EXPECT_EQ(Bars(m).size(), 1u);
+    EXPECT_TRUE(office.Programs[m].Quit);
+  }
+  // Excel lets messages run once the copy failed.
+  EXPECT_EQ(Of("Excel: ")[2], "messages");
 }
 
-TEST_F(OfficeComponents, FailingWordAndPowerPointToolbarsStillQuitTheirPrograms) {
-  office.Programs[TMode::dmWord].FailingOperation = "Add";
-  office.Programs[TMode::dmPowerPoint].FailingOperation = "Controls.Add";
-  Install();
-  EXPECT_TRUE(office.Programs[TMode::dmWord].Quit);
-  EXPECT_TRUE(office.Programs[TMode::dmPowerPoint].Quit);
-  EXPECT_TRUE(office.Programs[TMode::dmExcel].Quit);
-  EXPECT_FALSE(Has("PowerPoint: Caption Convert PowerPoint to PDF"));
-}
-
-TEST_F(OfficeComponents, AnOldToolbarThatCannotBeFoundIsNoError) {
-  office.Programs[TMode::dmExcel].FailingOperation = "Item";
-  Install();
-  EXPECT_TRUE(office.Programs[TMode::dmExcel].Quit);
-  EXPECT_EQ(Bars(TMode::dmExcel).size(), 1u);
+// A failure in a program's toolbar steps stops nothing else; only Excel's
+// stops its own quit, and says so by letting messages run.
+TEST_F(OfficeComponents, AFailingToolbarStepStopsOnlyItsProgramsBlock) {
+  struct TCase {
+    TMode Mode;
+    const char* Failing;
+    bool Quit;
+  } const cases[] = {
+      {TMode::dmWord, "Names", true},           {TMode::dmWord, "Add", true},
+      {TMode::dmWord, "AddButton", true},       {TMode::dmExcel, "AddLibrary", false},
+      {TMode::dmExcel, "AddButton", false},     {TMode::dmPowerPoint, "AddLibrary", true},
+      {TMode::dmPowerPoint, "AddButton", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(OfficeProgramName(c.Mode) + " " + c.Failing);
+    office.Programs.clear();
+    office.Trace.clear();
+    for (TMode m : kModes) office.Programs[m].Ui.LibraryFolder = "/home/u/basic";
+    office.Programs[c.Mode].Ui.FailingOperation = c.Failing;
+    Install();
+    const Trace own = Of(OfficeProgramName(c.Mode) + ": ");
+    const std::string op = OfficeProgramName(c.Mode) + ": " + c.Failing;
+    const auto failed = std::find_if(own.begin(), own.end(), [&](const std::string& l) {
+      return l == op || l.rfind(op + " ", 0) == 0;
+    });
+    ASSERT_NE(failed, own.end());
+    if (c.Mode != TMode::dmPowerPoint) {
+      ASSERT_NE(failed + 1, own.end());
+      EXPECT_EQ(failed[1], "messages");
+    }
+    EXPECT_EQ(office.Programs[c.Mode].Quit, c.Quit);
+    for (TMode m : kModes)
+      if (m != c.Mode) {
+        EXPECT_TRUE(office.Programs[m].Quit) << OfficeProgramName(m);
+        EXPECT_EQ(Bars(m).size(), 1u) << OfficeProgramName(m);
+      }
+  }
 }
 
 TEST_F(OfficeComponents, ProgramsThatCannotBeReachedStopTheInstallation) {
@@ -181,16 +200,16 @@ TEST_F(OfficeComponents, ProgramsThatCannotBeReachedStopTheInstallation) {
     SCOPED_TRACE("Word, with its library present");
     office.Programs[TMode::dmWord].Installed = false;
     EXPECT_THROW(Install(), OfficeError);
-    EXPECT_FALSE(Has("Excel.Application: Create"));
+    EXPECT_FALSE(Has("Excel: Connect"));
     office.Programs[TMode::dmWord].Installed = true;
   }
   {
-    SCOPED_TRACE("the late-bound Excel");
+    SCOPED_TRACE("Excel");
     office.Trace.clear();
-    office.Objects["Excel.Application"].Creation = TOfficeStandIn::TCreation::crFails;
+    office.Programs[TMode::dmExcel].Installed = false;
     EXPECT_THROW(Install(), OfficeError);
     EXPECT_FALSE(Has("PowerPoint: Connect"));
-    office.Objects["Excel.Application"].Creation = TOfficeStandIn::TCreation::crCreated;
+    office.Programs[TMode::dmExcel].Installed = true;
   }
   {
     SCOPED_TRACE("PowerPoint");
@@ -203,7 +222,7 @@ TEST_F(OfficeComponents, ProgramsThatCannotBeReachedStopTheInstallation) {
 }
 
 TEST_F(OfficeComponents, TheInstallationClosesItsWindowWhenPowerPointIsMissing) {
-  office.Programs.erase(TMode::dmPowerPoint);
+  office.Programs[TMode::dmPowerPoint].Installed = false;
   platform::MemoryPrintSpooler spooler;
   TComponentSystem system{spooler, registry, files};
   system.ProgramFolder = "/opt/pq/";
@@ -231,7 +250,7 @@ TEST_F(OfficeComponents, PowerPointEntriesOnlyWhenTheAddInsKeyOfItsVersionExists
         RegRoot::CurrentUser,
         "\\Software\\Microsoft\\Office\\" + v + "\\PowerPoint\\AddIns\\Pelquin AddIn", false);
     ASSERT_TRUE(key) << v;
-    EXPECT_EQ(key->ReadString("Path"), "/opt/share/pelquin/Macros/PelquinPowerPoint/");
+    EXPECT_EQ(key->ReadString("Path"), kShipped + "PelquinPowerPoint/");
     EXPECT_EQ(key->ReadInteger("AutoLoad"), 1);
   }
   EXPECT_FALSE(
@@ -242,69 +261,72 @@ TEST_F(OfficeComponents, APowerPointKeyThatCannotBeWrittenStopsTheInstallation) 
   ReadOnlyRegistry readOnly;
   readOnly.inner.OpenKey(RegRoot::CurrentUser, kAddIns, true);
   EXPECT_THROW(Install(readOnly), InstallError);
-  EXPECT_FALSE(Has("PowerPoint: CommandBars"));
+  EXPECT_FALSE(Has("PowerPoint: AddLibrary " + kShipped + "PelquinPowerPoint/"));
+  EXPECT_TRUE(Bars(TMode::dmPowerPoint).empty());
 }
 
 TEST_F(OfficeComponents, RemovalTakesToolbarsLibrariesAndTheOwnVersionsRegistrationAway) {
   registry.OpenKey(RegRoot::CurrentUser, kAddIns, true);
   Install();
+  office.Trace.clear();
   Remove();
-  for (TMode m : {TMode::dmWord, TMode::dmExcel, TMode::dmPowerPoint}) {
-    EXPECT_TRUE(Bars(m).empty()) << OfficeProgramName(m);
-    EXPECT_TRUE(office.Programs[m].AddIns.empty()) << OfficeProgramName(m);
+  for (TMode m : kModes) {
+    SCOPED_TRACE(OfficeProgramName(m));
+    EXPECT_TRUE(Bars(m).empty());
+    EXPECT_TRUE(office.Programs[m].Ui.Libraries.empty());
+    EXPECT_TRUE(office.Programs[m].Quit);
   }
-  for (const auto& [name, bytes] : files.Files)
-    EXPECT_EQ(name.rfind("/opt/share/pelquin/", 0), 0u) << name;
+  for (const auto& [name, bytes] : files.Files) EXPECT_EQ(name.rfind(kShipped, 0), 0u) << name;
   EXPECT_FALSE(registry.OpenKey(RegRoot::CurrentUser, kAddIns + "\\Pelquin AddIn", false));
   // Other versions' registrations stay.
   EXPECT_TRUE(registry.OpenKey(
       RegRoot::CurrentUser, "\\Software\\Microsoft\\Office\\9.0\\PowerPoint\\AddIns\\Pelquin AddIn",
       false));
-  // The Excel copy goes after its registration.
+  // A copy's files go after its registration, the folder after its files.
+  EXPECT_LT(At("Word: RemoveLibrary PelquinWord"), At("Word: Quit"));
   const auto at = [&](const std::string& l) {
     return std::find(files.Log.begin(), files.Log.end(), l) - files.Log.begin();
   };
   EXPECT_LT(at("delete /home/u/basic/PelquinWord/script.xlb"),
             at("rmdir /home/u/basic/PelquinWord/"));
   EXPECT_NE(at("rmdir /home/u/xlstart/PelquinExcel/"), static_cast<long>(files.Log.size()));
-  EXPECT_EQ(office.Trace.back(), "PowerPoint: Disconnect");
+  EXPECT_EQ(office.Trace.back(), "PowerPoint: Quit");
 }
 
 TEST_F(OfficeComponents, RemovalTakesOnlyOurButtonsAndABarLeftEmpty) {
   Install();
-  using TButton = TOfficeStandIn::TButton;
-  const TButton ours = Bars(TMode::dmExcel)[0].Controls[0];
-  TButton mine;
-  mine.Caption = "My macro";
-  mine.OnAction = "Mine";
-  mine.Face = "MY PNG";
+  const TFakeButton ours = Bars(TMode::dmExcel)[0].Buttons[0];
+  const TFakeButton mine{"My macro", "Mine", "MY PNG"};
   // Ours side by side and after the user's button; on PowerPoint's bar look-alikes.
-  office.Programs[TMode::dmExcel].CommandBars[0].Controls = {ours, ours, mine, ours};
-  auto& powerPoint = office.Programs[TMode::dmPowerPoint].CommandBars[0].Controls;
-  TButton sameCaption = powerPoint[0], sameAction = powerPoint[0];
-  sameCaption.OnAction = "Mine";
-  sameAction.Caption = "Mine";
-  powerPoint = {sameCaption, powerPoint[0], sameAction};
+  Bars(TMode::dmExcel)[0].Buttons = {ours, ours, mine, ours};
+  auto& powerPoint = Bars(TMode::dmPowerPoint)[0].Buttons;
+  TFakeButton sameCaption = powerPoint[0], sameCommand = powerPoint[0];
+  sameCaption.Command = "Mine";
+  sameCommand.Caption = "Mine";
+  powerPoint = {sameCaption, powerPoint[0], sameCommand};
   office.Trace.clear();
   Remove();
 
   EXPECT_TRUE(Bars(TMode::dmWord).empty());
-  EXPECT_TRUE(Has("Word: Delete Pelquin"));
+  EXPECT_TRUE(Has("Word: Remove Pelquin"));
   ASSERT_EQ(Bars(TMode::dmExcel).size(), 1u);
-  ASSERT_EQ(Bars(TMode::dmExcel)[0].Controls.size(), 1u);
-  EXPECT_EQ(Bars(TMode::dmExcel)[0].Controls[0].Face, "MY PNG");
-  EXPECT_FALSE(Has("Excel: Delete Pelquin"));
+  EXPECT_EQ(Bars(TMode::dmExcel)[0].Buttons, std::vector<TFakeButton>{mine});
+  EXPECT_FALSE(Has("Excel: Remove Pelquin"));
   // The Excel block ran to its end.
   EXPECT_TRUE(office.Programs[TMode::dmExcel].Quit);
   ASSERT_EQ(Bars(TMode::dmPowerPoint).size(), 1u);
-  const auto& left = Bars(TMode::dmPowerPoint)[0].Controls;
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0].OnAction, "Mine");
-  EXPECT_EQ(left[1].Caption, "Mine");
+  EXPECT_EQ(Bars(TMode::dmPowerPoint)[0].Buttons,
+            (std::vector<TFakeButton>{sameCaption, sameCommand}));
 }
 
-TEST_F(OfficeComponents, RemovalWithoutToolbarsSkipsOnlyTheExcelQuit) {
+TEST_F(OfficeComponents, RemovalWithoutToolbarsSkipsOnlyTheExcelQuitAndDropsLeftPictures) {
   Remove();
+  // A removal killed half-way may have left a picture without its button.
+  for (const auto& [mode, command] :
+       {std::pair{TMode::dmWord, MacroCommand(kWordLibrary, "Word2PDF")},
+        std::pair{TMode::dmExcel, MacroCommand(kExcelLibrary, "Excel2PDF")},
+        std::pair{TMode::dmPowerPoint, MacroCommand(kPowerPointLibrary, "PowerPoint2PDF")}})
+    EXPECT_TRUE(Has(OfficeProgramName(mode) + ": DropUnusedPicture " + command));
   EXPECT_FALSE(office.Programs[TMode::dmExcel].Quit);
   EXPECT_TRUE(office.Programs[TMode::dmWord].Quit);
   EXPECT_TRUE(office.Programs[TMode::dmPowerPoint].Quit);
