@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "office/libreoffice/WriterLayoutPass.h"
@@ -77,6 +76,27 @@ TTokens Linked(const TTokens& Tokens) {
   return TTokens(kept.data(), static_cast<sal_Int32>(kept.size()));
 }
 
+// Whether the first entries of a table of contents hold a link.
+bool EntriesLinked(const Reference<css::text::XDocumentIndex>& Index) {
+  Reference<css::container::XEnumerationAccess> paragraphs(Index->getAnchor(), UNO_QUERY);
+  if (!paragraphs.is()) return false;
+  Reference<css::container::XEnumeration> e = paragraphs->createEnumeration();
+  Any para;
+  for (int seen = 0; seen < 3 && NextOf(e, para); ++seen) {
+    Reference<css::container::XEnumerationAccess> portions(para, UNO_QUERY);
+    if (!portions.is()) continue;
+    Reference<css::container::XEnumeration> p = portions->createEnumeration();
+    Any portion;
+    while (NextOf(p, portion)) {
+      Reference<css::beans::XPropertySet> props(portion, UNO_QUERY);
+      OUString url;
+      if (props.is()) props->getPropertyValue("HyperLinkURL") >>= url;
+      if (!url.isEmpty()) return true;
+    }
+  }
+  return false;
+}
+
 Reference<css::document::XUndoManager> UndoOf(const Reference<css::lang::XComponent>& Document) {
   Reference<css::document::XUndoManagerSupplier> s(Document, UNO_QUERY);
   return s.is() ? s->getUndoManager() : Reference<css::document::XUndoManager>();
@@ -117,11 +137,13 @@ TContentsLinked::TContentsLinked(const Reference<css::lang::XComponent>& Documen
           undoLocked_ = true;
         }
       }
-      // A table is read as it is when brought up to date, as a print of
-      // the document after an update of its fields would show it.
       if (!levels.is() || ListsLinks(levels, listed)) {
-        Reference<css::util::XRefreshable>(index, UNO_QUERY_THROW)->refresh();
-        refreshed_ = true;
+        // A table whose entries should be links but are not (one never
+        // brought up to date) gets them as an update of it would give them.
+        if (!EntriesLinked(Reference<css::text::XDocumentIndex>(index, UNO_QUERY_THROW))) {
+          Reference<css::util::XRefreshable>(index, UNO_QUERY_THROW)->refresh();
+          refreshed_ = true;
+        }
         continue;
       }
       changed_.push_back({index, {}});
@@ -207,7 +229,7 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
   TTextLink run;
   OUString url;  // of the run
   auto close = [&] {
-    if (!url.isEmpty() && Resolve(url, run.Target, run.Address)) links_.push_back(run);
+    if (!url.isEmpty() && Resolve(url, run.Target, run.Address)) Place(run);
     url.clear();
   };
   Any element;
@@ -222,13 +244,12 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
     v[0] >>= height;
     v[1] >>= link;
     v[2] >>= type;
-    if (type == "ReferenceMark") {
+    if (type == "Bookmark" || type == "ReferenceMark") {
+      // Hidden bookmarks too (those of headings that tables of contents
+      // link to), which the document's list of bookmarks leaves out.
       Reference<css::beans::XPropertySet> p(element, UNO_QUERY_THROW);
-      bool start = false, collapsed = false;
-      p->getPropertyValue("IsStart") >>= start;
-      p->getPropertyValue("IsCollapsed") >>= collapsed;
-      Reference<css::container::XNamed> mark(p->getPropertyValue("ReferenceMark"), UNO_QUERY);
-      if ((start || collapsed) && mark.is()) marks_.emplace_back(S(mark->getName()), portion);
+      Reference<css::container::XNamed> mark(p->getPropertyValue(type), UNO_QUERY);
+      if (mark.is()) Anchor(S(mark->getName()), portion, type == "Bookmark");
       continue;
     }
     if (type == "Frame") {
@@ -240,16 +261,19 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
       while (objects->hasMoreElements()) {
         Reference<css::beans::XPropertySet> object(objects->nextElement(), UNO_QUERY);
         OUString target;
-        if (object.is() && object->getPropertySetInfo()->hasPropertyByName("HyperLinkURL"))
+        auto anchorType = css::text::TextContentAnchorType_AS_CHARACTER;
+        if (object.is()) object->getPropertyValue("AnchorType") >>= anchorType;
+        // One that floats is read with the floating objects.
+        if (anchorType != css::text::TextContentAnchorType_AS_CHARACTER) continue;
+        if (object->getPropertySetInfo()->hasPropertyByName("HyperLinkURL"))
           object->getPropertyValue("HyperLinkURL") >>= target;
         TTextLink picture{text, {}, {}, {}, {}, height, Borders, true};
         if (target.isEmpty() || !Resolve(target, picture.Target, picture.Address)) continue;
         Reference<css::text::XTextCursor> c = text->createTextCursorByRange(
             Reference<css::text::XTextContent>(object, UNO_QUERY_THROW)->getAnchor());
         c->goRight(1, true);
-        picture.Start = c->getStart();
-        picture.End = c->getEnd();
-        links_.push_back(picture);
+        picture.Start = picture.End = Reference<css::text::XTextRange>(c, UNO_QUERY_THROW);
+        Place(picture);
       }
       continue;
     }
@@ -257,10 +281,9 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
     if (link != url) {
       close();
       url = link;
-      run = {text,    portion->getStart(), portion->getEnd(), {}, {}, height,
-             Borders, type == "TextField"};
+      run = {text, portion, portion, {}, {}, height, Borders, type == "TextField"};
     } else {
-      run.End = portion->getEnd();
+      run.End = portion;
     }
     if (Body && type == "TextField") {
       // A cross-reference leads to the bookmark it names, as far as one of
@@ -275,8 +298,7 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
       f->getPropertyValue("ReferenceFieldSource") >>= source;
       f->getPropertyValue("SourceName") >>= name;
       if (source == 3 || source == 4 || name.isEmpty()) continue;
-      fields_.push_back({text, portion->getStart(), portion->getEnd(), TLayoutTarget::ltBookmark,
-                         S(name), height, Borders, true});
+      Place({text, portion, portion, TLayoutTarget::ltBookmark, S(name), height, Borders, true});
     }
   }
   close();
@@ -303,13 +325,17 @@ void TWriterPass::Shapes() {
     TLayoutLink link;
     Reference<css::text::XTextContent> content(shape, UNO_QUERY);
     if (!url.isEmpty() && content.is() && Resolve(url, link.Target, link.Address)) {
-      // The object's own place on the page its anchor is on.
-      link.Page = view_.At(content->getAnchor()->getEnd()).Page;
-      const css::awt::Point at = shape->getPosition();
-      const css::awt::Size size = shape->getSize();
-      link.Rects.push_back({PointsOfHmm(at.X), PointsOfHmm(at.Y), PointsOfHmm(size.Width),
-                            PointsOfHmm(size.Height)});
-      shapeLinks_.push_back(std::move(link));
+      try {
+        // The object's own place on the page its anchor is on.
+        const css::awt::Point at = shape->getPosition();
+        const css::awt::Size size = shape->getSize();
+        link.Page = view_.At(content->getAnchor()->getEnd()).Page;
+        link.Rects.push_back({PointsOfHmm(at.X), PointsOfHmm(at.Y), PointsOfHmm(size.Width),
+                              PointsOfHmm(size.Height)});
+        layout_.Links.push_back(std::move(link));
+      } catch (const css::uno::RuntimeException&) {
+        // A frame (a picture, an object) tells no place of its own here.
+      }
     }
     // A frame's text and its links; a drawing's own text lies outside
     // Writer's text, where the view cannot go.
@@ -319,47 +345,45 @@ void TWriterPass::Shapes() {
   }
 }
 
-void TWriterPass::Bookmarks() {
-  auto place = [&](const std::string& Name, const Reference<css::text::XTextRange>& Range,
-                   std::vector<TLayoutAnchor>& Into) {
-    try {
-      // On the page of its end, as a link to it leads there.
-      const TPagePlace start = view_.At(Range->getStart());
-      const TPagePlace end = view_.At(Range->getEnd());
-      Into.push_back({Name, end.Page, start.Page == end.Page ? start.Y : 0});
-    } catch (const css::uno::RuntimeException&) {
-      // One the view cannot show (in a hidden text): no place.
-    }
-  };
-  if (Reference<css::text::XBookmarksSupplier> s(doc_, UNO_QUERY); s.is()) {
-    // The user's bookmarks, and the hidden ones links lead to (those of
-    // headings that tables of contents and cross-references name), which
-    // the list leaves out.
-    Reference<css::container::XNameAccess> all = s->getBookmarks();
-    std::set<OUString> names;
-    for (const OUString& name : all->getElementNames()) names.insert(name);
-    for (const auto* list : {&fields_, &links_})
-      for (const TTextLink& link : *list)
-        if (link.Target == TLayoutTarget::ltBookmark) names.insert(U(link.Address));
-    for (const OUString& name : names) {
-      if (!all->hasByName(name)) continue;
-      Reference<css::text::XTextContent> mark(all->getByName(name), UNO_QUERY);
-      if (mark.is()) place(S(name), mark->getAnchor(), layout_.Bookmarks);
-    }
-  }
-  for (const auto& [name, range] : marks_) place(name, range, layout_.ReferenceMarks);
+void TWriterPass::Anchor(const std::string& Name, const Reference<css::text::XTextRange>& Place,
+                         bool Bookmark) {
+  // Where it ends, as a link to it leads there (most are a place, not a
+  // stretch of text): its end, when it has one, comes after its start.
+  std::vector<TLayoutAnchor>& all = Bookmark ? layout_.Bookmarks : layout_.ReferenceMarks;
+  const TPagePlace at = view_.At(Place);
+  auto [it, fresh] = (Bookmark ? bookmarkAt_ : markAt_).emplace(Name, all.size());
+  if (fresh)
+    all.push_back({Name, at.Page, at.Y});
+  else
+    all[it->second] = {Name, at.Page, at.Y};
 }
 
 void TWriterPass::Place(const TTextLink& Link) {
   const Reference<css::text::XTextViewCursor>& cursor = view_.Cursor();
   const Reference<css::text::XTextRange> here(cursor, UNO_QUERY_THROW);
-  Reference<css::text::XTextRangeCompare> compare(Link.Text, UNO_QUERY_THROW);
+  const TBorderSpace& b = Link.Borders;
+  auto rect = [&](const TPagePlace& From, const TPagePlace& To) {
+    const double x = std::max(0.0, From.X - b.Left);
+    return TLayoutRect{x, From.Y - b.Top, std::max(0.0, To.X + b.Right - x),
+                       b.Top + Link.FontSize + b.Bottom};
+  };
+  // Most links lie on one line: their two ends tell it.
+  cursor->gotoRange(Link.End, false);
+  cursor->collapseToEnd();
+  const TPagePlace end = view_.Here();
   cursor->gotoRange(Link.Start, false);
+  cursor->collapseToStart();
+  const TPagePlace start = view_.Here();
+  if (start.Page == end.Page && start.Y == end.Y) {
+    layout_.Links.push_back({end.Page, {rect(start, end)}, Link.Target, Link.Address, 0});
+    Reached(end.Page);
+    return;
+  }
+  Reference<css::text::XTextRangeCompare> compare(Link.Text, UNO_QUERY_THROW);
   // Before a field or an object that begins a line the view cursor stands
   // at the end of the line before; coming back from the right puts it on
   // the object's line.
   if (Link.OnObject && cursor->goRight(1, false)) cursor->goLeft(1, false);
-  const TBorderSpace& b = Link.Borders;
   const std::size_t first = layout_.Links.size();
   for (int line = 0; line < kMostLines; ++line) {
     const TPagePlace from = view_.Here();
@@ -373,17 +397,16 @@ void TWriterPass::Place(const TTextLink& Link) {
       if (next->getString() != "\n") cursor->goLeft(1, false);
     } else {
       cursor->gotoRange(Link.End, false);
+      cursor->collapseToEnd();
     }
     const TPagePlace to = view_.Here();
-    const double x = std::max(0.0, from.X - b.Left);
-    const TLayoutRect rect{x, from.Y - b.Top, std::max(0.0, to.X + b.Right - x),
-                           b.Top + Link.FontSize + b.Bottom};
     // A link's lines on another page are a link of their own there.
     if (layout_.Links.size() == first || layout_.Links.back().Page != to.Page)
       layout_.Links.push_back({to.Page, {}, Link.Target, Link.Address, 0});
-    layout_.Links.back().Rects.push_back(rect);
+    layout_.Links.back().Rects.push_back(rect(from, to));
     if (!wrapped || !cursor->goRight(1, false)) break;
   }
+  Reached(layout_.Links.back().Page);
 }
 
 }  // namespace pq::lo

@@ -14,7 +14,6 @@
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <memory>
 
@@ -101,23 +100,13 @@ TLayout TWriterPass::Run() {
   if (!request_.Headings && !request_.Links) return layout_;
   TStyles styles(doc_, request_.Headings ? request_.HeadingStyles : std::vector<std::string>());
   styles_ = &styles;
-  progress_.DoStart(request_.Headings ? "Scanning headings..." : "Scanning hyperlinks...",
+  progress_.DoStart(request_.Links ? "Scanning hyperlinks..." : "Scanning headings...",
                     static_cast<std::int32_t>(layout_.Pages.size()));
   Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
   Walk(text->getText(), true);
   styles_ = nullptr;
-  if (request_.Links) {
-    Shapes();
-    Bookmarks();
-    progress_.DoStart("Scanning hyperlinks...",
-                      static_cast<std::int32_t>(fields_.size() + links_.size()));
-    for (const auto* list : {&fields_, &links_})
-      for (const TTextLink& link : *list) {
-        Place(link);
-        progress_.DoStep();
-      }
-    std::move(shapeLinks_.begin(), shapeLinks_.end(), std::back_inserter(layout_.Links));
-  }
+  // Floating objects and their texts after the text they stand in.
+  if (request_.Links) Shapes();
   return std::move(layout_);
 }
 
@@ -177,7 +166,7 @@ void TWriterPass::Heading(const Reference<css::text::XTextRange>& Para,
   h.Page = end.Page;
   h.Top = start.Page == end.Page ? start.Y : 0;
   layout_.Headings.push_back(std::move(h));
-  for (; shownPage_ < end.Page; ++shownPage_) progress_.DoStep();
+  Reached(end.Page);
 }
 
 TLayout WriterLayout(const Reference<css::lang::XComponent>& Document,

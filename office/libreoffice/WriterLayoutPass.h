@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The layout pass of a text document, private to its sources: one walk over
-// the paragraphs (and their tables' cells) gathers the headings and the
-// stretches of text that link somewhere; the view then tells where each lies.
+// the paragraphs (and their tables' cells) finds the headings and the
+// stretches of text that link somewhere, and the view tells where each lies.
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
+#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/OfficeDocument.h"
@@ -29,6 +29,8 @@ struct TBorderSpace {
 // entry of a table of contents, a picture in a line.
 struct TTextLink {
   Reference<css::text::XText> Text;
+  // The text ranges it begins and ends with (its portions): no range of
+  // its own is made for it.
   Reference<css::text::XTextRange> Start, End;
   TLayoutTarget Target = TLayoutTarget::ltWebAddress;
   std::string Address;
@@ -39,10 +41,11 @@ struct TTextLink {
   bool OnObject = false;
 };
 
-// While it lives, the tables of contents are up to date and those whose
-// entries are no links have links (to their headings' hidden bookmarks);
-// then these get their own formats back, and the undo history and the
-// modified flag are as they were.
+// While it lives, the tables of contents whose entries are no links have
+// links (to their headings' hidden bookmarks), and one whose entries lack
+// the links its format gives them is brought up to date; then the tables
+// get their own formats back, and the undo history and the modified flag
+// are as they were.
 class TContentsLinked {
  public:
   explicit TContentsLinked(const Reference<css::lang::XComponent>& Document);
@@ -59,7 +62,7 @@ class TContentsLinked {
   };
   Reference<css::lang::XComponent> doc_;
   std::vector<TChanged> changed_;
-  bool refreshed_ = false;  // a table with links of its own was brought up to date
+  bool refreshed_ = false;  // a table with a format of links was brought up to date
   bool wasModified_ = false;
   bool undoLocked_ = false;
 };
@@ -79,12 +82,21 @@ class TWriterPass {
   void Heading(const Reference<css::text::XTextRange>& Para, const Sequence<Any>& Values);
 
   // WriterLayoutLinks.cpp: the links in one paragraph's portions, those of
-  // floating objects and their texts, the bookmarks, and each link's lines.
+  // floating objects and their texts, and each link's lines.
   void Portions(const Reference<css::container::XEnumerationAccess>& Para,
                 const TBorderSpace& Borders, bool Body);
   void Shapes();
-  void Bookmarks();
+  // A bookmark's or reference mark's place, read as the walk finds it.
+  void Anchor(const std::string& Name, const Reference<css::text::XTextRange>& Place,
+              bool Bookmark);
+  // A link's rectangles, read as the walk finds it: the view cursor moves
+  // little from one to the next, and no range of the text is kept meanwhile
+  // (each would be a mark the document keeps up to date).
   void Place(const TTextLink& Link);
+  // The progress bar counts the pages the walk has reached.
+  void Reached(std::int32_t Page) {
+    for (; shownPage_ < Page; ++shownPage_) progress_.DoStep();
+  }
   // A link's target from its address, as a user's click would follow it.
   // False when it leads nowhere.
   bool Resolve(const OUString& Url, TLayoutTarget& Target, std::string& Address) const;
@@ -96,9 +108,7 @@ class TWriterPass {
   TStyles* styles_ = nullptr;
   std::string folder_;  // the document's folder with its final "/"
   TLayout layout_;
-  std::vector<TTextLink> fields_, links_;
-  std::vector<TLayoutLink> shapeLinks_;
-  std::vector<std::pair<std::string, Reference<css::text::XTextRange>>> marks_;  // reference marks
+  std::map<std::string, std::size_t> bookmarkAt_, markAt_;  // in the layout's lists
   std::int32_t shownPage_ = 1;
 };
 

@@ -4,7 +4,20 @@
 // against what the older scans read through the automation adapter.
 #include <gtest/gtest.h>
 
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <algorithm>
@@ -250,6 +263,144 @@ TEST_F(WriterLayoutPass, LinksLieWhereTheOlderScanPutsThem) {
            std::abs(l.Rect.Ury - frame->Rect.Ury) <= 1;
   })) << Describe(*frame);
   EXPECT_EQ(ours.size(), older.size());
+}
+
+// Headings in a table and numbered, links in a table, broken by hand and on
+// a floating picture, and a reference mark with a cross-reference to it.
+std::string PartsSample() {
+  const std::string link = "<text:a xlink:type=\"simple\" xlink:href=\"";
+  auto outline = [] {
+    std::string levels;
+    for (int l = 1; l <= 2; ++l)
+      levels += "<text:outline-level-style text:level=\"" + std::to_string(l) +
+                "\" style:num-format=\"1\" text:display-levels=\"" + std::to_string(l) + "\"/>";
+    return "<text:outline-style style:name=\"Outline\">" + levels + "</text:outline-style>";
+  };
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") +
+         test::kOfficeNamespaces +
+         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+         "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:styles>" +
+         test::HeadingStyles() + outline() +
+         "</office:styles><office:body><office:text>"
+         "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Numbered</text:h>" +
+         test::Filler(2) +
+         "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+         "<table:table-row><table:table-cell><text:h text:style-name=\"Heading_20_2\" "
+         "text:outline-level=\"2\">In a cell</text:h></table:table-cell><table:table-cell>"
+         "<text:p>" +
+         link +
+         "https://example.com/cell\">cell link</text:a></text:p></table:table-cell>"
+         "</table:table-row></table:table>"
+         "<text:p>Before " +
+         link +
+         "https://example.com/broken\">a link broken<text:line-break/>by hand and running on "
+         "long enough to wrap onto one more line of the page, surely</text:a> after.</text:p>"
+         "<text:p>Mark <text:reference-mark text:name=\"mark\"/>here; see page "
+         "<text:reference-ref text:reference-format=\"page\" text:ref-name=\"mark\">?"
+         "</text:reference-ref>.<draw:a xlink:type=\"simple\" xlink:href=\"https://example.com/"
+         "floating\"><draw:frame draw:name=\"Linked\" text:anchor-type=\"paragraph\" "
+         "svg:x=\"9cm\" svg:y=\"1cm\" svg:width=\"3cm\" svg:height=\"2cm\" draw:z-index=\"0\">"
+         "<draw:image><office:binary-data>" +
+         test::kTinyPng + "</office:binary-data></draw:image></draw:frame></draw:a></text:p>" +
+         test::Filler(30) + "</office:text></office:body></office:document>";
+}
+
+TEST_F(WriterLayoutPass, TablesNumbersBreaksAndFloatingLinksAsTheOlderScanReadsThem) {
+  file_ = dir_.File("parts.fodt");
+  std::ofstream(file_, std::ios::binary) << PartsSample();
+  Office().Connect(TDocumentMode::dmWord);
+  Office().Application(TDocumentMode::dmWord).Open(file_);
+  session_.Connect();
+  for (const auto& doc : session_.OpenDocuments())
+    if (lo::DocumentFile(doc) == file_) doc_ = doc;
+  ASSERT_TRUE(doc_.is());
+  TLayoutRequest request;
+  request.Headings = true;
+  request.HeadingStyles = {"Heading 1", "Heading 2"};
+  request.Links = true;
+  const TLayout layout = lo::WriterLayout(doc_, request, {});
+
+  std::vector<std::pair<std::string, int>> headings;
+  for (const TLayoutHeading& h : layout.Headings) headings.emplace_back(h.Text, h.Page);
+  EXPECT_EQ(headings,
+            OlderHeadings(Office(), {{"Heading 1", 1, true}, {"Heading 2", 2, true}}, false));
+  ASSERT_EQ(layout.Headings.size(), 2u);
+  EXPECT_EQ(layout.Headings[0].Number, "1");
+  EXPECT_EQ(layout.Headings[1].Number, "1.1");
+
+  ASSERT_EQ(layout.ReferenceMarks.size(), 1u);
+  EXPECT_EQ(layout.ReferenceMarks[0].Name, "mark");
+  EXPECT_EQ(layout.ReferenceMarks[0].Page, 1);
+
+  const std::vector<TAnnotation> ours = Annotations(layout);
+  const std::vector<TAnnotation> older = OlderLinks(Office());
+  for (const TAnnotation& a : older)
+    EXPECT_TRUE(std::any_of(ours.begin(), ours.end(), [&](const auto& o) { return Near(a, o, 1); }))
+        << Describe(a);
+  EXPECT_EQ(ours.size(), older.size());
+  // Three lines of the link broken by hand, one in the table; the floating
+  // picture's link is in neither (a frame tells no place of its own).
+  EXPECT_EQ(ours.size(), 4u);
+}
+
+// A run on the user's own document leaves it as the user had it: the
+// selection, the window, the undo history and whether it has changes.
+TEST_F(WriterLayoutPass, TheUsersDocumentStaysAsItWas) {
+  const auto doc = OpenReport();
+  lo::Reference<lo::css::frame::XModel> model(doc, lo::UNO_QUERY_THROW);
+  lo::Reference<lo::css::text::XTextViewCursorSupplier> views(model->getCurrentController(),
+                                                              lo::UNO_QUERY_THROW);
+  const auto view = views->getViewCursor();
+  lo::Reference<lo::css::awt::XWindow2> window(
+      model->getCurrentController()->getFrame()->getContainerWindow(), lo::UNO_QUERY_THROW);
+  const bool shown = window->isVisible();
+  lo::Reference<lo::css::util::XModifiable> modifiable(doc, lo::UNO_QUERY_THROW);
+  TLayoutRequest request;
+  request.Headings = true;
+  request.HeadingStyles = {"Heading 1"};
+  request.Links = true;
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "with changes" : "saved");
+    // A few letters of the first heading selected.
+    view->gotoStart(false);
+    view->goRight(2, false);
+    view->goRight(4, true);
+    const std::string selected = lo::S(view->getString());
+    ASSERT_EQ(selected.size(), 4u);
+    const lo::Reference<lo::css::text::XTextRange> here(view, lo::UNO_QUERY_THROW);
+    const lo::Reference<lo::css::text::XTextRange> kept(
+        view->getText()->createTextCursorByRange(here), lo::UNO_QUERY_THROW);
+    modifiable->setModified(changed);
+    const auto undo = Office().UndoTitles(TDocumentMode::dmWord);
+    const TLayout layout = lo::WriterLayout(doc, request, {});
+    EXPECT_FALSE(layout.Links.empty());
+    EXPECT_EQ(lo::S(view->getString()), selected);
+    lo::Reference<lo::css::text::XTextRangeCompare> compare(view->getText(), lo::UNO_QUERY_THROW);
+    EXPECT_EQ(compare->compareRegionStarts(here, kept), 0);
+    EXPECT_EQ(compare->compareRegionEnds(here, kept), 0);
+    EXPECT_EQ(modifiable->isModified(), changed);
+    EXPECT_EQ(Office().UndoTitles(TDocumentMode::dmWord), undo);
+    EXPECT_EQ(window->isVisible(), shown);
+  }
+
+  // A picture the user selected stays selected.
+  lo::Reference<lo::css::drawing::XDrawPageSupplier> page(doc, lo::UNO_QUERY_THROW);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  lo::Reference<lo::css::container::XIndexAccess> shapes(page->getDrawPage(), lo::UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
+  lo::Reference<lo::css::view::XSelectionSupplier> selection(model->getCurrentController(),
+                                                             lo::UNO_QUERY_THROW);
+  lo::Reference<lo::css::uno::XInterface> picture;
+  for (sal_Int32 i = 0; i < shapes->getCount() && !picture.is(); ++i) {
+    lo::Reference<lo::css::container::XNamed> named(shapes->getByIndex(i), lo::UNO_QUERY);
+    if (named.is() && named->getName() == "Float") picture.set(named, lo::UNO_QUERY);
+  }
+  ASSERT_TRUE(picture.is());
+  ASSERT_TRUE(selection->select(lo::Any(picture)));
+  EXPECT_FALSE(lo::WriterLayout(doc, request, {}).Links.empty());
+  lo::Reference<lo::css::uno::XInterface> selected(selection->getSelection(), lo::UNO_QUERY);
+  EXPECT_EQ(selected, picture);
 }
 
 }  // namespace
