@@ -42,6 +42,9 @@ class IOfficeToolbars {
   // The buttons after it move up one place. A picture belongs to its command:
   // it goes when no button of the program runs that command any more.
   virtual void RemoveButton(const std::string& Toolbar, std::int32_t Index) = 0;
+  // Takes away the picture of Command when no button of the program runs it
+  // (a removal stopped half-way may leave one behind).
+  virtual void DropUnusedPicture(const std::string& Command) = 0;
   // Runs the button's command on the program's active document, as a click.
   virtual void Click(const std::string& Toolbar, std::int32_t Index) = 0;
 

@@ -41,6 +41,8 @@ class TAutomationToolbars : public IOfficeToolbars {
   void RemoveButton(const std::string& T, std::int32_t Index) override {
     Bar(T)->Controls()->Item(Index + 1)->Delete();
   }
+  // A button's face goes with it there.
+  void DropUnusedPicture(const std::string&) override {}
   void Click(const std::string& T, std::int32_t Index) override {
     Bar(T)->Controls()->Item(Index + 1)->Execute();
   }

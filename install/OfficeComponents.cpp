@@ -74,6 +74,8 @@ bool HasToolbar(IOfficeToolbars& Toolbars) {
 // when there is no toolbar of ours.
 bool RemoveOurButtons(IOfficeToolbars& Toolbars, TDocumentMode Mode) {
   const TOurButton ours = OurButton(Mode);
+  // What a removal killed half-way left behind.
+  Toolbars.DropUnusedPicture(ours.Command);
   const std::vector<TToolbarButton> buttons = Toolbars.Buttons(kToolbarName);
   std::size_t left = buttons.size();
   // From the end: a removal moves only the buttons already looked at.
@@ -255,10 +257,6 @@ TOfficeInstallSteps OfficeInstallSteps(TAutomationMaker Office, platform::IRegis
                                        std::function<void()> ProcessMessages) {
   return OfficeInstallSteps(SuiteOfAutomation(std::move(Office)), Registry,
                             std::move(ProcessMessages));
-}
-
-TOfficeRemoveSteps OfficeRemoveSteps(TAutomationMaker Office, platform::IRegistry& Registry) {
-  return OfficeRemoveSteps(SuiteOfAutomation(std::move(Office)), Registry);
 }
 
 }  // namespace pq

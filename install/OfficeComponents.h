@@ -65,6 +65,5 @@ TOfficeRemoveSteps OfficeRemoveSteps(TOfficeMaker Office, platform::IRegistry& R
 // The same for callers that still make the older automation object.
 TOfficeInstallSteps OfficeInstallSteps(TAutomationMaker Office, platform::IRegistry& Registry,
                                        std::function<void()> ProcessMessages = {});
-TOfficeRemoveSteps OfficeRemoveSteps(TAutomationMaker Office, platform::IRegistry& Registry);
 
 }  // namespace pq

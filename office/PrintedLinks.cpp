@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "office/PdfReplace.h"
+
 namespace pq {
 
 namespace {
@@ -142,10 +144,8 @@ TPrintedLink ClassifyPrintedLink(const std::string& Uri, const std::string& Docu
 void KeepPrintedLinksInDocument(const std::string& PdfFile, const std::string& DocumentFile,
                                 const std::vector<std::string>& PageNames,
                                 const std::string& CopyFile) {
-  const std::string partial = PdfFile + ".links";
-  std::error_code ec;
+  QPDF pdf;
   try {
-    QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(PdfFile.c_str());
     std::vector<QPDFObjectHandle> pages;
@@ -180,17 +180,10 @@ void KeepPrintedLinksInDocument(const std::string& PdfFile, const std::string& D
       }
     }
     if (!changed) return;
-    QPDFWriter writer(pdf, partial.c_str());
-    writer.write();
   } catch (const std::exception& e) {
-    fs::remove(partial, ec);
     throw std::runtime_error("Cannot read the printed file " + PdfFile + ": " + e.what());
   }
-  fs::rename(partial, PdfFile, ec);
-  if (ec) {
-    fs::remove(partial, ec);
-    throw std::runtime_error("Cannot write " + PdfFile);
-  }
+  ReplacePdf(pdf, PdfFile);
 }
 
 }  // namespace pq

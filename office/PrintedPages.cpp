@@ -12,29 +12,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "office/PdfReplace.h"
+
 namespace pq {
 
 namespace {
 
 bool Near(double a, double b) { return std::fabs(a - b) <= 1; }
-
-// Replaces PdfFile with Pdf through a new file beside it.
-void Rewrite(QPDF& Pdf, const std::string& PdfFile) {
-  const std::string fresh = PdfFile + ".pages";
-  std::error_code ec;
-  try {
-    QPDFWriter writer(Pdf, fresh.c_str());
-    writer.write();
-  } catch (...) {
-    std::filesystem::remove(fresh, ec);
-    throw;
-  }
-  std::filesystem::rename(fresh, PdfFile, ec);
-  if (ec) {
-    std::filesystem::remove(fresh, ec);
-    throw std::runtime_error("Cannot write " + PdfFile);
-  }
-}
 
 }  // namespace
 
@@ -65,7 +49,7 @@ void KeepPrintedPageSizes(const std::string& PdfFile, const std::vector<TPageSiz
       if (page.hasKey(other)) page.removeKey(other);
     changed = true;
   }
-  if (changed) Rewrite(pdf, PdfFile);
+  if (changed) ReplacePdf(pdf, PdfFile);
 }
 
 void RepeatPrintedPages(const std::string& PdfFile, std::int32_t Copies, bool Collate) {
@@ -83,7 +67,7 @@ void RepeatPrintedPages(const std::string& PdfFile, std::int32_t Copies, bool Co
       else
         doc.addPageAt(again, false, page);
     }
-  Rewrite(pdf, PdfFile);
+  ReplacePdf(pdf, PdfFile);
 }
 
 }  // namespace pq

@@ -14,7 +14,7 @@
 
 #include "install/Components.h"
 #include "install/OfficeComponents.h"
-#include "office/libreoffice/LibreOfficeAutomation.h"
+#include "office/libreoffice/LibreOfficeSuite.h"
 #include "platform/DataRoot.h"
 #include "platform/FileOperations.h"
 #include "platform/PrintSpooler.h"
@@ -57,7 +57,7 @@ void RemoveInstalledComponents() {
   // A suite started for the removal shows no window of its own.
   RemoveComponents(system, OfficeRemoveSteps(
                                [] {
-                                 return std::make_unique<lo::TLibreOfficeAutomation>(
+                                 return std::make_unique<lo::TLibreOfficeSuite>(
                                      lo::StartOptionsFromEnvironment(true));
                                },
                                platform::SystemRegistry()));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Converts a generated 40-page Writer document (headings, a table, pictures)
-// the program's way (printing step, PostScript job, marks, Ghostscript) and
+// the program's way (the suite's print to a PDF, marks, Ghostscript) and
 // by LibreOffice's own PDF export, on the same warm private suite, and prints
 // the median times, the split of the program's way and the ratio. The same
 // document also goes through `pelquin doc FILE` (beside this program in the
@@ -20,9 +20,7 @@
 #include "OfficeSamples.h"
 #include "engine/CPostScriptToPDF.h"
 #include "office/PrintedPdf.h"
-#include "office/printing/PrintToPostScript.h"
 #include "pdfmarks/DocMarks.h"
-#include "tests/support/MemoryPrintSpooler.h"
 
 namespace {
 
@@ -112,7 +110,7 @@ int main(int argc, char** argv) {
   const std::string doc = dir.File("bench.fodt");
   std::ofstream(doc, std::ios::binary) << Document();
 
-  lo::TLibreOfficeAutomation office(test::PrivateSuite(dir));
+  lo::TLibreOfficeSuite office(test::PrivateSuite(dir));
   std::vector<double> print, wrap, marks, gs, total, exportMs, cli;
   // pelquin's own settings, and the way to this suite.
   const test::TTempFolder config("pqbenchcfg");
@@ -140,58 +138,43 @@ int main(int argc, char** argv) {
   try {
     auto t0 = Clock::now();
     office.Connect(TDocumentMode::dmWord);
-    office.Application(TDocumentMode::dmWord).Open(doc);
+    std::unique_ptr<IOfficeDocument> document = office.Open(TDocumentMode::dmWord, doc);
     std::printf("suite start and load: %.0f ms\n", Ms(t0));
     RunPelquin({});  // the first start after setup writes pelquin's settings
 
-    platform::MemoryPrintSpooler spooler;
-    spooler.Printers = {{"Pelquin Writer", platform::DeviceModeForPaperSize(21000, 29700)}};
-    TPrintOptions options;
-    options.Mode = TDocumentMode::dmWord;
-    options.DocumentFile = doc;
-    options.PrinterIndex = 0;
-    options.PrinterName = "Pelquin Writer";
-    options.CommandLineRun = true;
-
     for (int r = 0; r <= rounds; ++r) {  // round 0 warms the suite and Ghostscript
-      const std::string ps = dir.File("bench.ps"), pdf = dir.File("bench.pdf");
-      std::filesystem::remove(pdf);
-      // The printing step without its marks, then the marks on their own.
+      const std::string printed = dir.File("bench.print.pdf"), ps = dir.File("bench.ps"),
+                        pdf = dir.File("bench.pdf");
+      for (const std::string& f : {printed, pdf}) std::filesystem::remove(f);
+      // The print to a PDF, the marks, then Ghostscript on the printed PDF as
+      // a PostScript job with the marks before it.
       auto a = Clock::now();
-      TWordPrintOut out;
-      out.OutputFileName = ps;
-      out.PrintToFile = true;
-      office.ActiveWordDocument()->PrintOut(out);
+      TPrintRequest request;
+      request.PdfFile = printed;
+      request.Printer = "Pelquin Writer";
+      document->Print(request);
       const double tPrint = Ms(a);
       a = Clock::now();
-      WriteDocView(ps, 842, {});
-      WriteDocInfo(ps, true, TDocumentMode::dmWord, office, {});
+      TMarkBlock block = DocViewBlock(842, {});
+      const TMarkBlock info = DocInfoBlock(document->Info());
+      for (const std::string& line : info.Lines()) block.Add(line);
       const double tMarks = Ms(a);
+      a = Clock::now();
+      WritePdfAsPostScript(printed, ps, 1, true);
+      PrependMarks(ps, block);
+      const double tWrap = Ms(a);
       a = Clock::now();
       TPostScriptToPDF converter;
       if (!converter.FindGhostscript()) throw std::runtime_error("no Ghostscript");
       converter.SetPostScriptFileName(ps);
       if (!converter.Execute()) throw std::runtime_error("conversion failed");
       const double tGs = Ms(a);
+      const double tTotal = tPrint + tMarks + tWrap + tGs;
 
       a = Clock::now();
       const std::string own = dir.File("own.pdf");
       office.ExportPdf(TDocumentMode::dmWord, own);
       const double tExport = Ms(a);
-      // The PostScript job's share of the print: writing it again from a PDF of that size.
-      a = Clock::now();
-      WritePdfAsPostScript(own, dir.File("wrap.ps"), 1, true);
-      const double tWrap = Ms(a);
-
-      // The whole step as the workflow calls it, for the total.
-      a = Clock::now();
-      PrintToPostScript(options, office, spooler, {}, {}, {});
-      std::filesystem::remove(pdf);
-      TPostScriptToPDF whole;
-      whole.FindGhostscript();
-      whole.SetPostScriptFileName(ps);
-      whole.Execute();
-      const double tTotal = Ms(a);
 
       // The program as a script runs it; the bench document stays open in the
       // suite, so the suite stays warm between the runs.
@@ -223,8 +206,8 @@ int main(int argc, char** argv) {
   (void)pages;
   const double ours = Median(total), theirs = Median(exportMs);
   std::printf("rounds: %d (medians, ms)\n", rounds);
-  std::printf("  printing (suite print to file + PostScript job): %8.1f\n", Median(print));
-  std::printf("    of which the PostScript job (same size PDF):   %8.1f\n", Median(wrap));
+  std::printf("  printing (the suite's print to a PDF file):      %8.1f\n", Median(print));
+  std::printf("  the PDF as a PostScript job, with the marks:     %8.1f\n", Median(wrap));
   std::printf("  marks (view + document information):             %8.1f\n", Median(marks));
   std::printf("  Ghostscript (converter):                         %8.1f\n", Median(gs));
   std::printf("  program's way, whole:                            %8.1f\n", ours);

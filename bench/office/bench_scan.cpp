@@ -1,26 +1,26 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The three scans (Word links, Word headings, slide titles) through the
-// LibreOffice adapter: a generated 100-page Writer document (200 headings,
-// 300 hyperlinks, a table of contents) and a 100-slide presentation, per pass,
-// against LibreOffice's own PDF export of the same documents in the same run.
-// The scans run as the program runs them (inside the suite when it can), with
-// a progress bar's events counted; one last pass runs them across the pipe.
+// The layout pass and its marks (headings to an outline, links to link
+// annotations, slide titles) as the program runs them, inside the suite from
+// our component: a generated 100-page Writer document (200 headings, 300
+// hyperlinks, a table of contents), the long document of about 800 pages
+// (2,500 headings, 15,000 links) and a 100-slide presentation, each against
+// LibreOffice's own PDF export of it in the same run. One last pass reads the
+// 100-page document across the pipe.
 //   bench_scan [passes]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "FileText.h"
 #include "LibreOfficeFixture.h"
 #include "LinkSamples.h"
-#include "office/scanning/ScanMarks.h"
-#include "office/scanning/SlideTitles.h"
-#include "office/scanning/WordHeadings.h"
-#include "office/scanning/WordLinks.h"
+#include "LongDocument.h"
+#include "office/marks/LayoutMarks.h"
 
 namespace {
 
@@ -93,16 +93,45 @@ std::string Presentation(int Slides) {
          body + "</office:presentation></office:body></office:document>";
 }
 
-// The marks a scan put in front of the PostScript file: outline entries and
-// link annotations.
-std::pair<int, int> Marks(const std::string& Ps) {
-  const std::string text = test::ReadAll(Ps);
-  int outline = 0, links = 0;
-  for (std::size_t at = 0; (at = text.find("/OUT pdfmark", at)) != std::string::npos; ++at)
-    ++outline;
-  for (const char* mark : {"/ANN pdfmark", "/LNK pdfmark"})
-    for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; ++at) ++links;
-  return {outline, links};
+struct TTimes {
+  std::vector<double> Pass, Marks, Export;
+  std::size_t Headings = 0, Links = 0, Slides = 0, Lines = 0;
+};
+
+// One pass of the layout and its marks on Document, then the export.
+void Measure(lo::TLibreOfficeSuite& Suite, IOfficeDocument& Document, const TMarkChoices& Choices,
+             const std::string& Export, TTimes& Times, bool Keep) {
+  int steps = 0;
+  TProgressEvents progress;
+  progress.Start = [](const std::string&, std::int32_t) {};
+  progress.Step = [&] { ++steps; };
+  auto a = Clock::now();
+  const TLayout layout = Document.Layout(LayoutRequestFor(Document.Kind(), Choices), progress);
+  const double pass = Ms(a);
+  a = Clock::now();
+  const TMarkBlock marks = LayoutMarks(Document.Kind(), layout, Choices);
+  const double markMs = Ms(a);
+  a = Clock::now();
+  Suite.ExportPdf(Document.Kind(), Export);
+  const double exportMs = Ms(a);
+  Times.Headings = layout.Headings.size();
+  Times.Links = layout.Links.size();
+  Times.Slides = layout.Slides.size();
+  Times.Lines = marks.Lines().size();
+  if (!Keep) return;
+  Times.Pass.push_back(pass);
+  Times.Marks.push_back(markMs);
+  Times.Export.push_back(exportMs);
+}
+
+void Report(const char* What, const TTimes& T) {
+  const double ours = Median(T.Pass) + Median(T.Marks), theirs = Median(T.Export);
+  std::printf("%s: %zu headings, %zu links, %zu slides, %zu mark lines\n", What, T.Headings,
+              T.Links, T.Slides, T.Lines);
+  std::printf("  layout pass:                    %9.1f\n", Median(T.Pass));
+  std::printf("  marks:                          %9.1f\n", Median(T.Marks));
+  std::printf("  LibreOffice's own PDF export:   %9.1f\n", theirs);
+  std::printf("  ratio, pass and marks to export:%9.2f\n", ours / theirs);
 }
 
 }  // namespace
@@ -110,101 +139,67 @@ std::pair<int, int> Marks(const std::string& Ps) {
 int main(int argc, char** argv) {
   const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   test::TTempFolder dir("pqbench");
-  const std::string doc = dir.File("scan.fodt"), slides = dir.File("slides.fodp");
+  const std::string doc = dir.File("scan.fodt"), slides = dir.File("slides.fodp"),
+                    longDoc = dir.File("long.fodt"), across = dir.File("across.fodt");
   std::ofstream(doc, std::ios::binary) << Document();
+  std::filesystem::copy_file(doc, across);
   std::ofstream(slides, std::ios::binary) << Presentation(100);
+  bench::TLongDocumentCounts counts;
+  std::ofstream(longDoc, std::ios::binary) << bench::LongTextDocument({}, &counts);
 
-  lo::TLibreOfficeAutomation office(test::PrivateSuite(dir));
-  std::vector<double> links, headings, exportMs, titles, slidesExport;
-  int annotations = 0, outline = 0, slideMarks = 0;
-  const std::string ps = dir.File("scan.ps");
-  const std::vector<THeadingStyle> styles = {
-      {"Heading 1", 1, true}, {"Heading 2", 2, true}, {"Heading 3", 3, true}};
-  int starts = 0, steps = 0;
-  TProgressEvents progress;
-  progress.Start = [&](const std::string&, std::int32_t) { ++starts; };
-  progress.Step = [&] { ++steps; };
-  const TScanRequest linkScan = test::A4LinkScan();
-  TScanRequest headingScan;
-  headingScan.Styles = styles;
-  std::string inSuiteLinks, inSuiteHeadings;
+  TMarkChoices text;
+  text.Bookmarks = true;
+  text.Links = true;
+  text.Styles = {{"Heading 1", 1, true}, {"Heading 2", 2, true}, {"Heading 3", 3, true}};
+  text.Appearance = {"[0 0 0]", ""};
+  TMarkChoices titles;
+  titles.Bookmarks = true;
+  lo::TLibreOfficeSuite suite(test::PrivateSuite(dir));
+  TTimes hundred, long800, deck, pipe;
   try {
-    auto t0 = Clock::now();
-    office.Connect(TDocumentMode::dmWord);
-    office.Connect(TDocumentMode::dmPowerPoint);
-    office.Application(TDocumentMode::dmPowerPoint).Open(slides);
-    office.Application(TDocumentMode::dmWord).Open(doc);
-    std::printf("suite start and load: %.0f ms\n", Ms(t0));
-    for (int pass = 0; pass <= passes; ++pass) {  // pass 0 warms up
-      test::WriteAll(ps, "%!PS\n");
-      auto a = Clock::now();
-      ScanWordLinks(office, progress, ps, linkScan.PaperHeight, linkScan.PaperWidth, linkScan.Color,
-                    linkScan.Border);
-      const double tLinks = Ms(a);
-      const int linkMarks = Marks(ps).second;
-      inSuiteLinks = test::ReadAll(ps);
-      test::WriteAll(ps, "%!PS\n");
-      a = Clock::now();
-      ScanWordHeadings(office, progress, styles, ps);
-      const double tHeadings = Ms(a);
-      const int outlineMarks = Marks(ps).first;
-      inSuiteHeadings = test::ReadAll(ps);
-      a = Clock::now();
-      office.ExportPdf(TDocumentMode::dmWord, dir.File("own.pdf"));
-      const double tExport = Ms(a);
-
-      test::WriteAll(ps, "%!PS\n");
-      a = Clock::now();
-      ScanSlideTitles(office, progress, ps);
-      const double tTitles = Ms(a);
-      const int titleMarks = Marks(ps).first;
-      a = Clock::now();
-      office.ExportPdf(TDocumentMode::dmPowerPoint, dir.File("slides.pdf"));
-      const double tSlidesExport = Ms(a);
-
-      std::printf(
-          "pass %d: links %.0f ms (%d annotations), headings %.0f ms (%d entries), "
-          "LibreOffice's export %.0f ms; slide titles %.0f ms (%d entries), export %.0f ms\n",
-          pass, tLinks, linkMarks, tHeadings, outlineMarks, tExport, tTitles, titleMarks,
-          tSlidesExport);
-      std::fflush(stdout);
-      if (pass == 0) continue;
-      annotations = linkMarks;
-      outline = outlineMarks;
-      slideMarks = titleMarks;
-      links.push_back(tLinks);
-      headings.push_back(tHeadings);
-      exportMs.push_back(tExport);
-      titles.push_back(tTitles);
-      slidesExport.push_back(tSlidesExport);
+    suite.Connect(TDocumentMode::dmWord);
+    suite.Connect(TDocumentMode::dmPowerPoint);
+    const std::string pdf = dir.File("export.pdf");
+    {
+      auto d = suite.Open(TDocumentMode::dmWord, doc);
+      text.DocumentFile = doc;
+      for (int p = 0; p <= passes; ++p) Measure(suite, *d, text, pdf, hundred, p > 0);
+      d->Close();
     }
-    // Across the pipe, the way the scans ran before they could run inside the suite.
-    auto a = Clock::now();
-    const std::string pipeLinks = ScanMarks(office, linkScan, progress).Text();
-    const double tPipeLinks = Ms(a);
-    a = Clock::now();
-    const std::string pipeHeadings = ScanMarks(office, headingScan, progress).Text();
-    // The PostScript file held "%!PS\n" before the marks were put in front.
-    const bool same =
-        inSuiteLinks == pipeLinks + "%!PS\n" && inSuiteHeadings == pipeHeadings + "%!PS\n";
-    std::printf("across the pipe: links %.0f ms, headings %.0f ms; the same marks: %s\n",
-                tPipeLinks, Ms(a), same ? "yes" : "NO");
-    std::printf("progress events: %d starts, %d steps\n", starts, steps);
+    {
+      auto d = suite.Open(TDocumentMode::dmWord, longDoc);
+      text.DocumentFile = longDoc;
+      // The long document once after a first pass, which lays it out.
+      for (int p = 0; p <= 1; ++p) Measure(suite, *d, text, pdf, long800, p > 0);
+      d->Close();
+    }
+    {
+      auto d = suite.Open(TDocumentMode::dmPowerPoint, slides);
+      for (int p = 0; p <= passes; ++p) Measure(suite, *d, titles, pdf, deck, p > 0);
+      d->Close();
+    }
+    {
+      // Without the component: the same pass across the pipe.
+      lo::TOfficeStartOptions options = test::PrivateSuite(dir);
+      options.ScanComponentFolder = dir.File("no-component");
+      lo::TLibreOfficeSuite piped(options);
+      piped.Connect(TDocumentMode::dmWord);
+      auto d = piped.Open(TDocumentMode::dmWord, across);
+      text.DocumentFile = across;
+      Measure(piped, *d, text, pdf, pipe, true);
+      d->Close();
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_scan: %s\n", e.what());
-    office.StopStartedProcess();
+    suite.StopStartedProcess();
     return 1;
   }
-  office.StopStartedProcess();
-  const double scans = Median(links) + Median(headings);
-  std::printf("median of %d passes:\n", passes);
-  std::printf("  link scan              %8.0f ms  (%d annotations)\n", Median(links), annotations);
-  std::printf("  heading scan           %8.0f ms  (%d outline entries)\n", Median(headings),
-              outline);
-  std::printf("  both                   %8.0f ms\n", scans);
-  std::printf("  LibreOffice's export   %8.0f ms\n", Median(exportMs));
-  std::printf("  ratio                  %8.2f  (goal: at most 1)\n", scans / Median(exportMs));
-  std::printf("  slide titles (100)     %8.0f ms (%d entries), their export %.0f ms\n",
-              Median(titles), slideMarks, Median(slidesExport));
+  suite.StopStartedProcess();
+  std::printf("passes: %d (medians, ms)\n", passes);
+  Report("100-page document", hundred);
+  Report("long document", long800);
+  std::printf("  (it holds %d headings and %d links)\n", counts.Headings, counts.Links());
+  Report("100 slides", deck);
+  Report("100-page document across the pipe, once", pipe);
   return 0;
 }

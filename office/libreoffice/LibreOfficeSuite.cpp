@@ -14,6 +14,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "office/libreoffice/SuiteEvents.h"
 #include "office/libreoffice/SuiteState.h"
 #include "office/libreoffice/Toolbars.h"
+#include "office/libreoffice/WriterLayoutPass.h"
 #include "platform/UserLock.h"
 
 namespace pq::lo {
@@ -148,9 +150,7 @@ constexpr int kReleaseSeconds = 30;
 TLibreOfficeSuite::TLibreOfficeSuite(TOfficeStartOptions Options)
     : state_(std::make_unique<TSuiteState>(std::move(Options))) {}
 
-TLibreOfficeSuite::~TLibreOfficeSuite() {
-  StopListening(state_->Session, state_->Listener);
-}
+TLibreOfficeSuite::~TLibreOfficeSuite() { StopListening(state_->Session, state_->Listener); }
 
 void TLibreOfficeSuite::Connect(TDocumentMode Kind) {
   if (Kind == TDocumentMode::dmPostScript) return;
@@ -230,8 +230,7 @@ std::unique_ptr<IOfficeDocument> TLibreOfficeSuite::Open(TDocumentMode Kind,
       throw;
     throw OfficeError(what + ": " + text);
   }
-  if (!IsOfMode(doc, Kind))
-    throw OfficeError(what + ": it is no document of " + KindName(Kind));
+  if (!IsOfMode(doc, Kind)) throw OfficeError(what + ": it is no document of " + KindName(Kind));
   state_->Opened[Kind] = doc;
   return NewOfficeDocument(*state_, Kind, doc);
 }
@@ -310,9 +309,12 @@ void TLibreOfficeSuite::Release() {
   s.Connected.clear();
 }
 
-void TLibreOfficeSuite::ExportPdf(TDocumentMode Kind, const std::string& PdfFile) {
+void TLibreOfficeSuite::ExportPdf(TDocumentMode Kind, const std::string& PdfFile,
+                                  bool ContentsLinked) {
   RequireConnected(*this, Kind);
   Call(*state_, "LibreOffice could not export the PDF", [&] {
+    std::optional<TContentsLinked> linked;
+    if (ContentsLinked) linked.emplace(state_->Active(Kind));
     const char* filter = Kind == TDocumentMode::dmWord    ? "writer_pdf_Export"
                          : Kind == TDocumentMode::dmExcel ? "calc_pdf_Export"
                                                           : "impress_pdf_Export";

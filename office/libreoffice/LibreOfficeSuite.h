@@ -37,8 +37,10 @@ class TLibreOfficeSuite : public IOfficeSuite {
   void Release() override;
 
   // LibreOffice's own PDF export of the kind's active document (benchmarks and
-  // tests compare against it).
-  void ExportPdf(TDocumentMode Kind, const std::string& PdfFile);
+  // tests compare against it); with ContentsLinked, a text document's tables
+  // of contents are exported with links, updated, as the layout pass reads
+  // them, and put back afterwards.
+  void ExportPdf(TDocumentMode Kind, const std::string& PdfFile, bool ContentsLinked = false);
   // The titles of the undo history of the kind's active document, the newest
   // first (tests check that a run leaves it as the user had it).
   std::vector<std::string> UndoTitles(TDocumentMode Kind);

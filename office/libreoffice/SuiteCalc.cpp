@@ -18,6 +18,9 @@ class TCalcDocument : public TSuiteDocument {
   using TSuiteDocument::TSuiteDocument;
   TDocumentMode Kind() const override { return TDocumentMode::dmExcel; }
 
+  // No marks come from a workbook's layout.
+  TLayout Layout(const TLayoutRequest&, const TProgressEvents&) override { return {}; }
+
   TDocumentPaper Paper() override {
     return Call(state_, "The page setup cannot be read", [&] {
       Reference<css::style::XStyleFamiliesSupplier> families(doc_, UNO_QUERY_THROW);

@@ -57,6 +57,28 @@ class TPrinterSetAside {
   bool changed_ = false;
 };
 
+// A document that was saved before the job is marked saved after it: it may
+// be the user's own, and printing must not leave it changed.
+class TSavedKept {
+ public:
+  explicit TSavedKept(const Reference<css::lang::XComponent>& Document)
+      : modifiable_(Document, UNO_QUERY) {
+    saved_ = modifiable_.is() && !modifiable_->isModified();
+  }
+  ~TSavedKept() {
+    try {
+      if (saved_ && modifiable_->isModified()) modifiable_->setModified(false);
+    } catch (const css::uno::Exception&) {
+    }
+  }
+  TSavedKept(const TSavedKept&) = delete;
+  TSavedKept& operator=(const TSavedKept&) = delete;
+
+ private:
+  Reference<css::util::XModifiable> modifiable_;
+  bool saved_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<IOfficeDocument> NewOfficeDocument(TSuiteState& State, TDocumentMode Kind,
@@ -106,6 +128,7 @@ void TSuiteDocument::Print(const TPrintRequest& Request) {
   if (Request.Copies < 1) throw OfficeError("There is nothing to print: no copies were asked for");
   const std::string what = KindName(Kind()) + " could not print";
   Call(state_, what.c_str(), [&] {
+    const TSavedKept saved(doc_);
     const TPrinterSetAside printer(doc_, Request.Printer);
     PrintOnce(Request);
   });
@@ -121,7 +144,8 @@ void TSuiteDocument::Print(const TPrintRequest& Request) {
 TLayout TSuiteDocument::Layout(const TLayoutRequest& Request, const TProgressEvents& Progress) {
   const TLayoutCall call{Kind(), Request, doc_, {}};
   return Call(state_, "The document's layout cannot be read", [&] {
-    if (std::optional<TLayout> inside = state_.Layouts.Run(state_.Session.Context(), call, Progress))
+    if (std::optional<TLayout> inside =
+            state_.Layouts.Run(state_.Session.Context(), call, Progress))
       return std::move(*inside);
     return RunLayout(call, Progress);
   });
@@ -178,9 +202,9 @@ TDocumentPaper TSuiteDocument::PaperOf(double Width, double Height, bool Landsca
     double W, H;
   };
   static const TPaper kPapers[] = {
-      {"Letter", 612, 792},     {"Legal", 612, 1008},        {"Executive", 522, 756},
-      {"A3", 841.89, 1190.55},  {"A4", 595.28, 841.89},      {"A5", 419.53, 595.28},
-      {"B4", 708.66, 1000.63},  {"B5", 515.91, 728.5},       {"Tabloid", 792, 1224},
+      {"Letter", 612, 792},    {"Legal", 612, 1008},   {"Executive", 522, 756},
+      {"A3", 841.89, 1190.55}, {"A4", 595.28, 841.89}, {"A5", 419.53, 595.28},
+      {"B4", 708.66, 1000.63}, {"B5", 515.91, 728.5},  {"Tabloid", 792, 1224},
   };
   TDocumentPaper paper{Width, Height, Landscape, "Custom"};
   const double w = std::min(Width, Height), h = std::max(Width, Height);
@@ -191,9 +215,9 @@ TDocumentPaper TSuiteDocument::PaperOf(double Width, double Height, bool Landsca
 
 OfficeError TSuiteDocument::Refused(const TPrintRequest& Request) const {
   static const char* const kContents[] = {
-      "Document",   "Document Properties", "Comments", "Styles",   "AutoText entries",
-      "Key Assignments", "Active Sheet",   "Workbook", "Slides",   "Handouts",
-      "Notes Pages", "Outline View"};
+      "Document",        "Document Properties", "Comments", "Styles", "AutoText entries",
+      "Key Assignments", "Active Sheet",        "Workbook", "Slides", "Handouts",
+      "Notes Pages",     "Outline View"};
   return OfficeError(KindName(Kind()) + " cannot print \"" +
                      kContents[static_cast<std::size_t>(Request.Content)] + "\"");
 }

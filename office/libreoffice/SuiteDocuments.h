@@ -46,10 +46,10 @@ class TSuiteDocument : public IOfficeDocument {
 
 // The kinds' documents.
 std::unique_ptr<IOfficeDocument> NewWriter(TSuiteState& State,
-                                                   Reference<css::lang::XComponent> Document);
+                                           Reference<css::lang::XComponent> Document);
 std::unique_ptr<IOfficeDocument> NewCalc(TSuiteState& State,
-                                                 Reference<css::lang::XComponent> Document);
+                                         Reference<css::lang::XComponent> Document);
 std::unique_ptr<IOfficeDocument> NewImpress(TSuiteState& State,
-                                                    Reference<css::lang::XComponent> Document);
+                                            Reference<css::lang::XComponent> Document);
 
 }  // namespace pq::lo

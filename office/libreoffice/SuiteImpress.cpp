@@ -73,9 +73,9 @@ class TImpressDocument : public TSuiteDocument {
       filter.push_back(Prop("ExportOnlyNotesPages", Any(true)));
     }
     if (Request.Range == TPrintScope::psPages && Request.From > 0)
-      filter.push_back(Prop("PageRange", Any(U(std::to_string(Request.From) + "-" +
-                                               (Request.To > 0 ? std::to_string(Request.To)
-                                                               : std::string())))));
+      filter.push_back(
+          Prop("PageRange", Any(U(std::to_string(Request.From) + "-" +
+                                  (Request.To > 0 ? std::to_string(Request.To) : std::string())))));
     // Links to slides by the name their files give them ("page2"): the
     // suite's export finds only the names it shows ("Slide 2").
     std::vector<std::string> names;

@@ -35,8 +35,7 @@ constexpr double kPointsPerHmm = 72.0 / 2540.0;
 Reference<css::text::XTextViewCursor> ViewCursor(const Reference<css::lang::XComponent>& Doc) {
   Reference<css::frame::XModel> model(Doc, UNO_QUERY);
   Reference<css::text::XTextViewCursorSupplier> s(
-      model.is() ? model->getCurrentController() : Reference<css::frame::XController>(),
-      UNO_QUERY);
+      model.is() ? model->getCurrentController() : Reference<css::frame::XController>(), UNO_QUERY);
   return s.is() ? s->getViewCursor() : Reference<css::text::XTextViewCursor>();
 }
 
@@ -144,9 +143,10 @@ class TWriterDocument : public TSuiteDocument {
         Reference<css::frame::XModel> model(doc_, UNO_QUERY_THROW);
         Reference<css::view::XSelectionSupplier> selection(model->getCurrentController(),
                                                            UNO_QUERY_THROW);
-        ExportToPdf(doc_, "writer_pdf_Export",
-                    {Prop("Selection", selection->getSelection()), Prop("ExportBookmarks", Any(false))},
-                    Request.PdfFile);
+        ExportToPdf(
+            doc_, "writer_pdf_Export",
+            {Prop("Selection", selection->getSelection()), Prop("ExportBookmarks", Any(false))},
+            Request.PdfFile);
         return;
       }
     }

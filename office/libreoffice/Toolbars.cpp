@@ -166,6 +166,10 @@ class TLoToolbars : public IOfficeToolbars {
     });
   }
 
+  void DropUnusedPicture(const std::string& Command) override {
+    Guard("The picture cannot be removed", [&] { DropUnusedPictures({U(Command)}); });
+  }
+
   void Click(const std::string& Toolbar, std::int32_t Index) override {
     Guard("The button's command failed", [&] {
       const Reference<XIndexAccess> items = Config()->getSettings(Url(Toolbar), false);

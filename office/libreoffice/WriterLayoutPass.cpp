@@ -15,9 +15,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "office/libreoffice/LayoutPass.h"
-#include "office/libreoffice/WriterLayoutView.h"
+#include "office/libreoffice/WriterLayoutPass.h"
 
 namespace pq::lo {
 
@@ -30,6 +31,8 @@ std::string Trimmed(const std::string& Text) {
   const auto last = std::find_if(Text.rbegin(), Text.rend(), keep).base();
   return first < last ? std::string(first, last) : std::string();
 }
+
+}  // namespace
 
 // The paragraph styles of a document: by their names inside the document, the
 // name the user sees and the outline level they give.
@@ -80,81 +83,91 @@ class TStyles {
   std::map<OUString, TStyle> styles_;
 };
 
-class TWriterPass {
- public:
-  TWriterPass(const Reference<css::lang::XComponent>& Document, const TLayoutRequest& Request,
-              const TProgressEvents& Progress)
-      : doc_(Document), request_(Request), progress_(Progress), view_(Document) {}
+TWriterPass::TWriterPass(const Reference<css::lang::XComponent>& Document,
+                         const TLayoutRequest& Request, const TProgressEvents& Progress)
+    : doc_(Document), request_(Request), progress_(Progress), view_(Document) {
+  const std::string file = DocumentFile(Document);
+  if (const auto slash = file.rfind('/'); slash != std::string::npos)
+    folder_ = file.substr(0, slash + 1);
+}
 
-  TLayout Run() {
-    TLayout layout;
-    layout.Pages = view_.Pages();
-    if (request_.Headings) {
-      progress_.DoStart("Scanning headings...", static_cast<std::int32_t>(layout.Pages.size()));
-      TStyles styles(doc_, request_.HeadingStyles);
-      Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
-      Walk(text->getText(), styles, layout.Headings);
+TLayout TWriterPass::Run() {
+  // Tables of contents without links get them while the pass reads them,
+  // and the pages are read as they lay out then.
+  std::unique_ptr<TContentsLinked> linked;
+  if (request_.Links) linked = std::make_unique<TContentsLinked>(doc_);
+  layout_.Pages = view_.Pages();
+  if (!request_.Headings && !request_.Links) return layout_;
+  TStyles styles(doc_, request_.Headings ? request_.HeadingStyles : std::vector<std::string>());
+  styles_ = &styles;
+  progress_.DoStart(request_.Links ? "Scanning hyperlinks..." : "Scanning headings...",
+                    static_cast<std::int32_t>(layout_.Pages.size()));
+  Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
+  Walk(text->getText(), true);
+  styles_ = nullptr;
+  // Floating objects and their texts after the text they stand in.
+  if (request_.Links) Shapes();
+  return std::move(layout_);
+}
+
+void TWriterPass::Walk(const Reference<css::text::XText>& Text, bool Body) {
+  Reference<css::container::XEnumerationAccess> access(Text, UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> e = access->createEnumeration();
+  Any element;
+  while (NextOf(e, element)) {
+    if (Reference<css::text::XTextTable> table(element, UNO_QUERY); table.is()) {
+      for (const OUString& name : table->getCellNames())
+        if (Reference<css::text::XText> cell(table->getCellByName(name), UNO_QUERY); cell.is())
+          Walk(cell, Body);
+      continue;
     }
-    return layout;
+    Paragraph(element, Body);
   }
+}
 
- private:
-  // The paragraphs of Text in order, a table's cells row by row.
-  void Walk(const Reference<css::text::XText>& Text, TStyles& Styles,
-            std::vector<TLayoutHeading>& Headings) {
-    Reference<css::container::XEnumerationAccess> access(Text, UNO_QUERY_THROW);
-    Reference<css::container::XEnumeration> e = access->createEnumeration();
-    Any element;
-    while (NextOf(e, element)) {
-      if (Reference<css::text::XTextTable> table(element, UNO_QUERY); table.is()) {
-        for (const OUString& name : table->getCellNames())
-          if (Reference<css::text::XText> cell(table->getCellByName(name), UNO_QUERY); cell.is())
-            Walk(cell, Styles, Headings);
-        continue;
-      }
-      Heading(element, Styles, Headings);
-    }
-  }
+void TWriterPass::Paragraph(const Any& Element, bool Body) {
+  Reference<css::beans::XMultiPropertySet> props(Element, UNO_QUERY);
+  Reference<css::text::XTextRange> para(Element, UNO_QUERY);
+  if (!props.is() || !para.is()) return;
+  const Sequence<Any> v = props->getPropertyValues(
+      Seq<OUString>({"BottomBorderDistance", "LeftBorderDistance", "ListLabelString",
+                     "OutlineLevel", "ParaStyleName", "RightBorderDistance", "TopBorderDistance"}));
+  if (Body && request_.Headings) Heading(para, v);
+  if (!request_.Links) return;
+  sal_Int32 d[4] = {0, 0, 0, 0};
+  v[0] >>= d[0];
+  v[1] >>= d[1];
+  v[5] >>= d[2];
+  v[6] >>= d[3];
+  const TBorderSpace borders{PointsOfHmm(d[1]), PointsOfHmm(d[3]), PointsOfHmm(d[2]),
+                             PointsOfHmm(d[0])};
+  Portions(Reference<css::container::XEnumerationAccess>(Element, UNO_QUERY_THROW), borders, Body);
+}
 
-  void Heading(const Any& Element, TStyles& Styles, std::vector<TLayoutHeading>& Headings) {
-    Reference<css::beans::XMultiPropertySet> props(Element, UNO_QUERY);
-    Reference<css::text::XTextRange> para(Element, UNO_QUERY);
-    if (!props.is() || !para.is()) return;
-    const Sequence<Any> v = props->getPropertyValues(
-        Seq<OUString>({"ListLabelString", "OutlineLevel", "ParaStyleName"}));
-    OUString label, style;
-    sal_Int16 level = 0;
-    v[0] >>= label;
-    v[1] >>= level;
-    v[2] >>= style;
-    const TStyles::TStyle& s = Styles.Of(style);
-    if (!s.Listed && !(request_.OutlineLevels && level > 0)) return;
-    TLayoutHeading h;
-    h.Style = s.Shown;
-    h.OutlineLevel = level;
-    h.StyleOutlineLevel = s.OutlineLevel;
-    h.Number = S(label);
-    h.Text = Trimmed(S(para->getString()));
-    // A heading is on the page of its end, where a page break within it
-    // leaves its last line; its top is that of its first line there.
-    const TPagePlace start = view_.At(para->getStart());
-    const TPagePlace end = view_.At(para->getEnd());
-    h.Page = end.Page;
-    h.Top = start.Page == end.Page ? start.Y : 0;
-    Headings.push_back(std::move(h));
-    if (end.Page != shownPage_) {
-      for (; shownPage_ < end.Page; ++shownPage_) progress_.DoStep();
-    }
-  }
-
-  Reference<css::lang::XComponent> doc_;
-  const TLayoutRequest& request_;
-  const TProgressEvents& progress_;
-  TLayoutView view_;
-  std::int32_t shownPage_ = 1;
-};
-
-}  // namespace
+void TWriterPass::Heading(const Reference<css::text::XTextRange>& Para,
+                          const Sequence<Any>& Values) {
+  OUString label, style;
+  sal_Int16 level = 0;
+  Values[2] >>= label;
+  Values[3] >>= level;
+  Values[4] >>= style;
+  const TStyles::TStyle& s = styles_->Of(style);
+  if (!s.Listed && !(request_.OutlineLevels && level > 0)) return;
+  TLayoutHeading h;
+  h.Style = s.Shown;
+  h.OutlineLevel = level;
+  h.StyleOutlineLevel = s.OutlineLevel;
+  h.Number = S(label);
+  h.Text = Trimmed(S(Para->getString()));
+  // A heading is on the page of its end, where a page break within it
+  // leaves its last line; its top is that of its first line there.
+  const TPagePlace start = view_.At(Para->getStart());
+  const TPagePlace end = view_.At(Para->getEnd());
+  h.Page = end.Page;
+  h.Top = start.Page == end.Page ? start.Y : 0;
+  layout_.Headings.push_back(std::move(h));
+  Reached(end.Page);
+}
 
 TLayout WriterLayout(const Reference<css::lang::XComponent>& Document,
                      const TLayoutRequest& Request, const TProgressEvents& Progress) {

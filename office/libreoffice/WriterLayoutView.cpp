@@ -10,6 +10,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
 #include <algorithm>
@@ -37,9 +38,11 @@ TLayoutView::TLayoutView(const Reference<css::lang::XComponent>& Document) : doc
   pages_.set(view_, UNO_QUERY_THROW);
   lines_.set(view_, UNO_QUERY_THROW);
   props_.set(view_, UNO_QUERY_THROW);
-  userStart_ = view_->getText()->createTextCursorByRange(view_->getStart());
-  userEnd_ = view_->getText()->createTextCursorByRange(view_->getEnd());
+  KeepSelection(controller);
   if (!controller->getFrame().is()) return;
+  // Each move of the view cursor costs less in a hidden window. Only the
+  // document's part of the frame hides: the frame itself stays where the
+  // user has it, with the focus it has.
   Reference<css::awt::XWindow> window = controller->getFrame()->getComponentWindow();
   Reference<css::awt::XWindow2> shown(window, UNO_QUERY);
   if (!shown.is() || !shown->isVisible()) return;
@@ -47,12 +50,34 @@ TLayoutView::TLayoutView(const Reference<css::lang::XComponent>& Document) : doc
   hidden_ = window;
 }
 
+void TLayoutView::KeepSelection(const Reference<css::frame::XController>& Controller) {
+  Reference<css::view::XSelectionSupplier> selection(Controller, UNO_QUERY);
+  const Any selected = selection.is() ? selection->getSelection() : Any();
+  try {
+    userStart_ = view_->getText()->createTextCursorByRange(view_->getStart());
+    userEnd_ = view_->getText()->createTextCursorByRange(view_->getEnd());
+  } catch (const css::uno::RuntimeException&) {
+    // An object is selected (a picture, a frame): the view cursor reaches
+    // the text once a place in it is selected, and the object is selected
+    // again at the end.
+    if (!selection.is()) throw;
+    Reference<css::text::XTextDocument> text(doc_, UNO_QUERY_THROW);
+    selection->select(Any(text->getText()->getStart()));
+    object_ = selected;
+    objects_ = selection;
+  }
+}
+
 TLayoutView::~TLayoutView() {
   try {
-    view_->gotoRange(Reference<css::text::XTextRange>(userStart_.get()), false);
-    view_->gotoRange(Reference<css::text::XTextRange>(userEnd_.get()), true);
+    if (objects_.is()) {
+      objects_->select(object_);
+    } else {
+      view_->gotoRange(Reference<css::text::XTextRange>(userStart_.get()), false);
+      view_->gotoRange(Reference<css::text::XTextRange>(userEnd_.get()), true);
+    }
   } catch (const css::uno::Exception&) {
-    // The text the selection was in is gone; the view cursor stays where it is.
+    // What was selected is gone; the view cursor stays where it is.
   }
   try {
     if (hidden_.is()) hidden_->setVisible(true);

@@ -7,12 +7,14 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/view/XLineCursor.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <cstdint>
 #include <map>
@@ -72,6 +74,7 @@ class TLayoutView {
     double Width = 0, Height = 0, LeftMargin = 0, TopMargin = 0;  // hmm
   };
   const TStyleSize& Style(const OUString& Name);
+  void KeepSelection(const Reference<css::frame::XController>& Controller);
   void ReadPages();
 
   Reference<css::lang::XComponent> doc_;
@@ -80,7 +83,10 @@ class TLayoutView {
   Reference<css::view::XLineCursor> lines_;
   Reference<css::beans::XPropertySet> props_;
   Reference<css::text::XTextCursor> userStart_, userEnd_;
-  Reference<css::awt::XWindow> hidden_;
+  // The object the user had selected, when not a stretch of text.
+  Reference<css::view::XSelectionSupplier> objects_;
+  Any object_;
+  Reference<css::awt::XWindow> hidden_;  // the window to show again
   std::map<OUString, TStyleSize> styles_;
   std::vector<TLayoutPage> sizes_;
   std::vector<TPageFrame> frames_;

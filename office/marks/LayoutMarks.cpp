@@ -105,6 +105,14 @@ bool IsBlank(const std::string& Text) { return std::all_of(Text.begin(), Text.en
 
 std::int32_t Round(double Value) { return static_cast<std::int32_t>(std::nearbyint(Value)); }
 
+// Within any paper there is, so that its corners are whole numbers at all.
+bool OnPaper(const TLayoutRect& R) {
+  constexpr double kLimit = 1e6;
+  return std::isfinite(R.Left) && std::isfinite(R.Top) && std::isfinite(R.Width) &&
+         std::isfinite(R.Height) && std::abs(R.Left) + std::abs(R.Width) < kLimit &&
+         std::abs(R.Top) + std::abs(R.Height) < kLimit;
+}
+
 // The folder of the document with its separator; empty for a document without one.
 std::string FolderOf(const std::string& File) {
   const std::string folder = std::filesystem::path(File).parent_path().string();
@@ -234,9 +242,11 @@ TMarkBlock LinkMarks(const TLayout& Layout, const TMarkChoices& Choices,
     // Pages measure from the top, PDF from the bottom.
     const double height = Layout.Pages[static_cast<std::size_t>(link.Page) - 1].Height;
     for (const TLayoutRect& r : link.Rects)
-      WriteLinkMark(block, Round(r.Left), Round(height - (r.Top + r.Height)),
-                    Round(r.Left + r.Width), Round(height - r.Top), link.Page,
-                    Choices.Appearance.Border, Choices.Appearance.Color, target.Kind, target.Text);
+      if (OnPaper(r))
+        WriteLinkMark(block, Round(r.Left), Round(height - (r.Top + r.Height)),
+                      Round(r.Left + r.Width), Round(height - r.Top), link.Page,
+                      Choices.Appearance.Border, Choices.Appearance.Color, target.Kind,
+                      target.Text);
   }
   return block;
 }

@@ -2,8 +2,7 @@
 // The Office add-ins and toolbars on the real LibreOffice: one private suite
 // for the test program, with a Writer document of its own open all along (as a
 // user's would be), the built pelquin and pqremove led to it by
-// PELQUIN_OFFICE_PIPE and PELQUIN_OFFICE_PROFILE. The toolbars are looked at
-// through a session of the test's own.
+// PELQUIN_OFFICE_PIPE and PELQUIN_OFFICE_PROFILE.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +21,6 @@
 #include "install/ButtonFace.h"
 #include "office/LibreOfficeFixture.h"
 #include "office/OfficeSamples.h"
-#include "office/libreoffice/Toolbars.h"
-#include "office/libreoffice/UnoSession.h"
 #include "platform/FileOperations.h"
 #include "platform/FileRegistry.h"
 #include "platform/PrintSpooler.h"
@@ -61,67 +58,29 @@ class TAddInSuite : public TSharedSuite {
     ::setenv("PELQUIN_OFFICE_PROFILE", Options().UserInstallation.c_str(), 1);
   }
   void TearDown() override {
-    session_.reset();
     TSharedSuite::TearDown();
     root_.reset();
   }
   const fs::path& Root() const { return root_->Path(); }
-  // Once the suite runs.
-  lo::TUnoSession& Session() {
-    if (!session_) session_ = std::make_unique<lo::TUnoSession>(Options());
-    session_->Connect();
-    return *session_;
-  }
 
  private:
   std::unique_ptr<TTempFolder> root_;
-  std::unique_ptr<lo::TUnoSession> session_;
 };
 
-// The installer's suite: programs connected and quit through an automation
-// object of its own (as the program's would be, so that its quits meet the
-// user's document), toolbars through a session of its own.
-class TInstallerSuite final : public IOfficeSuite {
- public:
-  explicit TInstallerSuite(const lo::TOfficeStartOptions& Options)
-      : office_(Options), session_(Options) {}
-  void Connect(TMode K) override { office_.Connect(K); }
-  void Disconnect(TMode K, bool Quit) override { office_.Disconnect(K, Quit); }
-  bool Connected(TMode K) override { return office_.Connected(K); }
-  std::string ProgramName(TMode K) override { return office_.Application(K).Name(); }
-  std::string Version(TMode K) override { return office_.Version(K); }
-  std::unique_ptr<IOfficeDocument> Open(TMode, const std::string&) override {
-    throw OfficeError("not here");
-  }
-  std::unique_ptr<IOfficeDocument> ActiveDocument(TMode) override { return nullptr; }
-  std::int32_t DocumentCount(TMode K) override { return office_.Application(K).DocumentsCount(); }
-  std::unique_ptr<IOfficeToolbars> Toolbars(TMode K) override {
-    session_.Connect();
-    return lo::MakeToolbars(session_, K);
-  }
-  TOfficeEventQueue& Events() override { return office_.Events(); }
-
- private:
-  lo::TLibreOfficeAutomation office_;
-  lo::TUnoSession session_;
-};
-
-TAddInSuite* Suite() { return static_cast<TAddInSuite*>(TSharedSuite::Instance()); }
+TAddInSuite* Shared() { return static_cast<TAddInSuite*>(TSharedSuite::Instance()); }
 
 class OfficeAddIns : public ::testing::Test {
  protected:
-  static lo::TLibreOfficeAutomation& Office() { return Suite()->Office(); }
-  static fs::path Root() { return Suite()->Root(); }
+  // The suite as the user's programs have it.
+  static lo::TLibreOfficeSuite& Office() { return Shared()->Suite(); }
+  static fs::path Root() { return Shared()->Root(); }
 
   // The user's document, open in the suite throughout.
   static void SetUpTestSuite() {
     std::ofstream(Root() / "work" / "my \"final\" letter.fodt", std::ios::binary)
         << test::WriterSample(2);
-    Office().Connect(TMode::dmWord);
-    Office()
-        .Application(TMode::dmWord)
-        .Open((Root() / "work" / "my \"final\" letter.fodt").string());
     for (TMode m : kModes) Office().Connect(m);
+    Office().Open(TMode::dmWord, (Root() / "work" / "my \"final\" letter.fodt").string());
   }
 
   static std::string RegistryStore() {
@@ -137,8 +96,8 @@ class OfficeAddIns : public ::testing::Test {
          "XDG_DATA_HOME=" + (Root() / "data").string(), "TMPDIR=" + (Root() / "tmp").string(),
          "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
          "CUPS_SERVER=" + (Root() / "no-cups.sock").string(),
-         "PELQUIN_OFFICE_PIPE=" + Suite()->Options().PipeName,
-         "PELQUIN_OFFICE_PROFILE=" + Suite()->Options().UserInstallation},
+         "PELQUIN_OFFICE_PIPE=" + Shared()->Options().PipeName,
+         "PELQUIN_OFFICE_PROFILE=" + Shared()->Options().UserInstallation},
         "/dev/null", err);
     if (Err) *Err = test::ReadAll(err);
     return status;
@@ -152,7 +111,7 @@ class OfficeAddIns : public ::testing::Test {
     TComponentSystem system(spooler, registry, platform::SystemFiles());
     system.ProgramFolder = BuildBin();
     TNoInstallProgress progress;
-    TInstallerSuite installer(Suite()->Options());
+    lo::TLibreOfficeSuite installer(Shared()->Options());
     TOfficeComponents c(installer, registry, platform::SystemFiles());
     c.ProgramFolder = BuildBin();
     c.ButtonFace = ButtonFacePng();
@@ -161,7 +120,8 @@ class OfficeAddIns : public ::testing::Test {
   }
 
   static std::unique_ptr<IOfficeToolbars> Toolbars(TMode Mode) {
-    return lo::MakeToolbars(Suite()->Session(), Mode);
+    Office().Connect(Mode);
+    return Office().Toolbars(Mode);
   }
 
   static std::ptrdiff_t BarsNamedPelquin(TMode Mode) {
@@ -184,7 +144,7 @@ class OfficeAddIns : public ::testing::Test {
         {TMode::dmPowerPoint, kPowerPointLibrary, "Convert PowerPoint to PDF", "PowerPoint2PDF",
          "simpress"},
     };
-    const fs::path user = fs::path(Suite()->Options().UserInstallation) / "user";
+    const fs::path user = fs::path(Shared()->Options().UserInstallation) / "user";
     const std::string libraries = test::ReadAll(user / "basic" / "script.xlc");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.Library);
@@ -243,7 +203,7 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
     ExpectInstalled();
   }
   // The user's document stayed open through every quit.
-  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+  EXPECT_EQ(Office().DocumentCount(TMode::dmWord), 1);
 
   // Writer's button turns the user's document into a PDF beside it.
   const fs::path pdf = Root() / "work" / "my \"final\" letter.pdf";
@@ -262,7 +222,7 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
                        Root() / "err.txt"),
             0);
   EXPECT_NE(test::ReadAll(text).find("Chapter 2: efficient offices"), std::string::npos);
-  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+  EXPECT_EQ(Office().DocumentCount(TMode::dmWord), 1);
 
   // The user's own button on Calc's toolbar, with a face of its own.
   const std::string mine =
@@ -287,8 +247,8 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
       "\\Software\\Microsoft\\Office\\12.0\\PowerPoint\\AddIns\\Pelquin AddIn", false));
   // In the profile: no button or face of ours in any program; Calc keeps the
   // user's toolbar and face.
-  const fs::path modules =
-      fs::path(Suite()->Options().UserInstallation) / "user" / "config" / "soffice.cfg" / "modules";
+  const fs::path modules = fs::path(Shared()->Options().UserInstallation) / "user" / "config" /
+                           "soffice.cfg" / "modules";
   int userBars = 0, userFaces = 0;
   for (const char* m : {"swriter", "scalc", "simpress"})
     for (const auto& f : fs::recursive_directory_iterator(modules / m)) {
@@ -305,7 +265,7 @@ TEST_F(OfficeAddIns, FirstStartInstallsSecondRunReplacesButtonConvertsAndRemoval
   // One image list for the small faces, one for the large.
   EXPECT_EQ(userFaces, 2);
   EXPECT_FALSE(registry.OpenKey(platform::RegRoot::LocalMachine, kAppPathsKey, false));
-  EXPECT_EQ(Office().Application(TMode::dmWord).DocumentsCount(), 1);
+  EXPECT_EQ(Office().DocumentCount(TMode::dmWord), 1);
 }
 
 // The toolbars' own rules: one toolbar of a name, a picture kept while any

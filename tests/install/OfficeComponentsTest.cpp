@@ -319,8 +319,14 @@ TEST_F(OfficeComponents, RemovalTakesOnlyOurButtonsAndABarLeftEmpty) {
             (std::vector<TFakeButton>{sameCaption, sameCommand}));
 }
 
-TEST_F(OfficeComponents, RemovalWithoutToolbarsSkipsOnlyTheExcelQuit) {
+TEST_F(OfficeComponents, RemovalWithoutToolbarsSkipsOnlyTheExcelQuitAndDropsLeftPictures) {
   Remove();
+  // A removal killed half-way may have left a picture without its button.
+  for (const auto& [mode, command] :
+       {std::pair{TMode::dmWord, MacroCommand(kWordLibrary, "Word2PDF")},
+        std::pair{TMode::dmExcel, MacroCommand(kExcelLibrary, "Excel2PDF")},
+        std::pair{TMode::dmPowerPoint, MacroCommand(kPowerPointLibrary, "PowerPoint2PDF")}})
+    EXPECT_TRUE(Has(OfficeProgramName(mode) + ": DropUnusedPicture " + command));
   EXPECT_FALSE(office.Programs[TMode::dmExcel].Quit);
   EXPECT_TRUE(office.Programs[TMode::dmWord].Quit);
   EXPECT_TRUE(office.Programs[TMode::dmPowerPoint].Quit);

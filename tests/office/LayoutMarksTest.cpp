@@ -4,6 +4,7 @@
 // of the layout pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -205,6 +206,9 @@ TEST(LinkMarks, RectanglesFromThePagesTopToPdfPointsOfThatPage) {
       {"odd halves round up", WebLink(3, {{73.5, 100, 50, 12}}), Link(74, 680, 124, 692, 3, web)},
       {"below the page's bottom or left of it: dropped",
        WebLink(1, {{72, 785, 50, 12}, {-3, 100, 50, 12}, {72, 100, 50, 12}}),
+       Link(72, 680, 122, 692, 1, web)},
+      {"not a number, or no paper is that large",
+       WebLink(1, {{std::nan(""), 100, 50, 12}, {72, 100, 1e300, 12}, {72, 100, 50, 12}}),
        Link(72, 680, 122, 692, 1, web)},
       {"a page the layout does not have", WebLink(4, {{72, 100, 50, 12}}), {}},
       {"page 0", WebLink(0, {{72, 100, 50, 12}}), {}},

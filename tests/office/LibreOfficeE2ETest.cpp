@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -116,6 +118,7 @@ TEST_F(LibreOfficeSuite, WriterPrintedToPdfMatchesLibreOfficesOwnExport) {
   doc->Print(print);
   EXPECT_EQ(doc->Printer(), Suite().ActiveDocument(TDocumentMode::dmWord)->Printer());
   EXPECT_NE(doc->Printer(), "Pelquin Writer") << "the printer for the job stayed set";
+  EXPECT_TRUE(doc->Saved()) << "the print left the document changed";
   TMarkBlock outline;
   outline.Add("[ /Title (Front mark) /Page 2 /OUT pdfmark");
   const std::string ours = Convert(print.PdfFile, outline);
@@ -248,6 +251,37 @@ TEST_F(LibreOfficeSuite, WriterPagesParitySelectionAndUnprintableContent) {
     EXPECT_NE(std::string(e.what()).find("\"Comments\""), std::string::npos) << e.what();
   }
   EXPECT_FALSE(std::filesystem::exists(comments.PdfFile));
+}
+
+// A printed PDF that does not fit fails the print, and nothing of it stays.
+TEST_F(LibreOfficeSuite, PrintIntoAFullFileSystemFailsAndLeavesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  auto doc = Open(TDocumentMode::dmWord, "full.fodt", test::WriterSample(4));
+  TPrintRequest whole = Request("whole.pdf");
+  doc->Print(whole);
+  const auto size = std::filesystem::file_size(whole.PdfFile);
+  const std::filesystem::path full = dir_.Path() / "full";
+  std::filesystem::create_directories(full);
+  struct TMount {
+    std::string At;
+    bool On = false;
+    ~TMount() {
+      if (On) ::umount2(At.c_str(), MNT_DETACH);
+    }
+  } mount{full.string()};
+  // Too small for the suite's print, and for the copies beside it.
+  for (const auto& [limit, copies] : {std::pair{size / 2, 1}, std::pair{size + 4096, 3}}) {
+    SCOPED_TRACE("room for " + std::to_string(limit) + " bytes, copies " + std::to_string(copies));
+    if (mount.On) ::umount2(mount.At.c_str(), MNT_DETACH);
+    mount.On = ::mount("tmpfs", mount.At.c_str(), "tmpfs", 0,
+                       ("size=" + std::to_string(limit) + ",mode=0700").c_str()) == 0;
+    ASSERT_TRUE(mount.On);
+    TPrintRequest print;
+    print.PdfFile = (full / "print.pdf").string();
+    print.Copies = copies;
+    EXPECT_THROW(doc->Print(print), OfficeError);
+    EXPECT_TRUE(std::filesystem::is_empty(full));
+  }
 }
 
 TEST_F(LibreOfficeSuite, DocumentInformationStylesPaperAndNames) {

@@ -95,15 +95,15 @@ int PageOfLine(const std::string& PdfText, const std::string& Title) {
 
 class ScanGate : public ::testing::Test {
  protected:
-  static lo::TLibreOfficeAutomation& Office() { return TSharedSuite::Instance()->Office(); }
+  static lo::TLibreOfficeSuite& Suite() { return TSharedSuite::Instance()->Suite(); }
 
   void SetUp() override {
     for (const char* d : {"work", "config", "tmp", "home"}) fs::create_directories(dir_.Path() / d);
     // Keeps the suite alive across pelquin's runs, which close what they open.
     keeper_ = dir_.File("keeper.fodt");
     std::ofstream(keeper_, std::ios::binary) << test::WriterSample(1);
-    Office().Connect(TDocumentMode::dmWord);
-    Office().Application(TDocumentMode::dmWord).Open(keeper_);
+    Suite().Connect(TDocumentMode::dmWord);
+    Suite().Open(TDocumentMode::dmWord, keeper_);
     ASSERT_EQ(Pelquin({}).Status, 0);  // writes the settings
   }
 
@@ -153,22 +153,11 @@ TEST_F(ScanGate, WordReportOutlineAndLinksAgreeWithLibreOfficesExport) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   const TPdfContent ours = test::ReadPdfContent(Work("report.pdf"), dir_.Path());
 
-  // LibreOffice's own export of the document as the link scan leaves it:
+  // LibreOffice's own export of the document as the layout pass reads it:
   // both tables of contents with hyperlinks, updated.
-  Office().Application(TDocumentMode::dmWord).Open(doc);
-  {
-    auto word = Office().ActiveWordDocument();
-    for (std::int32_t i = 1; i <= word->FieldsCount(); ++i) {
-      auto field = word->Field(i);
-      if (field->Type() != 13) continue;
-      auto code = field->Code();
-      if (code->Text().find("\\h") == std::string::npos) code->SetText(code->Text() + " \\h");
-    }
-    for (std::int32_t i = 1; i <= word->TablesOfContentsCount(); ++i)
-      word->UpdateTableOfContents(i);
-  }
+  Suite().Open(TDocumentMode::dmWord, doc);
   const std::string exported = dir_.File("export.pdf");
-  Office().ExportPdf(TDocumentMode::dmWord, exported);
+  Suite().ExportPdf(TDocumentMode::dmWord, exported, true);
   const TPdfContent theirs = test::ReadPdfContent(exported, dir_.Path());
   const std::string theirText = Text(exported);
   ASSERT_EQ(ours.Pages.size(), theirs.Pages.size());
@@ -329,11 +318,10 @@ TEST_F(ScanGate, ALetterDocumentWithoutOrWithAnA4PrinterAgreesWithTheExport) {
   }
 
   // The export of the document with its table of contents updated, as the
-  // link scan updates it.
-  Office().Application(TDocumentMode::dmWord).Open(doc);
-  Office().ActiveWordDocument()->UpdateTableOfContents(1);
+  // layout pass reads it.
+  Suite().Open(TDocumentMode::dmWord, doc);
   const std::string exported = dir_.File("export.pdf");
-  Office().ExportPdf(TDocumentMode::dmWord, exported);
+  Suite().ExportPdf(TDocumentMode::dmWord, exported, true);
   const TPdfContent theirs = test::ReadPdfContent(exported, dir_.Path());
   ASSERT_EQ(theirs.Pages.size(), 4u);
   ASSERT_GT(theirs.Pages[0].Width, theirs.Pages[0].Height) << "the first page is landscape";

@@ -53,6 +53,10 @@ class TFakeToolbars : public IOfficeToolbars {
       throw OfficeError("The toolbar has no button " + std::to_string(Index + 1));
     buttons.erase(buttons.begin() + Index);
   }
+  // Its pictures belong to buttons, which take them along.
+  void DropUnusedPicture(const std::string& Command) override {
+    Call("DropUnusedPicture", Command);
+  }
   void Click(const std::string& Toolbar, std::int32_t Index) override {
     Call("Click", Toolbar + " " + std::to_string(Index));
   }

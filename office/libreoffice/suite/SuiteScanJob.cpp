@@ -4,9 +4,7 @@
 // otherwise run across the pipe, and gives back the mark lines.
 #include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
-#include <com/sun/star/lang/XSingleComponentFactory.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
-#include <cppuhelper/factory.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
 
@@ -20,6 +18,7 @@
 
 #include "office/libreoffice/InSuite.h"
 #include "office/libreoffice/SuiteScans.h"
+#include "office/libreoffice/suite/SuiteJobs.h"
 #include "office/scanning/ScanMarks.h"
 
 namespace pq::lo {
@@ -197,21 +196,11 @@ class TScanJob : public cppu::WeakImplHelper1<css::task::XJob> {
   std::unique_ptr<TLibreOfficeAutomation> office_;
 };
 
-Reference<css::uno::XInterface> CreateJob(const Reference<css::uno::XComponentContext>& Context) {
+}  // namespace
+
+Reference<css::uno::XInterface> CreateScanJob(
+    const Reference<css::uno::XComponentContext>& Context) {
   return static_cast<cppu::OWeakObject*>(new TScanJob(Context));
 }
 
-}  // namespace
 }  // namespace pq::lo
-
-extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* Implementation, void*,
-                                                           void*) {
-  using namespace pq::lo;
-  const OUString name = OUString::createFromAscii(kSuiteScansName);
-  if (!Implementation || name != OUString::createFromAscii(Implementation)) return nullptr;
-  Sequence<OUString> services(&name, 1);
-  Reference<css::lang::XSingleComponentFactory> factory =
-      cppu::createSingleComponentFactory(CreateJob, name, services);
-  factory->acquire();
-  return factory.get();
-}
