@@ -101,10 +101,4 @@ void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry&
       OfficeInstallSteps(std::move(Office), Registry, [] { QCoreApplication::processEvents(); }));
 }
 
-void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry& Registry,
-                          int VersionCode, bool Unattended, TAutomationMaker Office) {
-  RunFirstInstallation(Spooler, Registry, VersionCode, Unattended,
-                       SuiteOfAutomation(std::move(Office)));
-}
-
 }  // namespace pq

@@ -41,8 +41,4 @@ class TFinishInstallProgress final : public IInstallProgress {
 // printer that could not be installed is named on standard error.
 void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry& Registry,
                           int VersionCode, bool Unattended, TOfficeMaker Office = {});
-// The same for callers that still make the older automation object.
-void RunFirstInstallation(platform::IPrintSpooler& Spooler, platform::IRegistry& Registry,
-                          int VersionCode, bool Unattended, TAutomationMaker Office);
-
 }  // namespace pq

@@ -253,10 +253,4 @@ TOfficeRemoveSteps OfficeRemoveSteps(TOfficeMaker Office, platform::IRegistry& R
   };
 }
 
-TOfficeInstallSteps OfficeInstallSteps(TAutomationMaker Office, platform::IRegistry& Registry,
-                                       std::function<void()> ProcessMessages) {
-  return OfficeInstallSteps(SuiteOfAutomation(std::move(Office)), Registry,
-                            std::move(ProcessMessages));
-}
-
 }  // namespace pq

@@ -12,7 +12,6 @@
 
 #include "core/OfficeDocument.h"
 #include "core/OfficeToolbars.h"
-#include "install/AutomationSuite.h"
 #include "install/Components.h"
 #include "platform/FileOperations.h"
 #include "platform/Registry.h"
@@ -62,8 +61,4 @@ using TOfficeMaker = std::function<std::unique_ptr<IOfficeSuite>()>;
 TOfficeInstallSteps OfficeInstallSteps(TOfficeMaker Office, platform::IRegistry& Registry,
                                        std::function<void()> ProcessMessages = {});
 TOfficeRemoveSteps OfficeRemoveSteps(TOfficeMaker Office, platform::IRegistry& Registry);
-// The same for callers that still make the older automation object.
-TOfficeInstallSteps OfficeInstallSteps(TAutomationMaker Office, platform::IRegistry& Registry,
-                                       std::function<void()> ProcessMessages = {});
-
 }  // namespace pq

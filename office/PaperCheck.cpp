@@ -75,15 +75,6 @@ TPaperQuestion UnattendedPaperQuestion(std::ostream& Err) {
   return q;
 }
 
-std::string GetDocumentPaperName(IOfficeAutomation& Office) {
-  try {
-    const std::int32_t size = Office.ActiveWordDocument()->FirstSectionPageSetup().PaperSize;
-    if (size >= 0 && size <= 41) return kWordPaperNames[size];
-  } catch (const OfficeError&) {
-  }
-  return "Unknown";
-}
-
 std::string PaperWarningText(const std::string& PrinterPaper, const std::string& DocumentPaper) {
   std::string t = std::string("The default paper size of the selected printer") + kNl +
                   "is not equal to the paper size of the document" + kNl + "you are converting!" +
@@ -146,13 +137,6 @@ bool CheckPaper(std::int32_t DocumentWidth, std::int32_t DocumentHeight, bool Pr
 }
 
 }  // namespace
-
-bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, bool ProcessLinks,
-                    std::int32_t PrinterIndex, platform::IPrintSpooler& Spooler,
-                    IOfficeAutomation& Office, const TPaperQuestion& Question) {
-  return CheckPaper(DocumentWidth, DocumentHeight, ProcessLinks, PrinterIndex, Spooler, Question,
-                    [&] { return GetDocumentPaperName(Office); });
-}
 
 bool CheckPaperSize(const TDocumentPaper& Paper, bool ProcessLinks, std::int32_t PrinterIndex,
                     platform::IPrintSpooler& Spooler, const TPaperQuestion& Question) {

@@ -8,7 +8,6 @@
 #include <iosfwd>
 #include <string>
 
-#include "core/OfficeAutomation.h"
 #include "core/OfficeDocument.h"
 #include "platform/PrintSpooler.h"
 
@@ -31,24 +30,14 @@ struct TPaperQuestion {
 // the printed pages keep the document's own size and its links their place.
 TPaperQuestion UnattendedPaperQuestion(std::ostream& Err);
 
-// Word's name of the active document's paper; "Unknown" when Word raises or
-// the value lies outside 0 to 41.
-std::string GetDocumentPaperName(IOfficeAutomation& Office);
-
 std::string PaperWarningText(const std::string& PrinterPaper, const std::string& DocumentPaper);
 std::string PaperInstructionsText(const std::string& PrinterName);
 
-// True to go on printing. Document width and height are whole points, already
-// turned to portrait. PrinterIndex: the printer list's index, -1 the default.
 // True to go on printing: the document's first page against the default
 // paper of the printer (PrinterIndex: the printer list's index, -1 the
 // default), compared as the sheet it is printed on, within a point, and only
 // when links are made. Otherwise Question tells or asks.
 bool CheckPaperSize(const TDocumentPaper& Paper, bool ProcessLinks, std::int32_t PrinterIndex,
                     platform::IPrintSpooler& Spooler, const TPaperQuestion& Question);
-
-bool CheckPaperSize(std::int32_t DocumentWidth, std::int32_t DocumentHeight, bool ProcessLinks,
-                    std::int32_t PrinterIndex, platform::IPrintSpooler& Spooler,
-                    IOfficeAutomation& Office, const TPaperQuestion& Question);
 
 }  // namespace pq

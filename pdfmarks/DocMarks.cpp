@@ -52,72 +52,6 @@ std::string FormatPdfDate(const TOfficeDateTime& d) {
   return buf;
 }
 
-namespace {
-
-std::string CreatorText(TDocumentMode Mode, IOfficeAutomation& Office) {
-  switch (Mode) {
-    // The program that really printed the document names itself.
-    case TDocumentMode::dmWord:
-    case TDocumentMode::dmPowerPoint:
-      return Office.Application(Mode).Name() + " " + Office.Version(Mode);
-    case TDocumentMode::dmExcel: {
-      std::unique_ptr<ILateBoundApplication> excel = Office.CreateOleObject("Excel.Application");
-      if (!excel) return "Microsoft Excel";
-      std::string version;
-      std::string name;
-      try {
-        name = excel->Name();
-        version = excel->Version();
-      } catch (...) {
-        // Do not leave the new Excel running behind a failure.
-        try {
-          excel->Quit();
-        } catch (...) {
-        }
-        throw;
-      }
-      excel->Quit();
-      return name + " " + version;
-    }
-    case TDocumentMode::dmPostScript:
-      break;
-  }
-  throw OfficeError("No Office program for this document");
-}
-
-}  // namespace
-
-TMarkBlock DocInfoBlock(TDocumentMode Mode, IOfficeAutomation& Office,
-                        const TProgressEvents& Progress) {
-  struct TProperty {
-    const char* Key;
-    std::int32_t Index;
-    bool IsDate;
-  };
-  static const TProperty kProperties[] = {
-      {"Author", 3, false},   {"Title", 1, false},        {"Subject", 2, false},
-      {"Keywords", 4, false}, {"CreationDate", 11, true}, {"ModDate", 12, true},
-  };
-
-  Progress.DoStart("Creating document info...", 6);
-  TMarkBlock block;
-  block.Add("[ /Creator " + PdfTextString(CreatorText(Mode, Office)));
-  block.Add("/Producer " + PdfTextString(std::string("Pelquin Writer - ") + kMakerWebAddress));
-  std::unique_ptr<IAutomationDocument> document = Office.ActiveDocument(Mode);
-  for (const TProperty& p : kProperties) {
-    try {
-      std::string value = p.IsDate ? FormatPdfDate(document->BuiltInDocumentPropertyDate(p.Index))
-                                   : document->BuiltInDocumentPropertyText(p.Index);
-      block.Add(std::string("/") + p.Key + " " + PdfTextString(OneLineText(value)));
-    } catch (const OfficeError&) {
-      // A property that cannot be read is simply left out.
-    }
-    Progress.DoStep();
-  }
-  block.Add("/DOCINFO pdfmark");
-  return block;
-}
-
 TMarkBlock DocInfoBlock(const TDocumentInfo& Info, const TProgressEvents& Progress) {
   Progress.DoStart("Creating document info...", 6);
   TMarkBlock block;
@@ -139,12 +73,6 @@ TMarkBlock DocInfoBlock(const TDocumentInfo& Info, const TProgressEvents& Progre
   date("ModDate", Info.Modified);
   block.Add("/DOCINFO pdfmark");
   return block;
-}
-
-void WriteDocInfo(const std::string& FileName, bool IncludeDocInfo, TDocumentMode Mode,
-                  IOfficeAutomation& Office, const TProgressEvents& Progress) {
-  if (!IncludeDocInfo || Mode == TDocumentMode::dmPostScript) return;
-  AppendMarks(FileName, DocInfoBlock(Mode, Office, Progress));
 }
 
 }  // namespace pq

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/DocumentMode.h"
-#include "core/OfficeAutomation.h"
+#include "core/OfficeDocument.h"
 #include "core/OfficeDocument.h"
 #include "core/ProgressEvents.h"
 #include "pdfmarks/MarkBlock.h"
@@ -32,19 +32,10 @@ TMarkBlock DocViewBlock(std::int32_t PageHeight, const TDocViewSettings& Setting
 void WriteDocView(const std::string& FileName, std::int32_t PageHeight,
                   const TDocViewSettings& Settings);
 
-// The /DOCINFO lines for the active document of Mode's program. A property
-// that cannot be read leaves out its line only; any other failure raises.
-TMarkBlock DocInfoBlock(TDocumentMode Mode, IOfficeAutomation& Office,
-                        const TProgressEvents& Progress);
 // The /DOCINFO lines of a document's information: its creator, this
 // program as producer, then author, title, subject and keywords (each a line,
 // empty or not) and the dates the document holds, each on one line.
 TMarkBlock DocInfoBlock(const TDocumentInfo& Info, const TProgressEvents& Progress = {});
-
-// Appends the /DOCINFO mark when IncludeDocInfo is set; a failure writes nothing.
-// A PostScript document (no Office program) gets none.
-void WriteDocInfo(const std::string& FileName, bool IncludeDocInfo, TDocumentMode Mode,
-                  IOfficeAutomation& Office, const TProgressEvents& Progress);
 
 // "D:" and the date as YYYYMMDDHHmmSS, no time zone.
 std::string FormatPdfDate(const TOfficeDateTime& DateTime);

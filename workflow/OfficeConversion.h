@@ -1,16 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
-// The Office side of a conversion, without a window: which program a file's
-// extension names, and the Printing page's values as the printing step takes them.
+// Which program a file's extension, or the command line's word, names.
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "core/DocumentMode.h"
-#include "core/OfficeAutomation.h"
-#include "office/printing/PrintToPostScript.h"
-#include "settings/Settings.h"
 
 namespace pq {
 
@@ -25,13 +19,5 @@ TDocumentMode DocumentModeForKind(std::uint8_t Kind);
 // The kind a named file converts as: the command line's word when it gave one,
 // else the file's extension.
 TDocumentMode ModeForNamedFile(std::uint8_t CommandLineMode, const std::string& FileName);
-
-// A new, unconnected automation object for the office suite.
-using TOfficeFactory = std::function<std::unique_ptr<IOfficeAutomation>()>;
-
-// What the printing step reads from the pages, for Mode's document.
-TPrintOptions PrintOptionsFromSettings(const TSettings& Settings, TDocumentMode Mode,
-                                       const std::string& DocumentFile, bool CommandLineRun,
-                                       std::int32_t WindowsVersionCode);
 
 }  // namespace pq

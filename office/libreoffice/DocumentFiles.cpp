@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "office/libreoffice/DocumentFiles.h"
+#include "office/libreoffice/SuiteState.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
@@ -21,12 +22,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "office/libreoffice/AutomationState.h"
-
 namespace pq::lo {
 
 bool Leftover(const Reference<css::lang::XComponent>& Document) {
-  Reference<css::frame::XFrame> frame = FrameOf(Document);
+  Reference<css::frame::XFrame> frame = FrameOfDocument(Document);
   if (!frame.is()) return false;
   const std::string name = S(frame->getName());
   if (name.rfind(kFramePrefix, 0) != 0) return false;
@@ -81,7 +80,7 @@ bool Stale(const Reference<css::lang::XComponent>& Document, const std::string& 
 
 Reference<css::lang::XComponent> Reload(const Reference<css::uno::XComponentContext>& Context,
                                         const Reference<css::lang::XComponent>& Document) {
-  Reference<css::frame::XFrame> frame = FrameOf(Document);
+  Reference<css::frame::XFrame> frame = FrameOfDocument(Document);
   if (!frame.is()) return Document;
   Reference<css::frame::XDispatchProvider> provider(frame, UNO_QUERY_THROW);
   css::frame::DispatchHelper::create(Context)->executeDispatch(provider, ".uno:Reload", "", 0, {});

@@ -163,20 +163,4 @@ void PrintHandoutsToPdf(const Reference<css::frame::XDesktop2>& Desktop,
   }
 }
 
-void PrintHandoutsToPostScript(const Reference<css::frame::XDesktop2>& Desktop,
-                               const Reference<css::lang::XComponent>& Document,
-                               std::int32_t SlidesPerPage, const std::vector<std::int32_t>& Slides,
-                               const std::string& Target, std::int32_t Copies, bool Collate) {
-  const std::string pdf = Target + ".print.pdf";
-  PrintHandoutsToPdf(Desktop, Document, SlidesPerPage, Slides, pdf);
-  std::error_code ec;
-  try {
-    WritePdfAsPostScript(pdf, Target, Copies, Collate);
-  } catch (const std::runtime_error& e) {
-    std::filesystem::remove(pdf, ec);
-    throw OfficeError(e.what());
-  }
-  std::filesystem::remove(pdf, ec);
-}
-
 }  // namespace pq::lo

@@ -27,12 +27,4 @@ void PrintHandoutsToPdf(const Reference<css::frame::XDesktop2>& Desktop,
                         std::int32_t SlidesPerPage, const std::vector<std::int32_t>& Slides,
                         const std::string& PdfFile);
 
-// Writes Target from Document's handouts of the 1-based Slides, SlidesPerPage
-// to a page, Copies times (collated or page by page). The copy lies beside
-// Target while it is made and goes afterwards, as does the PDF.
-void PrintHandoutsToPostScript(const Reference<css::frame::XDesktop2>& Desktop,
-                               const Reference<css::lang::XComponent>& Document,
-                               std::int32_t SlidesPerPage, const std::vector<std::int32_t>& Slides,
-                               const std::string& Target, std::int32_t Copies, bool Collate);
-
 }  // namespace pq::lo

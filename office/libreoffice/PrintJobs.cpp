@@ -69,59 +69,6 @@ void ExportToPdf(const Reference<css::lang::XComponent>& Document, const char* F
   }
 }
 
-void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
-                       std::vector<css::beans::PropertyValue> Options, const std::string& Target,
-                       std::int32_t Copies, bool Collate, const std::vector<TPageSize>& PageSizes) {
-  Reference<css::view::XPrintable> printable(Document, UNO_QUERY_THROW);
-  const std::string pdf = Target + ".print.pdf";
-  Options.push_back(Prop("FileName", Any(U(FileUrl(pdf)))));
-  Options.push_back(Prop("Wait", Any(true)));
-  std::error_code ec;
-  try {
-    printable->print(Sequence<css::beans::PropertyValue>(Options.data(), Options.size()));
-  } catch (...) {
-    std::filesystem::remove(pdf, ec);
-    throw;
-  }
-  if (!std::filesystem::exists(pdf))
-    throw OfficeError("LibreOffice printed nothing into " + Target);
-  try {
-    KeepPrintedPageSizes(pdf, PageSizes);
-    KeepPrintedLinksInDocument(pdf, DocumentFile(Document));
-    WritePdfAsPostScript(pdf, Target, Copies, Collate);
-  } catch (const std::exception& e) {
-    std::filesystem::remove(pdf, ec);
-    throw OfficeError(e.what());
-  }
-  std::filesystem::remove(pdf, ec);
-}
-
-void ExportToPostScript(const Reference<css::lang::XComponent>& Document, const char* Filter,
-                        const std::vector<css::beans::PropertyValue>& FilterData,
-                        const std::string& Target, std::int32_t Copies, bool Collate,
-                        const std::vector<std::string>& PageNames) {
-  Reference<css::frame::XStorable> storable(Document, UNO_QUERY_THROW);
-  const std::string pdf = Target + ".print.pdf";
-  std::error_code ec;
-  try {
-    storable->storeToURL(
-        U(FileUrl(pdf)),
-        Seq({Prop("FilterName", Any(OUString::createFromAscii(Filter))),
-             Prop("FilterData",
-                  Any(Sequence<css::beans::PropertyValue>(
-                      FilterData.data(), static_cast<sal_Int32>(FilterData.size()))))}));
-    KeepPrintedLinksInDocument(pdf, DocumentFile(Document), PageNames);
-    WritePdfAsPostScript(pdf, Target, Copies, Collate);
-  } catch (const std::runtime_error& e) {
-    std::filesystem::remove(pdf, ec);
-    throw OfficeError(e.what());
-  } catch (...) {
-    std::filesystem::remove(pdf, ec);
-    throw;
-  }
-  std::filesystem::remove(pdf, ec);
-}
-
 std::vector<TPageSize> WriterPageSizes(const Reference<css::lang::XComponent>& Document) {
   Reference<css::style::XStyleFamiliesSupplier> families(Document, UNO_QUERY);
   if (!families.is()) return {};

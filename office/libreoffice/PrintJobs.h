@@ -31,21 +31,6 @@ void ExportToPdf(const Reference<css::lang::XComponent>& Document, const char* F
                  const std::vector<css::beans::PropertyValue>& FilterData,
                  const std::string& PdfFile, const std::vector<std::string>& PageNames = {});
 
-// Prints Document to a PDF file beside Target, then turns it into the
-// PostScript job Target.
-// PageSizes, when given, are the printed pages' own sizes.
-void PrintToPostScript(const Reference<css::lang::XComponent>& Document,
-                       std::vector<css::beans::PropertyValue> Options, const std::string& Target,
-                       std::int32_t Copies, bool Collate,
-                       const std::vector<TPageSize>& PageSizes = {});
-
-// The suite's own PDF export of Document, turned into the PostScript job Target;
-// PageNames name the exported pages for links to them.
-void ExportToPostScript(const Reference<css::lang::XComponent>& Document, const char* Filter,
-                        const std::vector<css::beans::PropertyValue>& FilterData,
-                        const std::string& Target, std::int32_t Copies, bool Collate,
-                        const std::vector<std::string>& PageNames = {});
-
 // Each page's size as a text document lays it out, in points; empty when no
 // page can be printed turned (all page styles stand alike) or the document has
 // no view to walk its pages with. The view cursor goes back where it was.

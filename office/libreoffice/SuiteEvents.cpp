@@ -72,10 +72,4 @@ void StopListening(TUnoSession& Session,
   Listener.clear();
 }
 
-void StartListening(TAutomationState& State) {
-  StartListening(State.Session, State.Queue, State.Listener);
-}
-
-void StopListening(TAutomationState& State) { StopListening(State.Session, State.Listener); }
-
 }  // namespace pq::lo

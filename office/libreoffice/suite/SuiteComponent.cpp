@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The factory the suite asks our component library for its jobs.
+// The factory the suite asks our component library for its job.
 #include <com/sun/star/lang/XSingleComponentFactory.hpp>
 #include <cppuhelper/factory.hxx>
 
 #include "office/libreoffice/SuiteLayouts.h"
-#include "office/libreoffice/SuiteScans.h"
 #include "office/libreoffice/suite/SuiteJobs.h"
 
 extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* Implementation, void*,
@@ -14,7 +13,6 @@ extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* Implement
   const OUString name = OUString::createFromAscii(Implementation);
   cppu::ComponentFactoryFunc create = nullptr;
   if (name.equalsAscii(kSuiteLayoutsName)) create = CreateLayoutJob;
-  if (name.equalsAscii(kSuiteScansName)) create = CreateScanJob;
   if (!create) return nullptr;
   Sequence<OUString> services(&name, 1);
   Reference<css::lang::XSingleComponentFactory> factory =

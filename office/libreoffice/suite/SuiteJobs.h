@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
-// The jobs of our component library, which the suite loads into its process.
+// The job of our component library, which the suite loads into its process.
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "office/libreoffice/UnoSession.h"
@@ -9,9 +9,6 @@ namespace pq::lo {
 
 // The layout pass (SuiteLayouts.h).
 Reference<css::uno::XInterface> CreateLayoutJob(
-    const Reference<css::uno::XComponentContext>& Context);
-// The older mark scans (SuiteScans.h).
-Reference<css::uno::XInterface> CreateScanJob(
     const Reference<css::uno::XComponentContext>& Context);
 
 }  // namespace pq::lo
