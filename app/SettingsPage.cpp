@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 #include "app/FMain.h"
 #include "app/PageHelpers.h"
+#include "settings/SettingKeys.h"
 
 namespace pq {
 
@@ -35,6 +35,12 @@ const QStringList& FilterItems() {
   static const QStringList Items{QStringLiteral("Automatic"), QStringLiteral("JPEG"),
                                  QStringLiteral("ZIP")};
   return Items;
+}
+
+// A spin field of a settings key: its range and design value are the key's.
+QSpinBox* NewKeySpin(const char* Control) {
+  const TSettingKey& Key = SettingKeyOfControl(Control);
+  return NewSpin(Control, Key.Low, Key.High, static_cast<int>(Key.Default));
 }
 
 QWidget* NewSubPage(const char* Name) {
@@ -102,12 +108,12 @@ static void BuildGeneralPage(TFMain& F) {
   SetHint(F.CBBinding, {"Determine how printed pages", "would be bound.",
                         "Not yet implemented in GhrostScript"});
 
-  F.EditResolution = NewSpin("EditResolution", 72, 4000, 1200);
+  F.EditResolution = NewKeySpin("EditResolution");
   SetHint(F.EditResolution,
           {"Resolution for pattern fills and for", "fonts that must be converted to gitmaps"});
-  F.EditStartPage = NewSpin("EditStartPage", -1, 16777215, 1);
+  F.EditStartPage = NewKeySpin("EditStartPage");
   SetHint(F.EditStartPage, {"Start page to convert.", "Not yet implemented in GhrostScript"});
-  F.EditEndPage = NewSpin("EditEndPage", -1, 16777215, -1);
+  F.EditEndPage = NewKeySpin("EditEndPage");
   SetHint(F.EditEndPage, {"End page to convert.", "Not yet implemented in GhrostScript"});
 
   F.LblBinding = NewLabel(QStringLiteral("Binding:"), F.CBBinding, "LblBinding");
@@ -231,7 +237,7 @@ static void BuildCompressionPage(TFMain& F) {
   F.LblQualityColor = NewLabel(QStringLiteral("quality"), nullptr, "LblQualityColor");
   F.CBDownsampleColor = NewCheck("CBDownsampleColor", QStringLiteral("Downsample using:"));
   F.CBColorDownType = NewList("CBColorDownType", DownsampleItems(), 0);
-  F.EditResolutionColor = NewSpin("EditResolutionColor", 9, 2400, 72);
+  F.EditResolutionColor = NewKeySpin("EditResolutionColor");
   F.LblAtColor = NewLabel(QStringLiteral("at"), F.EditResolutionColor, "LblAtColor");
   F.EditColorImageDT = NewThreshold("EditColorImageDT");
   F.LblThresholdColor =
@@ -251,7 +257,7 @@ static void BuildCompressionPage(TFMain& F) {
   F.LblQualityGray = NewLabel(QStringLiteral("quality"), nullptr, "LblQualityGray");
   F.CBDownsampleGray = NewCheck("CBDownsampleGray", QStringLiteral("Downsample using:"));
   F.CBGrayDownType = NewList("CBGrayDownType", DownsampleItems(), 0);
-  F.EditResolutionGray = NewSpin("EditResolutionGray", 9, 2400, 72);
+  F.EditResolutionGray = NewKeySpin("EditResolutionGray");
   F.LblAtGray = NewLabel(QStringLiteral("at"), F.EditResolutionGray, "LblAtGray");
   F.EditGrayImageDT = NewThreshold("EditGrayImageDT");
   F.LblThresholdGray =
@@ -271,7 +277,7 @@ static void BuildCompressionPage(TFMain& F) {
                                 1);
   F.CBDownsampleMono = NewCheck("CBDownsampleMono", QStringLiteral("Downsample using:"));
   F.CBMonoDownType = NewList("CBMonoDownType", DownsampleItems(), 0);
-  F.EditResolutionMono = NewSpin("EditResolutionMono", 9, 2400, 300);
+  F.EditResolutionMono = NewKeySpin("EditResolutionMono");
   F.LblAtMono = NewLabel(QStringLiteral("at"), F.EditResolutionMono, "LblAtMono");
   F.EditMonoImageDT = NewThreshold("EditMonoImageDT");
   F.LblThresholdMono =
@@ -318,8 +324,7 @@ static void BuildFontsPage(TFMain& F) {
 
   F.CBEmbedAll = NewCheck("CBEmbedAll", QStringLiteral("Embed all fonts"), true);
   F.CBSubset = NewCheck("CBSubset", QStringLiteral("Subset all fonts with usage below:"), true);
-  F.EditMaxSubset = NewSpin("EditMaxSubset", std::numeric_limits<int>::min(),
-                            std::numeric_limits<int>::max(), 100);
+  F.EditMaxSubset = NewKeySpin("EditMaxSubset");
   F.LblMaxSubset = NewLabel(QStringLiteral("%"), F.EditMaxSubset, "LblMaxSubset");
   F.CBEmbedFail = NewList(
       "CBEmbedFail",

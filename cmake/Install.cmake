@@ -76,6 +76,13 @@ foreach(_src _out IN ZIP_LISTS _gz_sources _gz_outputs)
 endforeach()
 add_custom_target(pq_dist_files ALL DEPENDS ${_gz_outputs})
 add_dependencies(pq_install_files pq_dist_files)
+# pelquin.ini(5) is written from the settings key table (settings/manual).
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/pelquin.ini.5.gz
+  COMMAND gzip -9nc ${PQ_INI_MANUAL} > ${PROJECT_BINARY_DIR}/dist/pelquin.ini.5.gz
+  DEPENDS ${PQ_INI_MANUAL} pq_ini_manual_page VERBATIM)
+add_custom_target(pq_dist_manual5 ALL DEPENDS ${PROJECT_BINARY_DIR}/dist/pelquin.ini.5.gz)
+add_dependencies(pq_install_files pq_dist_manual5)
+install(FILES ${PROJECT_BINARY_DIR}/dist/pelquin.ini.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 list(FILTER _gz_outputs INCLUDE REGEX "\\.1\\.gz$")
 install(FILES ${_gz_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz README.md DESTINATION ${PQ_INSTALL_DOCDIR})
