@@ -44,6 +44,27 @@ using TJobPut =
     std::variant<std::monostate, void (*)(TJobOptions&, bool), void (*)(TJobOptions&, int),
                  void (*)(TJobOptions&, float), void (*)(TJobOptions&, const std::string&)>;
 
+// The same value read back from a record (a preset's column), as the key holds it.
+using TJobGet =
+    std::variant<std::monostate, bool (*)(const TJobOptions&), int (*)(const TJobOptions&),
+                 float (*)(const TJobOptions&), std::string (*)(const TJobOptions&)>;
+
+// A key's way into the job options and back.
+struct TJobLink {
+  TJobPut Put{};
+  TJobGet Get{};
+};
+
+// The sub-page whose "Default values" button sets the key from the preset.
+enum class TDefaultsPage : std::uint8_t {
+  dpNone,
+  dpGeneral,
+  dpCompression,
+  dpFonts,
+  dpColor,
+  dpAdvanced
+};
+
 namespace job_put {
 
 template <class M>
@@ -89,15 +110,37 @@ void Put(TJobOptions& O, typename TValueOf<TMemberType<Path...>>::type Value) {
     Member = Value;
 }
 
+template <auto... Path>
+auto Get(const TJobOptions& O) {
+  const auto& Member = TMember<Path...>::Of(const_cast<TJobOptions&>(O));
+  using M = TMemberType<Path...>;
+  if constexpr (std::is_enum_v<M>)
+    return static_cast<int>(Member);
+  else if constexpr (std::is_same_v<M, std::string>)
+    return std::string(Member);
+  else
+    return Member;
+}
+
 template <auto M>
 void PutInverse(TJobOptions& O, bool Value) {
   O.*M = !Value;
+}
+
+template <auto M>
+bool GetInverse(const TJobOptions& O) {
+  return !(O.*M);
 }
 
 // A radio button: called only for the chosen button of its group.
 template <auto M, auto Choice>
 void PutChoice(TJobOptions& O, bool) {
   O.*M = Choice;
+}
+
+template <auto M, auto Choice>
+bool GetChoice(const TJobOptions& O) {
+  return O.*M == Choice;
 }
 
 // The quality list is a ZIP depth when the filter (the key before) is ZIP, else a
@@ -111,16 +154,23 @@ void PutQuality(TJobOptions& O, int Value) {
     Image.JPEGQuality = static_cast<TJPEGQuality>(std::max(0, Value));
 }
 
+template <auto Group>
+int GetQuality(const TJobOptions& O) {
+  const TImageOptions& Image = O.*Group;
+  return Image.Filter == TImageFilter::ifZIP ? static_cast<int>(Image.ZIPQuality)
+                                             : static_cast<int>(Image.JPEGQuality);
+}
+
 }  // namespace job_put
 
 template <auto... Path>
-inline constexpr TJobPut Job = &job_put::Put<Path...>;
+inline constexpr TJobLink Job{&job_put::Put<Path...>, &job_put::Get<Path...>};
 template <auto M>
-inline constexpr TJobPut JobInverse = &job_put::PutInverse<M>;
+inline constexpr TJobLink JobInverse{&job_put::PutInverse<M>, &job_put::GetInverse<M>};
 template <auto M, auto Choice>
-inline constexpr TJobPut JobChoice = &job_put::PutChoice<M, Choice>;
+inline constexpr TJobLink JobChoice{&job_put::PutChoice<M, Choice>, &job_put::GetChoice<M, Choice>};
 template <auto Group>
-inline constexpr TJobPut JobQuality = &job_put::PutQuality<Group>;
+inline constexpr TJobLink JobQuality{&job_put::PutQuality<Group>, &job_put::GetQuality<Group>};
 
 // One key of the settings file, written with its members' names (members left
 // out are empty or 0).
@@ -134,7 +184,8 @@ struct TSettingKey {
   int Low = 0, High = 0;   // range of a spin field; item count of a list (High)
   std::uint8_t Group = 0;  // radio buttons of one group share a number; 0 for none
   bool Tracked = false;    // a change by the user puts the preset back to "Custom"
-  TJobPut Job{};           // the job option it sets; none for the other settings
+  TJobLink Job{};          // the job option it sets; none for the other settings
+  TDefaultsPage Page{};    // the "Default values" button that sets it from the preset
   const char* Doc = "";    // its entry in pelquin.ini(5): the control's caption and what it sets
 };
 
@@ -287,6 +338,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Low = 72,
      .High = 4000,
      .Job = Job<&TJobOptions::Resolution>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Resolution\" in dpi: pattern fills and fonts that must be made bitmaps (-r)."},
     {.Section = "General",
      .Key = "ASCII85Encode",
@@ -295,6 +347,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::ASCII85Encode,
      .Tracked = true,
      .Job = Job<&TJobOptions::ASCII85Encode>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Encode binary streams to ASCII85\" (-dASCII85EncodePages)."},
     {.Section = "General",
      .Key = "Configuration",
@@ -313,6 +366,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::AutoRotation,
      .High = 3,
      .Job = Job<&TJobOptions::AutoRotation>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Auto rotation\": 0 page by page, 1 all in the same direction, 2 none "
             "(-dAutoRotatePages)."},
     {.Section = "General",
@@ -323,6 +377,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::Compatibility,
      .High = 3,
      .Job = Job<&TJobOptions::Compatibility>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Compatibility\": 0 PDF 1.2, 1 PDF 1.3, 2 PDF 1.4 (-dCompatibilityLevel)."},
     {.Section = "General",
      .Key = "Binding",
@@ -331,6 +386,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::Binding,
      .High = 2,
      .Job = Job<&TJobOptions::Binding>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Binding\": 0 left, 1 right (-dBinding)."},
     {.Section = "General",
      .Key = "RenderingIntent",
@@ -339,6 +395,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::RenderingIntent,
      .High = 5,
      .Job = Job<&TJobOptions::RenderingIntent>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Default rendering intent\": 0 default, 1 perceptual, 2 saturation, 3 relative "
             "colorimetric, 4 absolute colorimetric (-dDefaultRenderingIntent)."},
     {.Section = "General",
@@ -380,6 +437,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::DetectBlends,
      .Tracked = true,
      .Job = Job<&TJobOptions::DetectBlends>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Detect blends\" (-dDetectBlends)."},
     {.Section = "General",
      .Key = "DoThumbNails",
@@ -388,6 +446,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::DoThumbNails,
      .Tracked = true,
      .Job = Job<&TJobOptions::CreateThumbNails>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Create thumbnails\" (-dDoThumbNails)."},
     {.Section = "General",
      .Key = "CompressPages",
@@ -397,6 +456,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::CompressPages,
      .Tracked = true,
      .Job = Job<&TJobOptions::CompressPages>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Compress text and line art\" (-dCompressPages)."},
     {.Section = "General",
      .Key = "UseFlateCompression",
@@ -406,6 +466,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::UseFlateCompression,
      .Tracked = true,
      .Job = Job<&TJobOptions::UseFlateCompression>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Flate compression\" (-dUseFlateCompression)."},
     {.Section = "General",
      .Key = "Optimize",
@@ -414,6 +475,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::Optimize,
      .Tracked = true,
      .Job = Job<&TJobOptions::Optimize>,
+     .Page = TDefaultsPage::dpGeneral,
      .Doc = "\"Optimize\" (-dOptimize)."},
     {.Section = "ColorImages",
      .Key = "ConvertImagesToIndexed",
@@ -423,6 +485,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::ConvertImagesToIndexed,
      .Tracked = true,
      .Job = Job<&TJobOptions::ConvertToIndexed>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "\"Convert to indexed\" (-dConvertImagesToIndexed)."},
     {.Section = "ColorImages",
      .Key = "EncodeColor",
@@ -432,6 +495,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::EncodeColor,
      .Tracked = true,
      .Job = Job<&TJobOptions::Color, &TImageOptions::Encode>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Colour images' \"Compression\" (-dEncodeColorImages)."},
     {.Section = "ColorImages",
      .Key = "ColorImageFilter",
@@ -440,6 +504,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::ColorImageFilter,
      .High = 3,
      .Job = Job<&TJobOptions::Color, &TImageOptions::Filter>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Colour images' filter: 0 automatic, 1 JPEG, 2 ZIP (-dAutoFilterColorImages, "
             "-dColorImageFilter)."},
     {.Section = "ColorImages",
@@ -449,6 +514,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Default = 2,
      .Field = &TSettings::JPEGQualityColor,
      .Job = JobQuality<&TJobOptions::Color>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Colour images' quality: with the JPEG or automatic filter 0 minimum to 4 maximum (the "
             "prologue's /QFactor); with ZIP 0 4-bit, 1 8-bit (-dColorImageDepth)."},
     {.Section = "ColorImages",
@@ -458,6 +524,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::DownsampleColor,
      .Tracked = true,
      .Job = Job<&TJobOptions::Color, &TImageOptions::Downsample>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Colour images' \"Downsample using\" (-dDownsampleColorImages)."},
     {.Section = "ColorImages",
      .Key = "ColorImageDownsampleType",
@@ -466,6 +533,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::ColorImageDownsampleType,
      .High = 3,
      .Job = Job<&TJobOptions::Color, &TImageOptions::DownsampleType>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Colour images' downsampling: 0 average, 1 bicubic, 2 subsample "
             "(-dColorImageDownsampleType)."},
     {.Section = "ColorImages",
@@ -478,6 +546,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .High = 2400,
      .Tracked = true,
      .Job = Job<&TJobOptions::Color, &TImageOptions::Resolution>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Colour images' resolution in dpi (-dColorImageResolution)."},
     {.Section = "ColorImages",
      .Key = "ColorImageDownsampleTreshold",
@@ -486,6 +555,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Default = kDefaultThreshold,
      .Field = &TSettings::ColorImageDownsampleTreshold,
      .Job = Job<&TJobOptions::Color, &TImageOptions::DownsampleTreshold>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Colour images' threshold, written in the user's number format (1,5 where the decimal "
             "separator is a comma); a value that is no number is refused with a message and the "
             "default kept (-dColorImageDownsampleTreshold)."},
@@ -497,6 +567,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::EncodeGray,
      .Tracked = true,
      .Job = Job<&TJobOptions::Gray, &TImageOptions::Encode>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Grey images' \"Compression\" (-dEncodeGrayImages)."},
     {.Section = "GrayImages",
      .Key = "GrayImageFilter",
@@ -505,6 +576,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::GrayImageFilter,
      .High = 3,
      .Job = Job<&TJobOptions::Gray, &TImageOptions::Filter>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Grey images' filter: 0 automatic, 1 JPEG, 2 ZIP (-dAutoFilterGrayImages, "
             "-dGrayImageFilter)."},
     {.Section = "GrayImages",
@@ -514,6 +586,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Default = 2,
      .Field = &TSettings::JPEGQualityGray,
      .Job = JobQuality<&TJobOptions::Gray>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Grey images' quality, as JPEGQualityColor (-dGrayImageDepth with ZIP)."},
     {.Section = "GrayImages",
      .Key = "DownsampleGray",
@@ -522,6 +595,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::DownsampleGray,
      .Tracked = true,
      .Job = Job<&TJobOptions::Gray, &TImageOptions::Downsample>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Grey images' \"Downsample using\" (-dDownsampleGrayImages)."},
     {.Section = "GrayImages",
      .Key = "GrayImageDownsampleType",
@@ -530,6 +604,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::GrayImageDownsampleType,
      .High = 3,
      .Job = Job<&TJobOptions::Gray, &TImageOptions::DownsampleType>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Grey images' downsampling: 0 average, 1 bicubic, 2 subsample "
             "(-dGrayImageDownsampleType)."},
     {.Section = "GrayImages",
@@ -542,6 +617,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .High = 2400,
      .Tracked = true,
      .Job = Job<&TJobOptions::Gray, &TImageOptions::Resolution>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Grey images' resolution in dpi (-dGrayImageResolution)."},
     {.Section = "GrayImages",
      .Key = "GrayImageDownsampleTreshold",
@@ -550,6 +626,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Default = kDefaultThreshold,
      .Field = &TSettings::GrayImageDownsampleTreshold,
      .Job = Job<&TJobOptions::Gray, &TImageOptions::DownsampleTreshold>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Grey images' threshold, as ColorImageDownsampleTreshold "
             "(-dGrayImageDownsampleTreshold)."},
     {.Section = "MonoImages",
@@ -560,6 +637,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::EncodeMono,
      .Tracked = true,
      .Job = Job<&TJobOptions::Mono, &TImageOptions::Encode>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Monochrome images' \"Compression\" (-dEncodeMonoImages)."},
     {.Section = "MonoImages",
      .Key = "MonoImageFilter",
@@ -569,6 +647,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::MonoImageFilter,
      .High = 4,
      .Job = Job<&TJobOptions::Mono, &TImageOptions::MonoFilter>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Monochrome images' filter: 0 CCITT Group 3, 1 CCITT Group 4, 2 ZIP, 3 run length "
             "(-dMonoImageFilter)."},
     {.Section = "MonoImages",
@@ -578,6 +657,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::DownsampleMono,
      .Tracked = true,
      .Job = Job<&TJobOptions::Mono, &TImageOptions::Downsample>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Monochrome images' \"Downsample using\" (-dDownsampleMonoImages)."},
     {.Section = "MonoImages",
      .Key = "MonoImageDownsampleType",
@@ -586,6 +666,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::MonoImageDownsampleType,
      .High = 3,
      .Job = Job<&TJobOptions::Mono, &TImageOptions::DownsampleType>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Monochrome images' downsampling: 0 average, 1 bicubic, 2 subsample "
             "(-dMonoImageDownsampleType)."},
     {.Section = "MonoImages",
@@ -598,6 +679,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .High = 2400,
      .Tracked = true,
      .Job = Job<&TJobOptions::Mono, &TImageOptions::Resolution>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Monochrome images' resolution in dpi (-dMonoImageResolution)."},
     {.Section = "MonoImages",
      .Key = "MonoImageDownsampleTreshold",
@@ -606,6 +688,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Default = kDefaultThreshold,
      .Field = &TSettings::MonoImageDownsampleTreshold,
      .Job = Job<&TJobOptions::Mono, &TImageOptions::DownsampleTreshold>,
+     .Page = TDefaultsPage::dpCompression,
      .Doc = "Monochrome images' threshold, as ColorImageDownsampleTreshold "
             "(-dMonoImageDownsampleTreshold)."},
     {.Section = "Fonts",
@@ -616,6 +699,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::EmbedAll,
      .Tracked = true,
      .Job = Job<&TJobOptions::EmbedAllFonts>,
+     .Page = TDefaultsPage::dpFonts,
      .Doc = "\"Embed all fonts\" (-dEmbedAllFonts)."},
     {.Section = "Fonts",
      .Key = "Subset",
@@ -625,6 +709,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::Subset,
      .Tracked = true,
      .Job = Job<&TJobOptions::SubsetFonts>,
+     .Page = TDefaultsPage::dpFonts,
      .Doc = "\"Subset all fonts with usage below\" (-dSubsetFonts)."},
     {.Section = "Fonts",
      .Key = "EditMaxSubset",
@@ -636,6 +721,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .High = INT_MAX,
      .Tracked = true,
      .Job = Job<&TJobOptions::MaxSubsetPct>,
+     .Page = TDefaultsPage::dpFonts,
      .Doc = "The usage in percent below which fonts are subset (-dMaxSubsetPct)."},
     {.Section = "Fonts",
      .Key = "EmbedFail",
@@ -645,6 +731,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::EmbedFail,
      .High = 3,
      .Job = Job<&TJobOptions::EmbedFail>,
+     .Page = TDefaultsPage::dpFonts,
      .Doc = "\"When embedding fails\": 0 ignore, 1 warn and continue, 2 cancel the job "
             "(-dCannotEmbedFontPolicy)."},
     {.Section = "Fonts",
@@ -653,6 +740,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Kind = TSettingKind::skText,
      .Field = &TSettings::AlwaysEmbed,
      .Job = Job<&TJobOptions::AlwaysEmbed>,
+     .Page = TDefaultsPage::dpFonts,
      .Doc = "Fonts always embedded: names separated by commas, a name with blanks or commas in "
             "double quotes (the prologue's /AlwaysEmbed)."},
     {.Section = "Fonts",
@@ -661,6 +749,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Kind = TSettingKind::skText,
      .Field = &TSettings::NeverEmbed,
      .Job = Job<&TJobOptions::NeverEmbed>,
+     .Page = TDefaultsPage::dpFonts,
      .Doc = "Fonts never embedded, as AlwaysEmbed (the prologue's /NeverEmbed)."},
     {.Section = "Color",
      .Key = "ColorModel",
@@ -670,6 +759,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::ColorModel,
      .High = 3,
      .Job = Job<&TJobOptions::ColorModel>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "The colour model: 0 grey, 1 RGB, 2 CMYK (-dProcessColorModel)."},
     {.Section = "Color",
      .Key = "CMYKToRGB",
@@ -679,6 +769,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::CMYKToRGB,
      .Tracked = true,
      .Job = Job<&TJobOptions::ConvertCMYKToRGB>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Convert CMYK images to RGB\" (-dConvertCMYKImagesToRGB)."},
     {.Section = "Color",
      .Key = "Unchanged",
@@ -690,6 +781,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Tracked = true,
      .Job = JobChoice<&TJobOptions::ColorConversionStrategy,
                       TColorConversionStrategy::ccsLeaveColorUnchanged>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Leave color unchanged\" (one of Unchanged, DIB, ImageDIB, RGB is 1; "
             "-dColorConversionStrategy)."},
     {.Section = "Color",
@@ -701,6 +793,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Tracked = true,
      .Job = JobChoice<&TJobOptions::ColorConversionStrategy,
                       TColorConversionStrategy::ccsUseDeviceIndependentColor>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Convert everything for color management\"."},
     {.Section = "Color",
      .Key = "ImageDIB",
@@ -711,6 +804,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Tracked = true,
      .Job = JobChoice<&TJobOptions::ColorConversionStrategy,
                       TColorConversionStrategy::ccsUseDeviceIndependentColorForImages>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Convert only images for color management\"."},
     {.Section = "Color",
      .Key = "RGB",
@@ -720,6 +814,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Group = 4,
      .Tracked = true,
      .Job = JobChoice<&TJobOptions::ColorConversionStrategy, TColorConversionStrategy::ccsSRGB>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Convert all colors to CalRGB/sRGB\"."},
     {.Section = "Color",
      .Key = "Overprint",
@@ -728,6 +823,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::Overprint,
      .Tracked = true,
      .Job = Job<&TJobOptions::PreserveOverprintSettings>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Preserve overprint settings\" (-dPreserveOverprintSettings)."},
     {.Section = "Color",
      .Key = "RandBG",
@@ -736,6 +832,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::RandBG,
      .Tracked = true,
      .Job = Job<&TJobOptions::PreserveUCRandBGInfo>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Preserve under color removal and black generation\" (-dUCRandBGInfo)."},
     {.Section = "Color",
      .Key = "TransferFunc",
@@ -745,6 +842,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::TransferFunc,
      .Tracked = true,
      .Job = Job<&TJobOptions::PreserveTransferFunc>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Preserve transfer functions\" (-dTransferFunctionInfo)."},
     {.Section = "Color",
      .Key = "HalfTone",
@@ -753,6 +851,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::HalfTone,
      .Tracked = true,
      .Job = Job<&TJobOptions::PreserveHalftoneInfo>,
+     .Page = TDefaultsPage::dpColor,
      .Doc = "\"Preserve halftone information\" (-dPreserveHalftoneInfo)."},
     {.Section = "Advanced",
      .Key = "AllowOverride",
@@ -762,6 +861,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::AllowOverride,
      .Tracked = true,
      .Job = JobInverse<&TJobOptions::LockDistillerParams>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc =
          "\"Allow PostScript file to override job options\"; 0 sends -dLockDistillerParams=true."},
     {.Section = "Advanced",
@@ -772,6 +872,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::CopyPage,
      .Tracked = true,
      .Job = Job<&TJobOptions::PreserveCopyPage>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc = "\"Preserve level 2 copypage semantics\" (-dPreserveCopyPage)."},
     {.Section = "Advanced",
      .Key = "JobTicket",
@@ -780,6 +881,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::JobTicket,
      .Tracked = true,
      .Job = Job<&TJobOptions::CreateJobTicket>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc = "\"Save portable job ticket inside PDF file\" (-dCreateJobTicket)."},
     {.Section = "Advanced",
      .Key = "DSCComments",
@@ -789,6 +891,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::DSCComments,
      .Tracked = true,
      .Job = Job<&TJobOptions::ParseDSCComments>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc =
          "\"Process DSC comments\" (-dParseDSCComments); the four keys below count only with it."},
     {.Section = "Advanced",
@@ -798,6 +901,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::LogDSCComments,
      .Tracked = true,
      .Job = JobInverse<&TJobOptions::EmitDSCWarnings>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc = "\"Log DSC warnings\"; 1 sends -dEmitDSCWarnings=false."},
     {.Section = "Advanced",
      .Key = "AutoEPS",
@@ -807,6 +911,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::AutoEPS,
      .Tracked = true,
      .Job = Job<&TJobOptions::AutoPositionEPSFiles>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc = "\"Resize page and center artwork for EPS files\" (-dAutoPositionEPSFiles)."},
     {.Section = "Advanced",
      .Key = "EPSInfo",
@@ -816,6 +921,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::EPSInfo,
      .Tracked = true,
      .Job = Job<&TJobOptions::PreserveEPSInfo>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc = "\"Preserve EPS information from DSC\" (-dPreserveEPSInfo)."},
     {.Section = "Advanced",
      .Key = "OPIInfo",
@@ -824,6 +930,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::OPIInfo,
      .Tracked = true,
      .Job = Job<&TJobOptions::PreserveOPIComments>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc = "\"Preserve OPI comments\" (-dPreserveOPIComments)."},
     {.Section = "Advanced",
      .Key = "DocInfo",
@@ -833,6 +940,7 @@ inline constexpr TSettingKey kSettingKeys[] = {
      .Field = &TSettings::DocInfo,
      .Tracked = true,
      .Job = Job<&TJobOptions::ParseDSCCommentsForDocInfo>,
+     .Page = TDefaultsPage::dpAdvanced,
      .Doc = "\"Preserve document information from DSC\" (-dParseDSCCommentsForDocInfo)."},
     // Read by the printer's backend too; empty means ~/PDF.
     {.Section = "Printer",
@@ -873,7 +981,7 @@ const T& FieldOf(const TSettings& S, const TSettingKey& Key) {
 // tracked keys and the lists of job options (which neither the load's tracking
 // nor PresetFreeChange count).
 constexpr bool ResetsPreset(const TSettingKey& Key) {
-  return Key.Job.index() != 0 && (Key.Tracked || Key.Kind == TSettingKind::skIndex);
+  return Key.Job.Put.index() != 0 && (Key.Tracked || Key.Kind == TSettingKind::skIndex);
 }
 
 // Each job option's put takes the value of its key's kind.
@@ -897,7 +1005,8 @@ constexpr bool JobPutsMatchKinds() {
       default:
         break;
     }
-    if (Key.Job.index() != 0 && Key.Job.index() != Want) return false;
+    if (Key.Job.Put.index() != 0 && Key.Job.Put.index() != Want) return false;
+    if (Key.Job.Get.index() != Key.Job.Put.index()) return false;
   }
   return true;
 }

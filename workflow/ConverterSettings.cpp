@@ -47,7 +47,7 @@ void ApplySettingsToJobOptions(const TSettings& S, TJobOptions& Options) {
                      Put(Options, FieldOf<std::string>(S, Key));
                    },
                },
-               Key.Job);
+               Key.Job.Put);
   }
 }
 

@@ -53,11 +53,11 @@ TEST(SettingsValue, KeyDefaultsAreTheAllRoundPreset) {
   TJobOptions Options = AllRound;
   for (const TSettingKey& Key : kSettingKeys) {
     const double D = Key.Default;
-    if (const auto* PutBool = std::get_if<void (*)(TJobOptions&, bool)>(&Key.Job)) {
+    if (const auto* PutBool = std::get_if<void (*)(TJobOptions&, bool)>(&Key.Job.Put)) {
       if (Key.Group == 0 || D != 0) (*PutBool)(Options, D != 0);
-    } else if (const auto* PutInt = std::get_if<void (*)(TJobOptions&, int)>(&Key.Job)) {
+    } else if (const auto* PutInt = std::get_if<void (*)(TJobOptions&, int)>(&Key.Job.Put)) {
       (*PutInt)(Options, static_cast<int>(D));
-    } else if (const auto* PutReal = std::get_if<void (*)(TJobOptions&, float)>(&Key.Job)) {
+    } else if (const auto* PutReal = std::get_if<void (*)(TJobOptions&, float)>(&Key.Job.Put)) {
       (*PutReal)(Options, static_cast<float>(D));
     }
   }

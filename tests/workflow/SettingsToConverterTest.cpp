@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/CPostScriptToPDF.h"
+#include "engine/Presets.h"
 #include "platform/UserLocale.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
@@ -563,6 +564,64 @@ TEST(SettingsToConverter, EachKeyChangesExactlyItsSettingAndItsSwitches) {
   // Every key of the file has its row.
   for (const TSettingKey& Key : kSettingKeys)
     EXPECT_NE(std::find(Covered.begin(), Covered.end(), Key.Key), Covered.end()) << Key.Key;
+}
+
+}  // namespace
+}  // namespace pq
+
+namespace pq {
+namespace {
+
+// The pages' "Default values" of each preset, copied into the job options, give
+// that preset's record: the defaults come from the same column the converter's
+// preset uses, through every key's own encoding (lists, inverted boxes, radio
+// buttons, thresholds as text).
+TEST(SettingsToConverter, EachPresetsPageDefaultsGiveItsRecord) {
+  for (const TOptimizeFor Preset : {TOptimizeFor::ofAllRound, TOptimizeFor::ofScreen,
+                                    TOptimizeFor::ofPrinter, TOptimizeFor::ofPress}) {
+    SCOPED_TRACE(static_cast<int>(Preset));
+    TSettings S = DefaultSettings();
+    S.Configuration = static_cast<int>(Preset);
+    ApplyDefaults(S);
+    TJobOptions Options{};
+    ApplySettingsToJobOptions(S, Options);
+    TJobOptions Want = *JobPreset(Preset);
+    // The options of no preset keep their keys' defaults.
+    Want.OverPrintMode = TOverPrintMode::opmNonZero;
+    Want.StartPage = 1;
+    Want.EndPage = -1;
+    EXPECT_TRUE(Options == Want);
+    EXPECT_EQ(Options.Resolution, Want.Resolution);
+    EXPECT_EQ(Options.Color.JPEGQuality, Want.Color.JPEGQuality);
+    EXPECT_EQ(Options.ColorConversionStrategy, Want.ColorConversionStrategy);
+  }
+}
+
+// Without a preset chosen (a list position outside the list), a page's defaults
+// set only what every preset shares and leave what the presets differ in.
+TEST(SettingsToConverter, PageDefaultsWithoutAPresetSetOnlyWhatThePresetsShare) {
+  TSettings S = DefaultSettings();
+  S.Configuration = -1;
+  S.Resolution = 300;  // the presets differ: stays
+  S.EmbedAll = false;  // differ: stays
+  S.RGB = true;        // a radio group the presets differ in: stays as it is
+  S.Unchanged = false;
+  S.ASCII85Encode = true;   // shared: back to the presets' value
+  S.MaxSubset = 7;          // shared
+  S.AllowOverride = false;  // shared, inverted
+  S.GrayImageDownsampleTreshold = "9";
+  ApplyDefaults(S);
+  EXPECT_EQ(S.Resolution, 300);
+  EXPECT_FALSE(S.EmbedAll);
+  EXPECT_TRUE(S.RGB);
+  EXPECT_FALSE(S.Unchanged);
+  EXPECT_FALSE(S.ASCII85Encode);
+  EXPECT_EQ(S.MaxSubset, 100);
+  EXPECT_TRUE(S.AllowOverride);
+  std::string Threshold = "1";  // piece by piece: GCC 12 at -O3 warns of "..." + string
+  Threshold += platform::UserDecimalSeparator();
+  Threshold += '5';
+  EXPECT_EQ(S.GrayImageDownsampleTreshold, Threshold);
 }
 
 }  // namespace
