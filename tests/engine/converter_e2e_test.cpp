@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/CPostScriptToPDF.h"
+#include "tests/engine/EditOptions.h"
 #include "tests/FileText.h"
 
 namespace pq {
@@ -133,7 +134,7 @@ TEST_F(ConverterWithGhostscript, CompatibilityLevelReachesTheHeader) {
   for (auto [level, header] : {std::pair{TCompatibility::cbPDF13, "%PDF-1.3"},
                                std::pair{TCompatibility::cbPDF14, "%PDF-1.4"}}) {
     fs::remove(c_.PDFFileName());
-    c_.SetCompatibility(level);
+    EditOptions(c_, [&](TJobOptions& o) { o.Compatibility = level; });
     ASSERT_TRUE(c_.Execute()) << text_;
     EXPECT_EQ(header, ReadAll(c_.PDFFileName()).substr(0, 8));
   }
@@ -172,7 +173,7 @@ TEST_F(ConverterWithGhostscript, EmbedAllFontsShowsInTheFontList) {
   Input("doc.ps", TextAndImagePostScript());
   for (bool embed : {false, true}) {
     fs::remove(c_.PDFFileName());
-    c_.SetEmbedAllFonts(embed);
+    EditOptions(c_, [&](TJobOptions& o) { o.EmbedAllFonts = embed; });
     ASSERT_TRUE(c_.Execute()) << text_;
     const auto [rc, out] = Shell("pdffonts " + Sh(c_.PDFFileName()));
     ASSERT_EQ(0, rc) << out;
@@ -228,9 +229,11 @@ TEST_F(ConverterWithGhostscript, CustomRunPassesThePrologueToGhostscript) {
   // A prologue that Ghostscript rejected would fail the run; check it is taken by
   // asking for a font list and JPEG settings at the same time.
   Input("doc.ps", TextAndImagePostScript());
-  c_.SetImageFilterColor(TImageFilter::ifJPEG);
-  c_.SetJPEGQualityColor(TJPEGQuality::jqMaximum);
-  c_.SetNeverEmbed("NimbusRoman-Regular");
+  EditOptions(c_, [&](TJobOptions& o) {
+    o.Color.Filter = TImageFilter::ifJPEG;
+    o.Color.JPEGQuality = TJPEGQuality::jqMaximum;
+    o.NeverEmbed = "NimbusRoman-Regular";
+  });
   ASSERT_TRUE(c_.Execute()) << text_;
   const auto [rc, out] = Shell("pdffonts " + Sh(c_.PDFFileName()));
   EXPECT_NE(std::string::npos, out.find("NimbusRoman-Regular")) << out;
