@@ -56,6 +56,7 @@ static void BuildCompressionPage(TFMain& F);
 static void BuildFontsPage(TFMain& F);
 static void BuildColorPage(TFMain& F);
 static void BuildAdvancedPage(TFMain& F);
+static void BuildArchivePage(TFMain& F);
 
 // Controls start with the form's design values: compression and downsampling boxes
 // unticked and the controls they govern disabled; the start-up's settings load
@@ -73,6 +74,7 @@ void BuildSettingsPage(TFMain& F) {
   BuildFontsPage(F);
   BuildColorPage(F);
   BuildAdvancedPage(F);
+  BuildArchivePage(F);
 
   F.PageControl->addTab(F.TSSettings, QStringLiteral("Settings"));
 }
@@ -159,8 +161,8 @@ static void BuildGeneralPage(TFMain& F) {
   SetHint(F.CBDoThumbNails, {"If true thumbnails are created for", "the pages in the PDF file.",
                              "Not yet implemented in GhrostScript"});
   F.CBOptimize = NewCheck("CBOptimize", QStringLiteral("Optimize"));
-  SetHint(F.CBOptimize, {"Optimize the PDF file.", "Not yet implemented in GhostScript",
-                         "(use the pdfopt program in GhostScript to optimize)"});
+  SetHint(F.CBOptimize, {"Optimize for fast web view: the PDF is linearized,",
+                         "so that its first page shows before the rest has arrived."});
 
   auto* Boxes = NewGrid();
   Boxes->addWidget(F.CBASCII85Encode, 0, 0, 1, 2);
@@ -174,7 +176,7 @@ static void BuildGeneralPage(TFMain& F) {
 
   for (QWidget* Ignored : std::initializer_list<QWidget*>{
            F.LblBinding, F.LblStartPage, F.LblEndPage, F.CBBinding, F.EditStartPage, F.EditEndPage,
-           F.CBDetectBlends, F.CBDoThumbNails, F.CBOptimize})
+           F.CBDetectBlends, F.CBDoThumbNails})
     ShowAsIgnored(Ignored);
 
   F.DefaultGeneralBtn = NewButton("DefaultGeneralBtn", QStringLiteral("Default values"));
@@ -457,6 +459,42 @@ static void BuildAdvancedPage(TFMain& F) {
   F.DefaultAdvancedBtn = NewButton("DefaultAdvancedBtn", QStringLiteral("Default values"));
   AddDefaultButton(Page, F.DefaultAdvancedBtn);
   F.PageControlConverter->addTab(F.TSAdvanced, QStringLiteral("Advanced"));
+}
+
+static void BuildArchivePage(TFMain& F) {
+  F.TSArchive = NewSubPage("TSArchive");
+  auto* Page = NewColumn(F.TSArchive);
+
+  F.CBPdfA = NewList("CBPdfA", {QStringLiteral("None"), QStringLiteral("PDF/A-1b"),
+                                QStringLiteral("PDF/A-2b"), QStringLiteral("PDF/A-3b")});
+  SetHint(F.CBPdfA, {"A PDF for records that must stay readable for decades:",
+                     "fonts embedded, colours with a profile, no encryption.",
+                     "A PDF that fails one of the standard's rules is not made."});
+  Page->addLayout(
+      RowOf({NewLabel(QStringLiteral("Archive standard:"), F.CBPdfA), F.CBPdfA, nullptr}));
+
+  F.GBProtection = NewGroup("GBProtection", QStringLiteral("Protection"));
+  auto* Protection = NewColumn(F.GBProtection);
+  Protection->setSpacing(2);
+  F.CBEncrypt = NewCheck("CBEncrypt", QStringLiteral("Encrypt with AES-256"));
+  SetHint(F.CBEncrypt, {"The passwords are asked for when a conversion starts",
+                        "and kept only while the window is open."});
+  Protection->addWidget(F.CBEncrypt);
+  F.CBAllowPrint = NewCheck("CBAllowPrint", QStringLiteral("Allow printing"), true);
+  F.CBAllowCopy = NewCheck("CBAllowCopy", QStringLiteral("Allow copying text and images"), true);
+  F.CBAllowChange = NewCheck("CBAllowChange", QStringLiteral("Allow changes"), true);
+  F.CBAllowComments = NewCheck("CBAllowComments", QStringLiteral("Allow comments"), true);
+  F.CBAllowForms = NewCheck("CBAllowForms", QStringLiteral("Allow filling in forms"), true);
+  for (QCheckBox* Box :
+       {F.CBAllowPrint, F.CBAllowCopy, F.CBAllowChange, F.CBAllowComments, F.CBAllowForms}) {
+    auto* Indented = NewRow();
+    Indented->addSpacing(18);
+    Indented->addWidget(Box);
+    Protection->addLayout(Indented);
+  }
+  Page->addWidget(F.GBProtection);
+  Page->addStretch(1);
+  F.PageControlConverter->addTab(F.TSArchive, QStringLiteral("Archive and protection"));
 }
 
 }  // namespace pq

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/JobOptions.h"
+#include "engine/PdfFinishing.h"
 #include "Product.h"
 
 namespace pq {
@@ -91,6 +92,14 @@ class TPostScriptToPDF {
   // once the new PDF is complete. False (initial): such a file makes the run fail
   // and stays as it was.
   bool ReplaceExistingPDF() const { return FReplaceExistingPDF; }
+  // Passwords asked for by the window, in memory only: they stand in for the
+  // password files of the job options. Null: the files.
+  void SetPasswords(const TPdfProtection* Value) {
+    FPasswords = Value ? std::optional<TPdfProtection>(*Value) : std::nullopt;
+  }
+  // The owner password the last run made at random (permissions asked for
+  // without one); empty when it made none. Said once by the caller.
+  const std::string& MadeOwnerPassword() const { return FMadeOwnerPassword; }
   void SetReplaceExistingPDF(bool Value) { FReplaceExistingPDF = Value; }
   // Seconds the Ghostscript job may run; 0 (initial) is no limit. A job still
   // running then is stopped and the run fails; nothing of it is kept.
@@ -235,6 +244,8 @@ class TPostScriptToPDF {
   bool FDeletePSFile = false;
   bool FExecuteViewer = false;
   bool FReplaceExistingPDF = false;
+  std::optional<TPdfProtection> FPasswords;
+  std::string FMadeOwnerPassword;
   std::int32_t FTimeLimit = 0;
 
   TOptimizeFor FOptimizeFor = TOptimizeFor::ofAllRound;

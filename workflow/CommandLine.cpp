@@ -202,8 +202,11 @@ std::string TakeRunOptions(std::vector<std::string>& args, TRunOptions& options)
       if (Option->Flag == &TRunOptions::Watch) break;
       continue;
     }
-    if (args.size() < 2) return "pelquin: " + Name + " needs a " + Option->Needs;
-    if (!number(args[1], options.*Option->Number))
+    if (args.size() < 2 || (Option->Text != nullptr && args[1].empty()))
+      return "pelquin: " + Name + " needs a " + Option->Needs;
+    if (Option->Text != nullptr)
+      options.*Option->Text = args[1];
+    else if (!number(args[1], options.*Option->Number))
       return "pelquin: " + Name + " takes a whole " + Option->Needs + " above 0, not '" + args[1] +
              "'";
     args.erase(args.begin(), args.begin() + 2);

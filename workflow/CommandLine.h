@@ -91,6 +91,9 @@ struct TRunOptions {
   bool Watch = false;    // the arguments left are folders to watch
   bool Quiet = false;    // no progress line and no summary
   bool Verbose = false;  // Ghostscript's whole messages for a failed file
+  // Files holding the passwords of encrypted PDFs (they stand in for the
+  // settings' [Security] files); empty: the settings' own.
+  std::string UserPasswordFile, OwnerPasswordFile;
 };
 
 // An option of the run, taken from the front of the command line: a whole
@@ -100,9 +103,10 @@ struct TRunOptionInfo {
   const char* Value;  // the word it takes ("SECONDS"), or null for a flag
   int TRunOptions::*Number;
   bool TRunOptions::*Flag;
-  const char* Needs;  // what its number counts ("number of seconds")
+  const char* Needs;  // what its number counts ("number of seconds"), or its word names
   bool WithWatch;     // offered beside --watch
   const char* Help;   // lines after the first start with a line break
+  std::string TRunOptions::*Text = nullptr;  // one that takes a word (a file) instead
 };
 inline constexpr TRunOptionInfo kRunOptions[] = {
     {"--timeout", "SECONDS", &TRunOptions::TimeLimit, nullptr, "number of seconds", true,
@@ -114,6 +118,12 @@ inline constexpr TRunOptionInfo kRunOptions[] = {
      "no progress line on a terminal and no summary\nof several files"},
     {"--verbose", nullptr, nullptr, &TRunOptions::Verbose, nullptr, true,
      "Ghostscript's whole messages for a failed file\n(else one line with the reason)"},
+    {"--user-password-file", "FILE", nullptr, nullptr, "file", false,
+     "an encrypted PDF opens with the first line of\nFILE (yours, readable by nobody else)",
+     &TRunOptions::UserPasswordFile},
+    {"--owner-password-file", "FILE", nullptr, nullptr, "file", false,
+     "its permissions are lifted with that of FILE\n(else one is made at random and said)",
+     &TRunOptions::OwnerPasswordFile},
     {"--watch", "[FOLDER...]", nullptr, &TRunOptions::Watch, nullptr, true,
      "convert what is dropped into each FOLDER's In/\nto Out/ (failures to Errors/) until "
      "stopped;\nwithout FOLDER, those of [Watch] in the settings"},

@@ -169,6 +169,46 @@ TEST_F(ConverterWithGhostscript, ScreenDownsamplesColourImagesToScreenResolution
   EXPECT_NEAR(72, ImagePpi(c_.PDFFileName()), 6);
 }
 
+// A 200 x 200 colour image placed in one inch: 200 dpi.
+std::string ImageOf200DpiPostScript() {
+  std::ostringstream ps;
+  ps << "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
+        "gsave 72 400 translate 72 72 scale\n"
+        "<< /ImageType 1 /Width 200 /Height 200 /BitsPerComponent 8 /Decode [0 1 0 1 0 1]\n"
+        "   /ImageMatrix [200 0 0 -200 0 200] /DataSource currentfile /ASCIIHexDecode filter >>\n"
+        "/DeviceRGB setcolorspace image\n";
+  static const char* hex = "0123456789abcdef";
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const int rgb[3] = {x * 255 / 199, y * 255 / 199, ((x / 8 + y / 8) % 2) * 255};
+      for (int v : rgb) ps << hex[v >> 4] << hex[v & 15];
+    }
+    ps << '\n';
+  }
+  ps << ">\ngrestore showpage\n%%EOF\n";
+  return ps.str();
+}
+
+TEST_F(ConverterWithGhostscript, DownsamplingThresholdDecidesWhetherAnImageIsDownsampled) {
+  // Downsampled to 150 dpi only when the image has more than threshold times that.
+  const struct {
+    float Threshold;
+    int Ppi;
+  } cases[] = {{3.0f, 200}, {1.0f, 150}};
+  Input("image.ps", ImageOf200DpiPostScript());
+  for (const auto& c : cases) {
+    TJobOptions o = c_.Options();
+    o.Color.Downsample = true;
+    o.Color.DownsampleType = TDownsampleType::dtBicubic;
+    o.Color.Resolution = 150;
+    o.Color.DownsampleTreshold = c.Threshold;
+    c_.SetOptions(o);
+    fs::remove(c_.PDFFileName());
+    ASSERT_TRUE(c_.Execute()) << text_;
+    EXPECT_NEAR(c.Ppi, ImagePpi(c_.PDFFileName()), 3) << "threshold " << c.Threshold;
+  }
+}
+
 TEST_F(ConverterWithGhostscript, EmbedAllFontsShowsInTheFontList) {
   Input("doc.ps", TextAndImagePostScript());
   for (bool embed : {false, true}) {

@@ -408,7 +408,7 @@ TEST(WriteSwitches, EveryBranchDifferentFromTheDefaults) {
                           "-dDownsampleColorImages=true",
                           "-dColorImageDownsampleType=/Bicubic",
                           "-dColorImageResolution=150",
-                          "-dColorImageDownsampleTreshold=2.00",
+                          "-dColorImageDownsampleThreshold=2.00",
                           "-dEncodeGrayImages=true",
                           "-dAutoFilterGrayImages=false",
                           "-dGrayImageFilter=/LZWEncode",
@@ -416,13 +416,13 @@ TEST(WriteSwitches, EveryBranchDifferentFromTheDefaults) {
                           "-dDownsampleGrayImages=true",
                           "-dGrayImageDownsampleType=/Subsample",
                           "-dGrayImageResolution=100",
-                          "-dGrayImageDownsampleTreshold=1.23",
+                          "-dGrayImageDownsampleThreshold=1.23",
                           "-dEncodeMonoImages=true",
                           "-dMonoImageFilter=/RunLengthEncode",
                           "-dDownsampleMonoImages=true",
                           "-dMonoImageDownsampleType=/Average",
                           "-dMonoImageResolution=600",
-                          "-dMonoImageDownsampleTreshold=10.00",
+                          "-dMonoImageDownsampleThreshold=10.00",
                           "-dEmbedAllFonts=false",
                           "-dCannotEmbedFontPolicy=/Error",
                           "-dSubsetFonts=false",
@@ -485,7 +485,7 @@ TEST(WriteSwitches, ImageGroupEdgeCases) {
        },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dColorImageDepth=-1",
         "-dDownsampleColorImages=true", "-dColorImageDownsampleType=/Average",
-        "-dColorImageResolution=72", "-dColorImageDownsampleTreshold=1.50"}},
+        "-dColorImageResolution=72", "-dColorImageDownsampleThreshold=1.50"}},
       {"threshold rounds to hundredths",
        [](auto& c) {
          EditOptions(c, [&](TJobOptions& o) {
@@ -498,13 +498,13 @@ TEST(WriteSwitches, ImageGroupEdgeCases) {
        },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dColorImageDepth=-1",
         "-dDownsampleColorImages=true", "-dColorImageResolution=72",
-        "-dColorImageDownsampleTreshold=2.00"}},
+        "-dColorImageDownsampleThreshold=2.00"}},
   };
   for (const Case& k : cases) {
     TPostScriptToPDF c;
     k.set(c);
     const Lines all = Switches(c);
-    Lines colour = Slice(all, "-dEncodeColorImages=", "-dColorImageDownsampleTreshold=");
+    Lines colour = Slice(all, "-dEncodeColorImages=", "-dColorImageDownsampleThreshold=");
     // Stop at the end of the colour group when there is no threshold line.
     Lines trimmed;
     for (const auto& l : colour) {
@@ -573,7 +573,7 @@ TEST(WriteSwitches, ThresholdsIgnoreACommaLocale) {
       o.Resolution = 12000;
     });
     for (const std::string& line : Switches(c))
-      if (line.find("Treshold") != std::string::npos || line.rfind("-r", 0) == 0)
+      if (line.find("Threshold") != std::string::npos || line.rfind("-r", 0) == 0)
         report += line + "\n";
     ssize_t ignored = ::write(fds[1], report.data(), report.size());
     (void)ignored;
@@ -588,7 +588,7 @@ TEST(WriteSwitches, ThresholdsIgnoreACommaLocale) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   std::filesystem::remove_all(dir);
-  EXPECT_EQ("1,50\n-r12000\n-dGrayImageDownsampleTreshold=12.50\n", report);
+  EXPECT_EQ("1,50\n-r12000\n-dGrayImageDownsampleThreshold=12.50\n", report);
 }
 
 // ---- Prologue ----

@@ -133,7 +133,7 @@ TEST_F(ConverterRun, PresetArgumentFiles) {
     SCOPED_TRACE(line);
     c_.SetOptimizeFor(preset);
     fs::remove(c_.PDFFileName());
-    ASSERT_TRUE(c_.Execute());
+    ASSERT_TRUE(c_.Execute()) << c_.LastError();
     const Lines l = ArgumentLines();
     ASSERT_EQ(11u, l.size());
     EXPECT_EQ("-q", l[0]);
