@@ -25,6 +25,7 @@
 #include "app/DocumentModes.h"
 #include "app/FMain.h"
 #include "app/OfficeModes.h"
+#include "app/PasswordPrompt.h"
 #include "app/MessageBox.h"
 #include "app/SettingsBinding.h"
 #include "workflow/CommandLine.h"
@@ -129,6 +130,7 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
     F.EditPDFFile->setText(QString::fromStdString(Target));
   }
   if (!F.CheckActiveDocument(Name)) return false;
+  if (!PreparePasswords(SettingsFromWindow(F))) return false;
   F.ConvertBtn->setEnabled(false);
   FRunning = true;
   LockWindow(true);
@@ -151,6 +153,7 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
                             *F.PostScriptToPDF, Feedback, Services)
             : F.OfficeModes().Convert(Name, Target, Interactive, Feedback, Services);
     FinishRun();
+    if (Produced) SayMadeOwnerPassword();
     return Produced;
   } catch (...) {
     // A threshold that is no number, or an error from a step of the run: give the
@@ -163,6 +166,36 @@ bool TConversionRun::CreatePDF(const std::string& Name, bool Interactive,
     GiveWindowBack();
     throw;
   }
+}
+
+bool TConversionRun::PreparePasswords(const TSettings& S) {
+  TPostScriptToPDF& Converter = *F.PostScriptToPDF;
+  if (!S.Encrypt || !S.UserPasswordFile.empty() || !S.OwnerPasswordFile.empty()) {
+    Converter.SetPasswords(nullptr);
+    return true;
+  }
+  if (!FPasswords) {
+    const std::optional<TPdfPasswords> Typed = AskPdfPasswords(&F);
+    if (!Typed) return false;
+    TPdfProtection P;
+    P.UserPassword = Typed->User;
+    P.OwnerPassword = Typed->Owner;
+    // One made now serves every PDF of this window, so it is said once.
+    FOwnerMade = P.OwnerPassword.empty();
+    if (FOwnerMade) P.OwnerPassword = RandomPassword();
+    FPasswords = P;
+  }
+  Converter.SetPasswords(&*FPasswords);
+  return true;
+}
+
+void TConversionRun::SayMadeOwnerPassword() {
+  if (!FOwnerMade || FOwnerSaid || !FPasswords) return;
+  FOwnerSaid = true;
+  ShowInfoBox(&F, QStringLiteral("The PDF's owner password was made at random:\n\r") +
+                      QString::fromStdString(FPasswords->OwnerPassword) +
+                      QStringLiteral("\n\rKeep it to change the PDF's permissions; it is not "
+                                     "stored anywhere."));
 }
 
 bool TConversionRun::ExecuteApart(TPostScriptToPDF& Converter) {

@@ -6,11 +6,14 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/ProgressEvents.h"
+#include "engine/PdfFinishing.h"
+#include "settings/Settings.h"
 
 class QObject;
 
@@ -64,6 +67,12 @@ class TConversionRun {
   void GiveWindowBack();
   // Takes the stop question away when the run ends unanswered.
   void WithdrawStopQuestion();
+  // An encrypted PDF whose settings name no password files gets the window's
+  // passwords: asked for at the first such run, then kept while the window is
+  // open. False when the user cancels.
+  bool PreparePasswords(const TSettings& Settings);
+  // Says once the owner password made at random for the window's PDFs.
+  void SayMadeOwnerPassword();
 
   TFMain& F;
   TProgressEvents FProgressEvents;
@@ -72,6 +81,8 @@ class TConversionRun {
   QPointer<QMessageBox> FStopQuestion;  // asked on close, open while the run goes on
   std::int32_t FPagesAnnounced = 0;     // 0: unknown, or no job running
   std::vector<std::pair<QObject*, bool>> FLocked;
+  std::optional<TPdfProtection> FPasswords;
+  bool FOwnerMade = false, FOwnerSaid = false;
 };
 
 }  // namespace pq

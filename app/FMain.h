@@ -84,6 +84,8 @@ class TFMain : public QMainWindow {
   std::string DefaultSettingsFileName;  // data folder + "pelquin.ini"
   std::string SettingsFileName;         // last settings file opened or saved by name
   std::string SettingsVersion;          // Version of the settings file loaded last
+  // The password files the settings name: no control shows them, a save keeps them.
+  std::string UserPasswordFile, OwnerPasswordFile;
   // Folder of Ghostscript's library, with one trailing "/".
   std::string GhostscriptFolder;
   bool GhostscriptFound = false;
@@ -207,6 +209,7 @@ class TFMain : public QMainWindow {
   QWidget* TSFonts = nullptr;
   QWidget* TSColor = nullptr;
   QWidget* TSAdvanced = nullptr;
+  QWidget* TSArchive = nullptr;
   QPushButton* DefaultGeneralBtn = nullptr;
   QPushButton* DefaultCompressionBtn = nullptr;
   QPushButton* DefaultFontsBtn = nullptr;
@@ -308,6 +311,15 @@ class TFMain : public QMainWindow {
   QCheckBox* CBEPSInfo = nullptr;
   QCheckBox* CBOPIInfo = nullptr;
   QCheckBox* CBDocInfo = nullptr;
+  // Archive and protection
+  QComboBox* CBPdfA = nullptr;
+  QGroupBox* GBProtection = nullptr;
+  QCheckBox* CBEncrypt = nullptr;
+  QCheckBox* CBAllowPrint = nullptr;
+  QCheckBox* CBAllowCopy = nullptr;
+  QCheckBox* CBAllowChange = nullptr;
+  QCheckBox* CBAllowComments = nullptr;
+  QCheckBox* CBAllowForms = nullptr;
 
   // ------------------------------------------------------------------------
   // "Options"

@@ -144,6 +144,8 @@ TSettings SettingsFromWindow(const TFMain& F) {
 
   S.Version = F.SettingsVersion;
   S.GhostDir = F.GhostscriptFolder;
+  S.UserPasswordFile = F.UserPasswordFile;
+  S.OwnerPasswordFile = F.OwnerPasswordFile;
   return S;
 }
 
@@ -226,6 +228,8 @@ void ShowSettings(TFMain& F, const TSettings& S) {
 
     F.SettingsVersion = S.Version;
     F.GhostscriptFolder = S.GhostDir;
+    F.UserPasswordFile = S.UserPasswordFile;
+    F.OwnerPasswordFile = S.OwnerPasswordFile;
   }
   F.ApplyEnablingRules();
   F.RBPagesClick();

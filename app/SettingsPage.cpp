@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 #include "app/FMain.h"
 #include "app/PageHelpers.h"
+#include "settings/SettingKeys.h"
 
 namespace pq {
 
@@ -37,6 +37,12 @@ const QStringList& FilterItems() {
   return Items;
 }
 
+// A spin field of a settings key: its range and design value are the key's.
+QSpinBox* NewKeySpin(const char* Control) {
+  const TSettingKey& Key = SettingKeyOfControl(Control);
+  return NewSpin(Control, Key.Low, Key.High, static_cast<int>(Key.Default));
+}
+
 QWidget* NewSubPage(const char* Name) {
   auto* Page = new QWidget;
   Page->setObjectName(QLatin1String(Name));
@@ -50,6 +56,7 @@ static void BuildCompressionPage(TFMain& F);
 static void BuildFontsPage(TFMain& F);
 static void BuildColorPage(TFMain& F);
 static void BuildAdvancedPage(TFMain& F);
+static void BuildArchivePage(TFMain& F);
 
 // Controls start with the form's design values: compression and downsampling boxes
 // unticked and the controls they govern disabled; the start-up's settings load
@@ -67,6 +74,7 @@ void BuildSettingsPage(TFMain& F) {
   BuildFontsPage(F);
   BuildColorPage(F);
   BuildAdvancedPage(F);
+  BuildArchivePage(F);
 
   F.PageControl->addTab(F.TSSettings, QStringLiteral("Settings"));
 }
@@ -102,12 +110,12 @@ static void BuildGeneralPage(TFMain& F) {
   SetHint(F.CBBinding, {"Determine how printed pages", "would be bound.",
                         "Not yet implemented in GhrostScript"});
 
-  F.EditResolution = NewSpin("EditResolution", 72, 4000, 1200);
+  F.EditResolution = NewKeySpin("EditResolution");
   SetHint(F.EditResolution,
           {"Resolution for pattern fills and for", "fonts that must be converted to gitmaps"});
-  F.EditStartPage = NewSpin("EditStartPage", -1, 16777215, 1);
+  F.EditStartPage = NewKeySpin("EditStartPage");
   SetHint(F.EditStartPage, {"Start page to convert.", "Not yet implemented in GhrostScript"});
-  F.EditEndPage = NewSpin("EditEndPage", -1, 16777215, -1);
+  F.EditEndPage = NewKeySpin("EditEndPage");
   SetHint(F.EditEndPage, {"End page to convert.", "Not yet implemented in GhrostScript"});
 
   F.LblBinding = NewLabel(QStringLiteral("Binding:"), F.CBBinding, "LblBinding");
@@ -153,8 +161,8 @@ static void BuildGeneralPage(TFMain& F) {
   SetHint(F.CBDoThumbNails, {"If true thumbnails are created for", "the pages in the PDF file.",
                              "Not yet implemented in GhrostScript"});
   F.CBOptimize = NewCheck("CBOptimize", QStringLiteral("Optimize"));
-  SetHint(F.CBOptimize, {"Optimize the PDF file.", "Not yet implemented in GhostScript",
-                         "(use the pdfopt program in GhostScript to optimize)"});
+  SetHint(F.CBOptimize, {"Optimize for fast web view: the PDF is linearized,",
+                         "so that its first page shows before the rest has arrived."});
 
   auto* Boxes = NewGrid();
   Boxes->addWidget(F.CBASCII85Encode, 0, 0, 1, 2);
@@ -168,7 +176,7 @@ static void BuildGeneralPage(TFMain& F) {
 
   for (QWidget* Ignored : std::initializer_list<QWidget*>{
            F.LblBinding, F.LblStartPage, F.LblEndPage, F.CBBinding, F.EditStartPage, F.EditEndPage,
-           F.CBDetectBlends, F.CBDoThumbNails, F.CBOptimize})
+           F.CBDetectBlends, F.CBDoThumbNails})
     ShowAsIgnored(Ignored);
 
   F.DefaultGeneralBtn = NewButton("DefaultGeneralBtn", QStringLiteral("Default values"));
@@ -231,7 +239,7 @@ static void BuildCompressionPage(TFMain& F) {
   F.LblQualityColor = NewLabel(QStringLiteral("quality"), nullptr, "LblQualityColor");
   F.CBDownsampleColor = NewCheck("CBDownsampleColor", QStringLiteral("Downsample using:"));
   F.CBColorDownType = NewList("CBColorDownType", DownsampleItems(), 0);
-  F.EditResolutionColor = NewSpin("EditResolutionColor", 9, 2400, 72);
+  F.EditResolutionColor = NewKeySpin("EditResolutionColor");
   F.LblAtColor = NewLabel(QStringLiteral("at"), F.EditResolutionColor, "LblAtColor");
   F.EditColorImageDT = NewThreshold("EditColorImageDT");
   F.LblThresholdColor =
@@ -251,7 +259,7 @@ static void BuildCompressionPage(TFMain& F) {
   F.LblQualityGray = NewLabel(QStringLiteral("quality"), nullptr, "LblQualityGray");
   F.CBDownsampleGray = NewCheck("CBDownsampleGray", QStringLiteral("Downsample using:"));
   F.CBGrayDownType = NewList("CBGrayDownType", DownsampleItems(), 0);
-  F.EditResolutionGray = NewSpin("EditResolutionGray", 9, 2400, 72);
+  F.EditResolutionGray = NewKeySpin("EditResolutionGray");
   F.LblAtGray = NewLabel(QStringLiteral("at"), F.EditResolutionGray, "LblAtGray");
   F.EditGrayImageDT = NewThreshold("EditGrayImageDT");
   F.LblThresholdGray =
@@ -271,7 +279,7 @@ static void BuildCompressionPage(TFMain& F) {
                                 1);
   F.CBDownsampleMono = NewCheck("CBDownsampleMono", QStringLiteral("Downsample using:"));
   F.CBMonoDownType = NewList("CBMonoDownType", DownsampleItems(), 0);
-  F.EditResolutionMono = NewSpin("EditResolutionMono", 9, 2400, 300);
+  F.EditResolutionMono = NewKeySpin("EditResolutionMono");
   F.LblAtMono = NewLabel(QStringLiteral("at"), F.EditResolutionMono, "LblAtMono");
   F.EditMonoImageDT = NewThreshold("EditMonoImageDT");
   F.LblThresholdMono =
@@ -318,8 +326,7 @@ static void BuildFontsPage(TFMain& F) {
 
   F.CBEmbedAll = NewCheck("CBEmbedAll", QStringLiteral("Embed all fonts"), true);
   F.CBSubset = NewCheck("CBSubset", QStringLiteral("Subset all fonts with usage below:"), true);
-  F.EditMaxSubset = NewSpin("EditMaxSubset", std::numeric_limits<int>::min(),
-                            std::numeric_limits<int>::max(), 100);
+  F.EditMaxSubset = NewKeySpin("EditMaxSubset");
   F.LblMaxSubset = NewLabel(QStringLiteral("%"), F.EditMaxSubset, "LblMaxSubset");
   F.CBEmbedFail = NewList(
       "CBEmbedFail",
@@ -452,6 +459,42 @@ static void BuildAdvancedPage(TFMain& F) {
   F.DefaultAdvancedBtn = NewButton("DefaultAdvancedBtn", QStringLiteral("Default values"));
   AddDefaultButton(Page, F.DefaultAdvancedBtn);
   F.PageControlConverter->addTab(F.TSAdvanced, QStringLiteral("Advanced"));
+}
+
+static void BuildArchivePage(TFMain& F) {
+  F.TSArchive = NewSubPage("TSArchive");
+  auto* Page = NewColumn(F.TSArchive);
+
+  F.CBPdfA = NewList("CBPdfA", {QStringLiteral("None"), QStringLiteral("PDF/A-1b"),
+                                QStringLiteral("PDF/A-2b"), QStringLiteral("PDF/A-3b")});
+  SetHint(F.CBPdfA, {"A PDF for records that must stay readable for decades:",
+                     "fonts embedded, colours with a profile, no encryption.",
+                     "A PDF that fails one of the standard's rules is not made."});
+  Page->addLayout(
+      RowOf({NewLabel(QStringLiteral("Archive standard:"), F.CBPdfA), F.CBPdfA, nullptr}));
+
+  F.GBProtection = NewGroup("GBProtection", QStringLiteral("Protection"));
+  auto* Protection = NewColumn(F.GBProtection);
+  Protection->setSpacing(2);
+  F.CBEncrypt = NewCheck("CBEncrypt", QStringLiteral("Encrypt with AES-256"));
+  SetHint(F.CBEncrypt, {"The passwords are asked for when a conversion starts",
+                        "and kept only while the window is open."});
+  Protection->addWidget(F.CBEncrypt);
+  F.CBAllowPrint = NewCheck("CBAllowPrint", QStringLiteral("Allow printing"), true);
+  F.CBAllowCopy = NewCheck("CBAllowCopy", QStringLiteral("Allow copying text and images"), true);
+  F.CBAllowChange = NewCheck("CBAllowChange", QStringLiteral("Allow changes"), true);
+  F.CBAllowComments = NewCheck("CBAllowComments", QStringLiteral("Allow comments"), true);
+  F.CBAllowForms = NewCheck("CBAllowForms", QStringLiteral("Allow filling in forms"), true);
+  for (QCheckBox* Box :
+       {F.CBAllowPrint, F.CBAllowCopy, F.CBAllowChange, F.CBAllowComments, F.CBAllowForms}) {
+    auto* Indented = NewRow();
+    Indented->addSpacing(18);
+    Indented->addWidget(Box);
+    Protection->addLayout(Indented);
+  }
+  Page->addWidget(F.GBProtection);
+  Page->addStretch(1);
+  F.PageControlConverter->addTab(F.TSArchive, QStringLiteral("Archive and protection"));
 }
 
 }  // namespace pq

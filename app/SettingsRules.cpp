@@ -140,6 +140,11 @@ void TSettingsRules::ApplyDSCRule() {
              F.CBDSCComments->isChecked());
 }
 
+void TSettingsRules::ApplyProtectionRule() {
+  SetEnabled({F.CBAllowPrint, F.CBAllowCopy, F.CBAllowChange, F.CBAllowComments, F.CBAllowForms},
+             F.CBEncrypt->isChecked());
+}
+
 void TSettingsRules::ApplyLineStyleRule() { F.GBLineStyle->setEnabled(!F.RBNoRect->isChecked()); }
 
 void TSettingsRules::ApplyEnablingRules() {
@@ -147,6 +152,7 @@ void TSettingsRules::ApplyEnablingRules() {
   ApplyDownsampleRules();
   ApplySubsetRule();
   ApplyDSCRule();
+  ApplyProtectionRule();
   ApplyLineStyleRule();
 }
 
@@ -339,6 +345,7 @@ void TSettingsRules::Connect() {
   On(F.CBDownsampleMono, &QCheckBox::toggled, &TSettingsRules::CBDownsampleMonoClick);
   On(F.CBSubset, &QCheckBox::toggled, &TSettingsRules::CBSubsetClick);
   On(F.CBDSCComments, &QCheckBox::toggled, &TSettingsRules::CBDSCCommentsClick);
+  On(F.CBEncrypt, &QCheckBox::toggled, &TSettingsRules::ApplyProtectionRule);
 
   // Quality lists: kept matched to the filter on every change; a user's choice of
   // filter also counts as a settings change.

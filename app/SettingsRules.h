@@ -40,6 +40,8 @@ class TSettingsRules {
   void ApplyDownsampleRules();
   void ApplySubsetRule();
   void ApplyDSCRule();
+  // Permissions matter only for an encrypted PDF.
+  void ApplyProtectionRule();
   void ApplyLineStyleRule();
   void ApplyEnablingRules();
   // Check-box handlers: the enabling rule, then SettingsChanged.

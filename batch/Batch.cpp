@@ -107,6 +107,10 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
         if (Options.Verbose) Args.push_back("--verbose");
         if (Options.TimeLimit > 0)
           Args.insert(Args.end(), {"--timeout", std::to_string(Options.TimeLimit)});
+        if (!Options.PasswordFiles.first.empty())
+          Args.insert(Args.end(), {"--user-password-file", Options.PasswordFiles.first});
+        if (!Options.PasswordFiles.second.empty())
+          Args.insert(Args.end(), {"--owner-password-file", Options.PasswordFiles.second});
         Args.insert(Args.end(), Split.Jobs[Next].Args.begin(), Split.Jobs[Next].Args.end());
         std::string Why;
         bool Later = false;

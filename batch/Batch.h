@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "batch/Jobs.h"
 #include "batch/WorkerPool.h"
@@ -26,7 +27,9 @@ struct TBatchOptions {
   TOfficeHold HoldOffice;
   // A worker's run inside a copy of this process; empty: runs of the program.
   TRunHere RunHere;
-  bool Verbose = false;   // the runs say Ghostscript's whole messages
+  bool Verbose = false;  // the runs say Ghostscript's whole messages
+  // --user-password-file and --owner-password-file for each run; empty: none.
+  std::pair<std::string, std::string> PasswordFiles{};
   bool Quiet = false;     // no progress line and no summary
   bool Terminal = false;  // Err is a terminal: the progress line is shown
   // Set: each file's result is added there, in the order of the command line

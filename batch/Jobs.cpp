@@ -8,26 +8,6 @@ namespace pq::batch {
 
 namespace {
 
-const char* SwitchText(TCommandLineSwitch Option) {
-  switch (Option) {
-    case TCommandLineSwitch::clCfg:
-      return "/cfg";
-    case TCommandLineSwitch::clBookmarks:
-      return "/bookmarks";
-    case TCommandLineSwitch::clNoBookmarks:
-      return "/nobookmarks";
-    case TCommandLineSwitch::clLinks:
-      return "/links";
-    case TCommandLineSwitch::clNoLinks:
-      return "/nolinks";
-    case TCommandLineSwitch::clDocInfo:
-      return "/docinfo";
-    case TCommandLineSwitch::clNoDocInfo:
-      return "/nodocinfo";
-  }
-  return "";
-}
-
 // Records what the walk does instead of doing it.
 class TRecorder final : public ICommandLineHost {
  public:
@@ -40,7 +20,7 @@ class TRecorder final : public ICommandLineHost {
   bool SetPowerPointMode() override { return true; }
   void SetCommandLineMode(std::uint8_t Mode) override { FMode = Mode; }
   void LoadSettingsFile(const std::string& FileName) override {
-    FApplied.push_back("/cfg");
+    FApplied.emplace_back(SwitchName(TCommandLineSwitch::clCfg));
     FApplied.push_back(FileName);
   }
   void ConvertFile(const std::string& FileName) override {
@@ -48,7 +28,9 @@ class TRecorder final : public ICommandLineHost {
     Job.Args.push_back(FileName);
     Result.Jobs.push_back(std::move(Job));
   }
-  void ApplySwitch(TCommandLineSwitch Option) override { FApplied.push_back(SwitchText(Option)); }
+  void ApplySwitch(TCommandLineSwitch Option) override {
+    FApplied.emplace_back(SwitchName(Option));
+  }
   void QuitOfficeApplication() override {}
   void ArgumentsUnused(const std::vector<std::string>& Args) override { Result.Unused = Args; }
 

@@ -143,6 +143,8 @@ std::optional<int> ConvertNamed(const std::vector<std::string>& args,
     services.Verbose = options.Verbose;
     services.Quiet = options.Quiet;
     services.Terminal = ::isatty(STDERR_FILENO) == 1;
+    services.UserPasswordFile = options.UserPasswordFile;
+    services.OwnerPasswordFile = options.OwnerPasswordFile;
     // Nobody watches an unattended run: the suite it starts has no window.
     services.Office = [] {
       return std::make_unique<pq::lo::TLibreOfficeSuite>(UnattendedOffice());
@@ -241,6 +243,7 @@ int main(int argc, char** argv) {
                                      pq::platform::DisplayPresent(), HoldOffice, RunWorker};
       batch.Verbose = options.Verbose;
       batch.Quiet = options.Quiet;
+      batch.PasswordFiles = {options.UserPasswordFile, options.OwnerPasswordFile};
       batch.Terminal = ::isatty(STDERR_FILENO) == 1;
       std::vector<pq::TNamedFileResult> results;
       if (desktop) batch.Results = &results;

@@ -540,6 +540,19 @@ bool TPostScriptToPDF::Execute() {
   FStopped = false;
   FStopRequested = false;
 
+  FMadeOwnerPassword.clear();
+  TPdfFinishing finishing = FinishingOf(FOptions, FPasswords ? &*FPasswords : nullptr);
+  if (const std::string refusal = FinishingRefusal(finishing); !refusal.empty())
+    return Fail(refusal);
+  if (finishing.Protection) {
+    bool made = false;
+    try {
+      finishing.Protection = ResolvedProtection(*finishing.Protection, made);
+    } catch (const std::runtime_error& e) {
+      return Fail(e.what());
+    }
+    if (made) FMadeOwnerPassword = finishing.Protection->OwnerPassword;
+  }
   TDescriptor input;
   if (FInputFiles.empty())
     if (std::string why = OpenInput(FPostScriptFileName, input); !why.empty()) return Fail(why);
@@ -568,6 +581,14 @@ bool TPostScriptToPDF::Execute() {
   if (FOptimizeFor == TOptimizeFor::ofCustom) {
     prologue = jobFolder + "/options.ps";
     WriteLinesFile(prologue, DistillerParamsLines());
+  }
+  std::string archive;
+  if (finishing.PdfA != TPdfA::paNone) {
+    const std::string icc = GhostscriptIccFolder();
+    if (icc.empty())
+      return Fail("Ghostscript's ICC profiles, which PDF/A needs, are not installed");
+    archive = jobFolder + "/archive.ps";
+    WriteLinesFile(archive, {PdfAPrologue(FOptions.ColorModel, icc)});
   }
   // The new PDF grows beside the target under a short name, so that one rename
   // puts it in place whatever the length of the target's name.
@@ -615,10 +636,13 @@ bool TPostScriptToPDF::Execute() {
       args.emplace_back("-dPDFSETTINGS=/prepress");
       break;
   }
+  for (std::string& line : PdfASwitches(finishing.PdfA, FOptions.ColorModel))
+    args.push_back(std::move(line));
   args.emplace_back("-c save pop");
   if (OnPageDone) args.push_back(Quoted(kPageHook));
   args.emplace_back("-f");
   if (!prologue.empty()) args.push_back(Quoted(prologue));
+  if (!archive.empty()) args.push_back(Quoted(archive));
   for (const std::string& file : inputs) args.push_back(Quoted(file));
   args.emplace_back("-c");
   args.push_back(Quoted(kPageCheck));
@@ -645,6 +669,8 @@ bool TPostScriptToPDF::Execute() {
     return Fail("Ghostscript wrote no PDF for " + FPostScriptFileName);
   if (const std::string why = OutputProblem(partFd.Get()); !why.empty())
     return Fail("Could not write the PDF-file " + target + ": " + why);
+  if (const std::string why = FinishPdf(partFd.Get(), finishing); !why.empty())
+    return Fail("Could not make the PDF-file " + target + ": " + why);
   partFd.Close();
 
   // The old PDF stays under its name until the complete new one takes its place.

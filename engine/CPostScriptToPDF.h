@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/JobOptions.h"
+#include "engine/PdfFinishing.h"
 #include "Product.h"
 
 namespace pq {
@@ -46,7 +47,7 @@ class TPostScriptToPDF {
   // (temporary files are removed first).
   bool Execute();
 
-  // Sets every job option from the current OptimizeFor (not through the setters).
+  // Sets every job option from the current OptimizeFor (which stays).
   void ApplyPreset();
   // Appends the custom switch lines (used when OptimizeFor is ofCustom): SwitchLines.
   void WriteSwitches(std::vector<std::string>& Lines) const;
@@ -99,6 +100,14 @@ class TPostScriptToPDF {
   // once the new PDF is complete. False (initial): such a file makes the run fail
   // and stays as it was.
   bool ReplaceExistingPDF() const { return FReplaceExistingPDF; }
+  // Passwords asked for by the window, in memory only: they stand in for the
+  // password files of the job options. Null: the files.
+  void SetPasswords(const TPdfProtection* Value) {
+    FPasswords = Value ? std::optional<TPdfProtection>(*Value) : std::nullopt;
+  }
+  // The owner password the last run made at random (permissions asked for
+  // without one); empty when it made none. Said once by the caller.
+  const std::string& MadeOwnerPassword() const { return FMadeOwnerPassword; }
   void SetReplaceExistingPDF(bool Value) { FReplaceExistingPDF = Value; }
   // Seconds the Ghostscript job may run; 0 (initial) is no limit. A job still
   // running then is stopped and the run fails; nothing of it is kept.
@@ -120,154 +129,89 @@ class TPostScriptToPDF {
   // ExecuteViewer asked for it (no viewer to start); empty otherwise.
   const std::string& ViewerProblem() const { return FViewerProblem; }
 
-  // --- Job options: every setter except SetOptimizeFor puts OptimizeFor back to ofCustom ---
+  // --- Job options: read through the accessors below, changed as one record
+  // (SetOptions), which puts OptimizeFor back to ofCustom ---
   TOptimizeFor OptimizeFor() const { return FOptimizeFor; }
   void SetOptimizeFor(TOptimizeFor Value);
-  // Every job option at once (OptimizeFor becomes ofCustom, as with each setter).
+  // Every job option at once; OptimizeFor becomes ofCustom.
   const TJobOptions& Options() const { return FOptions; }
   void SetOptions(const TJobOptions& Value);
 
   // General
   TCompatibility Compatibility() const { return FOptions.Compatibility; }
-  void SetCompatibility(TCompatibility V) { SetOption(FOptions.Compatibility, V); }
   bool ASCII85Encode() const { return FOptions.ASCII85Encode; }
-  void SetASCII85Encode(bool V) { SetOption(FOptions.ASCII85Encode, V); }
   std::int32_t Resolution() const { return FOptions.Resolution; }
-  void SetResolution(std::int32_t V) { SetOption(FOptions.Resolution, V); }
   TAutoRotation AutoRotation() const { return FOptions.AutoRotation; }
-  void SetAutoRotation(TAutoRotation V) { SetOption(FOptions.AutoRotation, V); }
   TRenderingIntent RenderingIntent() const { return FOptions.RenderingIntent; }
-  void SetRenderingIntent(TRenderingIntent V) { SetOption(FOptions.RenderingIntent, V); }
   TOverPrintMode OverPrintMode() const { return FOptions.OverPrintMode; }
-  void SetOverPrintMode(TOverPrintMode V) { SetOption(FOptions.OverPrintMode, V); }
   std::int32_t StartPage() const { return FOptions.StartPage; }
-  void SetStartPage(std::int32_t V) { SetOption(FOptions.StartPage, V); }
   std::int32_t EndPage() const { return FOptions.EndPage; }
-  void SetEndPage(std::int32_t V) { SetOption(FOptions.EndPage, V); }
   TBinding Binding() const { return FOptions.Binding; }
-  void SetBinding(TBinding V) { SetOption(FOptions.Binding, V); }
   bool CompressPages() const { return FOptions.CompressPages; }
-  void SetCompressPages(bool V) { SetOption(FOptions.CompressPages, V); }
   bool UseFlateCompression() const { return FOptions.UseFlateCompression; }
-  void SetUseFlateCompression(bool V) { SetOption(FOptions.UseFlateCompression, V); }
   bool DetectBlends() const { return FOptions.DetectBlends; }
-  void SetDetectBlends(bool V) { SetOption(FOptions.DetectBlends, V); }
   bool CreateThumbNails() const { return FOptions.CreateThumbNails; }
-  void SetCreateThumbNails(bool V) { SetOption(FOptions.CreateThumbNails, V); }
   bool Optimize() const { return FOptions.Optimize; }
-  void SetOptimize(bool V) { SetOption(FOptions.Optimize, V); }
 
   // Images
   bool ConvertToIndexed() const { return FOptions.ConvertToIndexed; }
-  void SetConvertToIndexed(bool V) { SetOption(FOptions.ConvertToIndexed, V); }
   bool EncodeColor() const { return FOptions.Color.Encode; }
-  void SetEncodeColor(bool V) { SetOption(FOptions.Color.Encode, V); }
   TImageFilter ImageFilterColor() const { return FOptions.Color.Filter; }
-  void SetImageFilterColor(TImageFilter V) { SetOption(FOptions.Color.Filter, V); }
   TJPEGQuality JPEGQualityColor() const { return FOptions.Color.JPEGQuality; }
-  void SetJPEGQualityColor(TJPEGQuality V) { SetOption(FOptions.Color.JPEGQuality, V); }
   TZIPQuality ZIPQualityColor() const { return FOptions.Color.ZIPQuality; }
-  void SetZIPQualityColor(TZIPQuality V) { SetOption(FOptions.Color.ZIPQuality, V); }
   bool DownsampleColor() const { return FOptions.Color.Downsample; }
-  void SetDownsampleColor(bool V) { SetOption(FOptions.Color.Downsample, V); }
   TDownsampleType DownsampleTypeColor() const { return FOptions.Color.DownsampleType; }
-  void SetDownsampleTypeColor(TDownsampleType V) { SetOption(FOptions.Color.DownsampleType, V); }
   std::int32_t ImageResolutionColor() const { return FOptions.Color.Resolution; }
-  void SetImageResolutionColor(std::int32_t V) { SetOption(FOptions.Color.Resolution, V); }
   float DownsampleTresholdColor() const { return FOptions.Color.DownsampleTreshold; }
-  void SetDownsampleTresholdColor(float V) { SetOption(FOptions.Color.DownsampleTreshold, V); }
 
   bool EncodeGray() const { return FOptions.Gray.Encode; }
-  void SetEncodeGray(bool V) { SetOption(FOptions.Gray.Encode, V); }
   TImageFilter ImageFilterGray() const { return FOptions.Gray.Filter; }
-  void SetImageFilterGray(TImageFilter V) { SetOption(FOptions.Gray.Filter, V); }
   TJPEGQuality JPEGQualityGray() const { return FOptions.Gray.JPEGQuality; }
-  void SetJPEGQualityGray(TJPEGQuality V) { SetOption(FOptions.Gray.JPEGQuality, V); }
   TZIPQuality ZIPQualityGray() const { return FOptions.Gray.ZIPQuality; }
-  void SetZIPQualityGray(TZIPQuality V) { SetOption(FOptions.Gray.ZIPQuality, V); }
   bool DownsampleGray() const { return FOptions.Gray.Downsample; }
-  void SetDownsampleGray(bool V) { SetOption(FOptions.Gray.Downsample, V); }
   TDownsampleType DownsampleTypeGray() const { return FOptions.Gray.DownsampleType; }
-  void SetDownsampleTypeGray(TDownsampleType V) { SetOption(FOptions.Gray.DownsampleType, V); }
   std::int32_t ImageResolutionGray() const { return FOptions.Gray.Resolution; }
-  void SetImageResolutionGray(std::int32_t V) { SetOption(FOptions.Gray.Resolution, V); }
   float DownsampleTresholdGray() const { return FOptions.Gray.DownsampleTreshold; }
-  void SetDownsampleTresholdGray(float V) { SetOption(FOptions.Gray.DownsampleTreshold, V); }
 
   bool EncodeMono() const { return FOptions.Mono.Encode; }
-  void SetEncodeMono(bool V) { SetOption(FOptions.Mono.Encode, V); }
   TImageFilterMono ImageFilterMono() const { return FOptions.Mono.MonoFilter; }
-  void SetImageFilterMono(TImageFilterMono V) { SetOption(FOptions.Mono.MonoFilter, V); }
   bool DownsampleMono() const { return FOptions.Mono.Downsample; }
-  void SetDownsampleMono(bool V) { SetOption(FOptions.Mono.Downsample, V); }
   TDownsampleType DownsampleTypeMono() const { return FOptions.Mono.DownsampleType; }
-  void SetDownsampleTypeMono(TDownsampleType V) { SetOption(FOptions.Mono.DownsampleType, V); }
   std::int32_t ImageResolutionMono() const { return FOptions.Mono.Resolution; }
-  void SetImageResolutionMono(std::int32_t V) { SetOption(FOptions.Mono.Resolution, V); }
   float DownsampleTresholdMono() const { return FOptions.Mono.DownsampleTreshold; }
-  void SetDownsampleTresholdMono(float V) { SetOption(FOptions.Mono.DownsampleTreshold, V); }
 
   // Fonts
   bool EmbedAllFonts() const { return FOptions.EmbedAllFonts; }
-  void SetEmbedAllFonts(bool V) { SetOption(FOptions.EmbedAllFonts, V); }
   bool SubsetFonts() const { return FOptions.SubsetFonts; }
-  void SetSubsetFonts(bool V) { SetOption(FOptions.SubsetFonts, V); }
   std::int32_t MaxSubsetPct() const { return FOptions.MaxSubsetPct; }
-  void SetMaxSubsetPct(std::int32_t V) { SetOption(FOptions.MaxSubsetPct, V); }
   TEmbedFail EmbedFail() const { return FOptions.EmbedFail; }
-  void SetEmbedFail(TEmbedFail V) { SetOption(FOptions.EmbedFail, V); }
   // Font names separated by commas.
   const std::string& AlwaysEmbed() const { return FOptions.AlwaysEmbed; }
-  void SetAlwaysEmbed(const std::string& V) { SetOption(FOptions.AlwaysEmbed, V); }
   const std::string& NeverEmbed() const { return FOptions.NeverEmbed; }
-  void SetNeverEmbed(const std::string& V) { SetOption(FOptions.NeverEmbed, V); }
 
   // Colour
   TColorModel ColorModel() const { return FOptions.ColorModel; }
-  void SetColorModel(TColorModel V) { SetOption(FOptions.ColorModel, V); }
   bool ConvertCMYKToRGB() const { return FOptions.ConvertCMYKToRGB; }
-  void SetConvertCMYKToRGB(bool V) { SetOption(FOptions.ConvertCMYKToRGB, V); }
   TColorConversionStrategy ColorConversionStrategy() const {
     return FOptions.ColorConversionStrategy;
   }
-  void SetColorConversionStrategy(TColorConversionStrategy V) {
-    SetOption(FOptions.ColorConversionStrategy, V);
-  }
   bool PreserveOverprintSettings() const { return FOptions.PreserveOverprintSettings; }
-  void SetPreserveOverprintSettings(bool V) { SetOption(FOptions.PreserveOverprintSettings, V); }
   bool PreserveUCRandBGInfo() const { return FOptions.PreserveUCRandBGInfo; }
-  void SetPreserveUCRandBGInfo(bool V) { SetOption(FOptions.PreserveUCRandBGInfo, V); }
   bool PreserveTransferFunc() const { return FOptions.PreserveTransferFunc; }
-  void SetPreserveTransferFunc(bool V) { SetOption(FOptions.PreserveTransferFunc, V); }
   bool PreserveHalftoneInfo() const { return FOptions.PreserveHalftoneInfo; }
-  void SetPreserveHalftoneInfo(bool V) { SetOption(FOptions.PreserveHalftoneInfo, V); }
 
   // Advanced
   bool LockDistillerParams() const { return FOptions.LockDistillerParams; }
-  void SetLockDistillerParams(bool V) { SetOption(FOptions.LockDistillerParams, V); }
   bool PreserveCopyPage() const { return FOptions.PreserveCopyPage; }
-  void SetPreserveCopyPage(bool V) { SetOption(FOptions.PreserveCopyPage, V); }
   bool CreateJobTicket() const { return FOptions.CreateJobTicket; }
-  void SetCreateJobTicket(bool V) { SetOption(FOptions.CreateJobTicket, V); }
   bool ParseDSCComments() const { return FOptions.ParseDSCComments; }
-  void SetParseDSCComments(bool V) { SetOption(FOptions.ParseDSCComments, V); }
   bool EmitDSCWarnings() const { return FOptions.EmitDSCWarnings; }
-  void SetEmitDSCWarnings(bool V) { SetOption(FOptions.EmitDSCWarnings, V); }
   bool AutoPositionEPSFiles() const { return FOptions.AutoPositionEPSFiles; }
-  void SetAutoPositionEPSFiles(bool V) { SetOption(FOptions.AutoPositionEPSFiles, V); }
   bool PreserveEPSInfo() const { return FOptions.PreserveEPSInfo; }
-  void SetPreserveEPSInfo(bool V) { SetOption(FOptions.PreserveEPSInfo, V); }
   bool PreserveOPIComments() const { return FOptions.PreserveOPIComments; }
-  void SetPreserveOPIComments(bool V) { SetOption(FOptions.PreserveOPIComments, V); }
   bool ParseDSCCommentsForDocInfo() const { return FOptions.ParseDSCCommentsForDocInfo; }
-  void SetParseDSCCommentsForDocInfo(bool V) { SetOption(FOptions.ParseDSCCommentsForDocInfo, V); }
 
  private:
-  template <class T, class V>
-  void SetOption(T& Field, const V& Value) {
-    Field = Value;
-    FOptimizeFor = TOptimizeFor::ofCustom;
-  }
   void UpdatePDFName();
 
   bool Fail(std::string Reason);
@@ -309,6 +253,8 @@ class TPostScriptToPDF {
   bool FDeletePSFile = false;
   bool FExecuteViewer = false;
   bool FReplaceExistingPDF = false;
+  std::optional<TPdfProtection> FPasswords;
+  std::string FMadeOwnerPassword;
   std::int32_t FTimeLimit = 0;
 
   TOptimizeFor FOptimizeFor = TOptimizeFor::ofAllRound;

@@ -50,17 +50,22 @@ struct ImageWords {
   const char* downsample;  // "-dDownsampleColorImages="
   const char* downType;    // "-dColorImageDownsampleType=/"
   const char* resolution;  // "-dColorImageResolution="
-  const char* threshold;   // "-dColorImageDownsampleTreshold="
+  const char* threshold;   // "-dColorImageDownsampleThreshold="
 };
 
-const ImageWords kColorWords = {
-    "-dEncodeColorImages=",          "-dAutoFilterColorImages=", "-dColorImageFilter=/DCTEncode",
-    "-dColorImageFilter=/LZWEncode", "-dColorImageDepth=",       "-dDownsampleColorImages=",
-    "-dColorImageDownsampleType=/",  "-dColorImageResolution=",  "-dColorImageDownsampleTreshold="};
+const ImageWords kColorWords = {"-dEncodeColorImages=",
+                                "-dAutoFilterColorImages=",
+                                "-dColorImageFilter=/DCTEncode",
+                                "-dColorImageFilter=/LZWEncode",
+                                "-dColorImageDepth=",
+                                "-dDownsampleColorImages=",
+                                "-dColorImageDownsampleType=/",
+                                "-dColorImageResolution=",
+                                "-dColorImageDownsampleThreshold="};
 const ImageWords kGrayWords = {
     "-dEncodeGrayImages=",          "-dAutoFilterGrayImages=", "-dGrayImageFilter=/DCTEncode",
     "-dGrayImageFilter=/LZWEncode", "-dGrayImageDepth=",       "-dDownsampleGrayImages=",
-    "-dGrayImageDownsampleType=/",  "-dGrayImageResolution=",  "-dGrayImageDownsampleTreshold="};
+    "-dGrayImageDownsampleType=/",  "-dGrayImageResolution=",  "-dGrayImageDownsampleThreshold="};
 const ImageWords kMonoWords = {"-dEncodeMonoImages=",
                                nullptr,
                                nullptr,
@@ -69,7 +74,7 @@ const ImageWords kMonoWords = {"-dEncodeMonoImages=",
                                "-dDownsampleMonoImages=",
                                "-dMonoImageDownsampleType=/",
                                "-dMonoImageResolution=",
-                               "-dMonoImageDownsampleTreshold="};
+                               "-dMonoImageDownsampleThreshold="};
 
 void AddCompression(std::vector<std::string>& lines, const ImageWords& w,
                     const TImageOptions& image) {

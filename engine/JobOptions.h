@@ -58,6 +58,9 @@ struct TImageOptions {
   bool operator==(const TImageOptions&) const = default;
 };
 
+// The archive standard a PDF is made to: none, or PDF/A-1b, -2b, -3b.
+enum class TPdfA : std::uint8_t { paNone, paPdfA1b, paPdfA2b, paPdfA3b };
+
 // Every job option but the preset choice (OptimizeFor).
 struct TJobOptions {
   // General
@@ -107,6 +110,19 @@ struct TJobOptions {
   bool PreserveEPSInfo = false;
   bool PreserveOPIComments = false;
   bool ParseDSCCommentsForDocInfo = false;
+
+  // Archive and protection, applied to the PDF Ghostscript wrote (Optimize
+  // above linearizes it). Passwords themselves are never options: only the
+  // files that hold them.
+  TPdfA PdfA = TPdfA::paNone;
+  bool Encrypt = false;
+  bool AllowPrint = true;
+  bool AllowCopy = true;
+  bool AllowChange = true;
+  bool AllowComments = true;
+  bool AllowForms = true;
+  std::string UserPasswordFile;
+  std::string OwnerPasswordFile;
 
   bool operator==(const TJobOptions&) const = default;
 };

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 
 #include "engine/Presets.h"
 #include "platform/UserLocale.h"
@@ -22,9 +23,6 @@ namespace pq {
 namespace {
 
 constexpr int kZIPFilter = 2;
-
-// 1.5 written in the user's number format.
-std::string DefaultThreshold(char Separator) { return std::string("1") + Separator + "5"; }
 
 // A radio button chosen clears the others of its group; cleared, it clears only itself.
 void SetRadio(TSettings& S, const TSettingKey& Key, bool Value) {
@@ -250,96 +248,74 @@ void SaveSettings(const std::string& FileName, const TSettings& S) {
   Ini.Save(FileName);
 }
 
-void ApplyGeneralDefaults(TSettings& S) {
-  if (const TJobOptions* P = Column(S)) {
-    S.AutoRotation = Index(P->AutoRotation);
-    S.DoThumbNails = P->CreateThumbNails;
-    S.Optimize = P->Optimize;
-    S.Resolution = P->Resolution;
-  }
-  const TJobOptions& All = Shared();
-  S.ASCII85Encode = All.ASCII85Encode;
-  S.Compatibility = Index(All.Compatibility);
-  S.Binding = Index(All.Binding);
-  S.RenderingIntent = Index(All.RenderingIntent);
-  S.DetectBlends = All.DetectBlends;
-  S.CompressPages = All.CompressPages;
-  S.UseFlateCompression = All.UseFlateCompression;
+namespace {
+
+// The key's value in a preset's record, as the key holds it.
+using TKeyValue = std::variant<std::monostate, bool, int, float, std::string>;
+TKeyValue ValueIn(const TJobOptions& Options, const TSettingKey& Key) {
+  return std::visit(
+      [&](auto Get) -> TKeyValue {
+        if constexpr (std::is_same_v<decltype(Get), std::monostate>)
+          return {};
+        else
+          return Get(Options);
+      },
+      Key.Job.Get);
 }
 
-void ApplyCompressionDefaults(TSettings& S) {
-  const TJobOptions& All = Shared();
-  if (const TJobOptions* P = Column(S)) {
-    // The filters become "Automatic" below, so the qualities are JPEG qualities.
-    SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.Color.Filter));
-    SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.Gray.Filter));
-    S.ColorImageDownsampleType = Index(P->Color.DownsampleType);
-    S.GrayImageDownsampleType = Index(P->Gray.DownsampleType);
-    S.MonoImageDownsampleType = Index(P->Mono.DownsampleType);
-    S.DownsampleColor = P->Color.Downsample;
-    S.DownsampleGray = P->Gray.Downsample;
-    S.DownsampleMono = P->Mono.Downsample;
-    S.ResolutionColor = P->Color.Resolution;
-    S.JPEGQualityColor = Index(P->Color.JPEGQuality);
-    S.ResolutionGray = P->Gray.Resolution;
-    S.JPEGQualityGray = Index(P->Gray.JPEGQuality);
-    S.ResolutionMono = P->Mono.Resolution;
+// True when every preset holds the same value for the key, or for every button
+// of its radio group: the page's defaults then set it whatever the preset.
+bool SharedByPresets(const TSettingKey& Key) {
+  for (const TSettingKey& Other : kSettingKeys) {
+    if (&Other != &Key && (Key.Group == 0 || Other.Group != Key.Group)) continue;
+    const TKeyValue First = ValueIn(*JobPreset(TOptimizeFor::ofAllRound), Other);
+    for (const TOptimizeFor P :
+         {TOptimizeFor::ofScreen, TOptimizeFor::ofPrinter, TOptimizeFor::ofPress})
+      if (ValueIn(*JobPreset(P), Other) != First) return false;
   }
-  const std::string Threshold = DefaultThreshold(platform::UserDecimalSeparator());
-  S.ConvertImagesToIndexed = All.ConvertToIndexed;
-  S.EncodeColor = All.Color.Encode;
-  S.EncodeGray = All.Gray.Encode;
-  S.EncodeMono = All.Mono.Encode;
-  SetImageFilter(S.ColorImageFilter, S.JPEGQualityColor, Index(All.Color.Filter));
-  SetImageFilter(S.GrayImageFilter, S.JPEGQualityGray, Index(All.Gray.Filter));
-  S.MonoImageFilter = Index(All.Mono.MonoFilter);
-  S.ColorImageDownsampleTreshold = S.GrayImageDownsampleTreshold = S.MonoImageDownsampleTreshold =
-      Threshold;
+  return true;
 }
 
-void ApplyFontsDefaults(TSettings& S) {
-  if (const TJobOptions* P = Column(S)) {
-    S.EmbedAll = P->EmbedAllFonts;
-    S.EmbedFail = Index(P->EmbedFail);
-  }
-  const TJobOptions& All = Shared();
-  S.Subset = All.SubsetFonts;
-  S.MaxSubset = All.MaxSubsetPct;
-  S.AlwaysEmbed.clear();
-  S.NeverEmbed.clear();
+// The quality list that follows a filter list, or null for any other key.
+int* QualityOf(TSettings& S, const TSettingKey& Key) {
+  const std::string_view Name = Key.Key;
+  if (Name == "ColorImageFilter") return &S.JPEGQualityColor;
+  if (Name == "GrayImageFilter") return &S.JPEGQualityGray;
+  return nullptr;
 }
 
-void ApplyColorDefaults(TSettings& S) {
-  if (const TJobOptions* P = Column(S)) {
-    using C = TColorConversionStrategy;
-    S.Unchanged = P->ColorConversionStrategy == C::ccsLeaveColorUnchanged;
-    S.DIB = P->ColorConversionStrategy == C::ccsUseDeviceIndependentColor;
-    S.ImageDIB = P->ColorConversionStrategy == C::ccsUseDeviceIndependentColorForImages;
-    S.RGB = P->ColorConversionStrategy == C::ccsSRGB;
-    S.Overprint = P->PreserveOverprintSettings;
-    S.RandBG = P->PreserveUCRandBGInfo;
+// Every key of the sub-page from the preset's column, or from what every preset
+// shares when the list has no choice; the keys of no preset stay.
+void ApplyPageDefaults(TSettings& S, TDefaultsPage Page) {
+  const TJobOptions* P = Column(S);
+  const char Separator = platform::UserDecimalSeparator();
+  for (const TSettingKey& Key : kSettingKeys) {
+    if (Key.Page != Page) continue;
+    const TJobOptions* From = SharedByPresets(Key) ? &Shared() : P;
+    if (From == nullptr) continue;
+    const TKeyValue Value = ValueIn(*From, Key);
+    if (const bool* B = std::get_if<bool>(&Value)) {
+      FieldOf<bool>(S, Key) = *B;
+    } else if (const int* I = std::get_if<int>(&Value)) {
+      if (int* Quality = QualityOf(S, Key))
+        SetImageFilter(FieldOf<int>(S, Key), *Quality, *I);
+      else
+        FieldOf<int>(S, Key) = *I;
+    } else if (const float* F = std::get_if<float>(&Value)) {
+      FieldOf<std::string>(S, Key) = FormatRegionalReal(*F, Separator);
+    } else if (const std::string* Text = std::get_if<std::string>(&Value)) {
+      FieldOf<std::string>(S, Key) = *Text;
+    }
   }
-  const TJobOptions& All = Shared();
-  S.ColorModel = Index(All.ColorModel);
-  S.CMYKToRGB = All.ConvertCMYKToRGB;
-  S.TransferFunc = All.PreserveTransferFunc;
-  S.HalfTone = All.PreserveHalftoneInfo;
 }
 
-void ApplyAdvancedDefaults(TSettings& S) {
-  if (const TJobOptions* P = Column(S)) {
-    S.JobTicket = P->CreateJobTicket;
-    S.OPIInfo = P->PreserveOPIComments;
-    S.DocInfo = P->ParseDSCCommentsForDocInfo;
-  }
-  const TJobOptions& All = Shared();
-  S.AllowOverride = !All.LockDistillerParams;
-  S.CopyPage = All.PreserveCopyPage;
-  S.DSCComments = All.ParseDSCComments;
-  S.LogDSCComments = !All.EmitDSCWarnings;
-  S.AutoEPS = All.AutoPositionEPSFiles;
-  S.EPSInfo = All.PreserveEPSInfo;
-}
+}  // namespace
+
+void ApplyGeneralDefaults(TSettings& S) { ApplyPageDefaults(S, TDefaultsPage::dpGeneral); }
+void ApplyCompressionDefaults(TSettings& S) { ApplyPageDefaults(S, TDefaultsPage::dpCompression); }
+void ApplyFontsDefaults(TSettings& S) { ApplyPageDefaults(S, TDefaultsPage::dpFonts); }
+void ApplyColorDefaults(TSettings& S) { ApplyPageDefaults(S, TDefaultsPage::dpColor); }
+void ApplyAdvancedDefaults(TSettings& S) { ApplyPageDefaults(S, TDefaultsPage::dpAdvanced); }
 
 void ApplyDefaults(TSettings& S) {
   ApplyGeneralDefaults(S);

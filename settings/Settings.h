@@ -87,6 +87,12 @@ struct TSettings {
   bool AllowOverride = false, CopyPage = false, JobTicket = false;
   bool DSCComments = false, LogDSCComments = false, AutoEPS = false, EPSInfo = false,
        OPIInfo = false, DocInfo = false;
+  // Archive and protection
+  int PdfA = 0;  // none, PDF/A-1b, -2b, -3b
+  bool Encrypt = false;
+  bool AllowPrint = true, AllowCopy = true, AllowChange = true, AllowComments = true,
+       AllowForms = true;
+  std::string UserPasswordFile, OwnerPasswordFile;
 
   // "Options"
   std::string ConverterPath;  // the System Folder field

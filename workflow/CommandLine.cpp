@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "workflow/CommandLine.h"
 
-#include <array>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -23,61 +22,75 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-constexpr std::array<std::pair<std::string_view, TCommandLineSwitch>, 7> kSwitches{{
-    {"/cfg", TCommandLineSwitch::clCfg},
-    {"/bookmarks", TCommandLineSwitch::clBookmarks},
-    {"/nobookmarks", TCommandLineSwitch::clNoBookmarks},
-    {"/links", TCommandLineSwitch::clLinks},
-    {"/nolinks", TCommandLineSwitch::clNoLinks},
-    {"/docinfo", TCommandLineSwitch::clDocInfo},
-    {"/nodocinfo", TCommandLineSwitch::clNoDocInfo},
-}};
-
 }  // namespace
 
-const char* const kUsageText =
-    "Usage: pelquin [--timeout SECONDS] [--jobs N] [--quiet] [--verbose] [doc|xls|ppt|ps]\n"
-    "               [SWITCH...] FILE... [SWITCH...] [FILE...]\n"
-    "       pelquin [--timeout SECONDS] [--jobs N] [--verbose] --watch [FOLDER...]\n"
-    "       pelquin --help | --version\n"
-    "\n"
-    "Converts each FILE to a PDF beside it (same name, extension .pdf) without any\n"
-    "question, replacing an older PDF of that name, and exits. With no FILE that\n"
-    "exists, the window opens instead.\n"
-    "\n"
-    "First word (exact case): doc Word, xls Excel, ppt PowerPoint, ps PostScript;\n"
-    "any other first word is read as the start of a file name.\n"
-    "\n"
-    "Switches (any case) apply to the files that follow them:\n"
-    "  /cfg FILE                   load FILE as settings (only the first such file)\n"
-    "  /bookmarks, /nobookmarks    create bookmarks from headings, or not\n"
-    "  /links, /nolinks            process hyperlinks, or not\n"
-    "  /docinfo, /nodocinfo        include document info, or not\n"
-    "\n"
-    "A name with blanks may be passed unquoted: words are joined with blanks until\n"
-    "they name an existing file. Words left at the end that name no file and no\n"
-    "switch are reported.\n"
-    "\n"
-    "  --timeout SECONDS           stop a conversion that takes longer (it fails,\n"
-    "                              an older PDF stays); first on the line\n"
-    "  --jobs N                    convert at most N files at once, each in a run\n"
-    "                              of its own (default: one per processor; 1: one\n"
-    "                              after the other in this run)\n"
-    "  --quiet                     no progress line on a terminal and no summary\n"
-    "                              of several files\n"
-    "  --verbose                   Ghostscript's whole messages for a failed file\n"
-    "                              (else one line with the reason)\n"
-    "  --watch [FOLDER...]         convert what is dropped into each FOLDER's In/\n"
-    "                              to Out/ (failures to Errors/) until stopped;\n"
-    "                              without FOLDER, those of [Watch] in the settings\n"
-    "\n"
-    "Exit status: 0 every named file was converted, 1 a conversion failed or words\n"
-    "were left unused, 2 no named file existed and there is no display.\n";
+std::string UsageText() {
+  auto Synopsis = [](bool Watch) {
+    std::string Text;
+    for (const TRunOptionInfo& O : kRunOptions) {
+      if (O.Name == "--watch" || (Watch && !O.WithWatch)) continue;
+      Text += " [" + std::string(O.Name) + (O.Value ? std::string(" ") + O.Value : "") + "]";
+    }
+    return Text;
+  };
+  // One option's line: its name padded to the help's column, the help's lines below.
+  auto Entry = [](std::string Name, const char* Help) {
+    constexpr std::size_t kColumn = 30;
+    std::string Text = "  " + Name;
+    Text += std::string(Text.size() < kColumn ? kColumn - Text.size() : 1, ' ');
+    for (const char* C = Help; *C != '\0'; ++C)
+      Text += *C == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, *C);
+    return Text + "\n";
+  };
+  std::string Text =
+      "Usage: pelquin" + Synopsis(false) +
+      " [doc|xls|ppt|ps]\n"
+      "               [SWITCH...] FILE... [SWITCH...] [FILE...]\n"
+      "       pelquin" +
+      Synopsis(true) +
+      " --watch [FOLDER...]\n"
+      "       pelquin --help | --version\n"
+      "\n"
+      "Converts each FILE to a PDF beside it (same name, extension .pdf) without any\n"
+      "question, replacing an older PDF of that name, and exits. With no FILE that\n"
+      "exists, the window opens instead.\n"
+      "\n"
+      "First word (exact case): doc Word, xls Excel, ppt PowerPoint, ps PostScript;\n"
+      "any other first word is read as the start of a file name.\n"
+      "\n"
+      "Switches (any case) apply to the files that follow them:\n";
+  for (std::size_t I = 0; I < std::size(kFileSwitches); ++I) {
+    const TFileSwitchInfo& S = kFileSwitches[I];
+    if (S.Help == nullptr) continue;
+    std::string Names = std::string(S.Name) + (S.Value ? std::string(" ") + S.Value : "");
+    for (std::size_t J = I + 1; J < std::size(kFileSwitches) && !kFileSwitches[J].Help; ++J)
+      Names += ", " + std::string(kFileSwitches[J].Name);
+    Text += Entry(Names, S.Help);
+  }
+  Text +=
+      "\n"
+      "A name with blanks may be passed unquoted: words are joined with blanks until\n"
+      "they name an existing file. Words left at the end that name no file and no\n"
+      "switch are reported.\n"
+      "\n";
+  for (const TRunOptionInfo& O : kRunOptions)
+    Text += Entry(std::string(O.Name) + (O.Value ? std::string(" ") + O.Value : ""), O.Help);
+  return Text +
+         "\n"
+         "Exit status: 0 every named file was converted, 1 a conversion failed or words\n"
+         "were left unused, 2 no named file existed and there is no display.\n";
+}
 
 std::optional<TCommandLineSwitch> MatchSwitch(std::string_view text) {
-  for (const auto& [name, option] : kSwitches)
-    if (EqualsIgnoringCase(text, name)) return option;
+  for (const TFileSwitchInfo& S : kFileSwitches)
+    if (EqualsIgnoringCase(text, S.Name)) return S.Switch;
   return std::nullopt;
+}
+
+std::string_view SwitchName(TCommandLineSwitch option) {
+  for (const TFileSwitchInfo& S : kFileSwitches)
+    if (S.Switch == option) return S.Name;
+  return {};
 }
 
 bool FileExistsAt(const std::string& name) {
@@ -161,7 +174,7 @@ bool RunCommandLine(const std::vector<std::string>& args, ICommandLineHost& host
 std::optional<int> HandleInfoOption(const std::vector<std::string>& args, std::ostream& out) {
   if (args.empty()) return std::nullopt;
   if (args[0] == "--help") {
-    out << kUsageText;
+    out << UsageText();
     return 0;
   }
   if (args[0] == "--version") {
@@ -178,27 +191,24 @@ std::string TakeRunOptions(std::vector<std::string>& args, TRunOptions& options)
     return ec == std::errc() && end == text.data() + text.size() && value > 0;
   };
   while (!args.empty()) {
-    if (args[0] == "--watch") {
-      options.Watch = true;
+    const TRunOptionInfo* Option = nullptr;
+    for (const TRunOptionInfo& O : kRunOptions)
+      if (args[0] == O.Name) Option = &O;
+    if (Option == nullptr) break;
+    const std::string Name(Option->Name);
+    if (Option->Flag != nullptr) {
+      options.*Option->Flag = true;
       args.erase(args.begin());
-      break;
-    }
-    if (args[0] == "--quiet" || args[0] == "--verbose") {
-      (args[0] == "--quiet" ? options.Quiet : options.Verbose) = true;
-      args.erase(args.begin());
+      if (Option->Flag == &TRunOptions::Watch) break;
       continue;
     }
-    if (args[0] == "--timeout") {
-      if (args.size() < 2) return "pelquin: --timeout needs a number of seconds";
-      if (!number(args[1], options.TimeLimit))
-        return "pelquin: --timeout takes a whole number of seconds above 0, not '" + args[1] + "'";
-    } else if (args[0] == "--jobs") {
-      if (args.size() < 2) return "pelquin: --jobs needs a number";
-      if (!number(args[1], options.Jobs))
-        return "pelquin: --jobs takes a whole number above 0, not '" + args[1] + "'";
-    } else {
-      break;
-    }
+    if (args.size() < 2 || (Option->Text != nullptr && args[1].empty()))
+      return "pelquin: " + Name + " needs a " + Option->Needs;
+    if (Option->Text != nullptr)
+      options.*Option->Text = args[1];
+    else if (!number(args[1], options.*Option->Number))
+      return "pelquin: " + Name + " takes a whole " + Option->Needs + " above 0, not '" + args[1] +
+             "'";
     args.erase(args.begin(), args.begin() + 2);
   }
   return {};

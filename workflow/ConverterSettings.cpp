@@ -47,7 +47,7 @@ void ApplySettingsToJobOptions(const TSettings& S, TJobOptions& Options) {
                      Put(Options, FieldOf<std::string>(S, Key));
                    },
                },
-               Key.Job);
+               Key.Job.Put);
   }
 }
 
@@ -71,15 +71,14 @@ void PrepareConverter(TPostScriptToPDF& Converter, platform::IRegistry* Registry
   Converter.SetGhostScriptDll(kGhostscriptLibrary);
   Converter.SetGhostScriptExe("gs");
   Converter.SetExecuteViewer(false);
-  Converter.SetOverPrintMode(TOverPrintMode::opmFull);
-  Converter.SetStartPage(0);
-  Converter.SetEndPage(0);
-  Converter.SetZIPQualityColor(TZIPQuality::zip4Bit);
-  Converter.SetZIPQualityGray(TZIPQuality::zip4Bit);
-  Converter.SetDownsampleTresholdColor(1.5f);
-  Converter.SetDownsampleTresholdGray(1.5f);
-  Converter.SetDownsampleTresholdMono(1.5f);
-  Converter.SetOptimizeFor(TOptimizeFor::ofCustom);
+  TJobOptions Options = Converter.Options();
+  Options.OverPrintMode = TOverPrintMode::opmFull;
+  Options.StartPage = 0;
+  Options.EndPage = 0;
+  Options.Color.ZIPQuality = Options.Gray.ZIPQuality = TZIPQuality::zip4Bit;
+  Options.Color.DownsampleTreshold = Options.Gray.DownsampleTreshold =
+      Options.Mono.DownsampleTreshold = 1.5f;
+  Converter.SetOptions(Options);  // Custom
   if (Registry) Converter.SetRegistry(Registry);
 }
 

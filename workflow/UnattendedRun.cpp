@@ -348,12 +348,20 @@ TFileOutcome TUnattendedRun::ConvertFile(const std::string& FileName) {
   FSaid.clear();
   FChunks.clear();
   FKeepSaid = true;
+  if (!FServices.UserPasswordFile.empty()) FSettings.UserPasswordFile = FServices.UserPasswordFile;
+  if (!FServices.OwnerPasswordFile.empty())
+    FSettings.OwnerPasswordFile = FServices.OwnerPasswordFile;
   TFileOutcome Outcome = ConvertNamedFile(FileName);
   FKeepSaid = false;
   FProgress.Clear();
   ++FDone;
   if (Outcome.Produced) {
     for (const std::string& Line : FSaid) Print(Line);
+    // Said this once: nothing keeps it.
+    if (const std::string& Owner = FConverter.MadeOwnerPassword(); !Owner.empty())
+      Print("pelquin: " + ShownName(FConverter.PDFFileName(), FFolder) +
+            ": permissions without an owner password: its owner password, made at random, is " +
+            Owner);
   } else {
     FFailed.push_back(Shown);
     Outcome.Errors = FSaid;

@@ -45,6 +45,8 @@ struct TUnattendedServices {
   bool Verbose = false;   // Ghostscript's whole messages for a failed file
   bool Quiet = false;     // no progress line and no summary
   bool Terminal = false;  // standard error is a terminal: the progress line is shown
+  // Password files of encrypted PDFs, in place of the settings' own when set.
+  std::string UserPasswordFile, OwnerPasswordFile;
   // The office suite for Word, Excel and PowerPoint documents; empty: none, so
   // those documents cannot be converted.
   TSuiteFactory Office;

@@ -79,7 +79,8 @@ TEST(MainWindow, TabsAndSettingsSubPagesInOrder) {
   QStringList Sub;
   for (int I = 0; I < W->PageControlConverter->count(); ++I)
     Sub << W->PageControlConverter->tabText(I);
-  EXPECT_EQ(Sub, (QStringList{"General", "Image compression", "Fonts", "Color", "Advanced"}));
+  EXPECT_EQ(Sub, (QStringList{"General", "Image compression", "Fonts", "Color", "Advanced",
+                              "Archive and protection"}));
 
   // Each sub-page has its "Default values" button in its lower right corner.
   for (QPushButton* Button : {W->DefaultGeneralBtn, W->DefaultCompressionBtn, W->DefaultFontsBtn,
@@ -220,12 +221,11 @@ TEST(MainWindow, IgnoredOptionsAreGreyButEnabledAndHintsAreTheirLines) {
     return QPalette::WindowText;
   };
   for (QWidget* Ignored : std::initializer_list<QWidget*>{
-           W->LblBinding,     W->LblStartPage,     W->LblEndPage,  W->LblEmbedFail,
-           W->CBBinding,      W->EditStartPage,    W->EditEndPage, W->CBDetectBlends,
-           W->CBDoThumbNails, W->CBOptimize,       W->CBEmbedFail, W->RBUnchanged,
-           W->RBDIB,          W->RBImageDIB,       W->RBRGB,       W->CBCopyPage,
-           W->CBJobTicket,    W->CBLogDSCComments, W->CBAutoEPS,   W->CBEPSInfo,
-           W->CBOPIInfo}) {
+           W->LblBinding,       W->LblStartPage,  W->LblEndPage,  W->LblEmbedFail,
+           W->CBBinding,        W->EditStartPage, W->EditEndPage, W->CBDetectBlends,
+           W->CBDoThumbNails,   W->CBEmbedFail,   W->RBUnchanged, W->RBDIB,
+           W->RBImageDIB,       W->RBRGB,         W->CBCopyPage,  W->CBJobTicket,
+           W->CBLogDSCComments, W->CBAutoEPS,     W->CBEPSInfo,   W->CBOPIInfo}) {
     EXPECT_TRUE(Ignored->isEnabled() || Ignored->parentWidget()->isEnabled())
         << Ignored->objectName().toStdString();
     const QPalette::ColorRole Role = TextRole(Ignored);
@@ -236,6 +236,9 @@ TEST(MainWindow, IgnoredOptionsAreGreyButEnabledAndHintsAreTheirLines) {
               W->palette().color(QPalette::Active, Role))
         << Ignored->objectName().toStdString();
   }
+  // Optimize linearizes now: an ordinary control.
+  EXPECT_EQ(W->CBOptimize->palette().color(QPalette::Active, QPalette::WindowText),
+            W->palette().color(QPalette::Active, QPalette::WindowText));
   EXPECT_EQ(W->CBRenderingIntent->toolTip(),
             QStringLiteral("Select rendering intent \nfor current job"));
   EXPECT_EQ(W->CBBinding->toolTip(), QStringLiteral("Determine how printed pages\nwould be bound.\n"

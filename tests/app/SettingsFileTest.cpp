@@ -74,7 +74,9 @@ std::string AsReadBack(const std::string& Text) {
   return *Ini.ReadString("S", "K");
 }
 
-bool IsControlKey(const TSettingKey& Key) { return Key.Kind >= TSettingKind::skBool; }
+bool IsControlKey(const TSettingKey& Key) {
+  return Key.Kind >= TSettingKind::skBool && *Key.Control != '\0';
+}
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -327,6 +329,23 @@ TEST_F(SettingsFileTest, ShrunkStyleListKeepsTheOldEntriesInTheFile) {
   EXPECT_EQ(Ini.ReadInteger("Styles", "Level_0"), 5);
   EXPECT_EQ(Ini.ReadString("Styles", "Name_11"), "Style 11");
   EXPECT_EQ(ReadStoredStyles(Ini).size(), 9u);
+}
+
+TEST_F(SettingsFileTest, ArchiveAndProtectionShowOnTheirPageAndPasswordFilesSurviveASave) {
+  Load(
+      "[Standards]\r\nPDFA=2\r\n[Security]\r\nEncrypt=1\r\nAllowCopy=0\r\n"
+      "UserPasswordFile=/home/ann/.pdfpass\r\nOwnerPasswordFile=/home/ann/.owner\r\n");
+  EXPECT_EQ(W->CBPdfA->currentText(), QStringLiteral("PDF/A-2b"));
+  EXPECT_TRUE(W->CBEncrypt->isChecked());
+  EXPECT_FALSE(W->CBAllowCopy->isChecked());
+  EXPECT_TRUE(W->CBAllowPrint->isEnabled());
+  const IniFile Out = Saved();
+  EXPECT_EQ(Out.ReadString("Standards", "PDFA", ""), "2");
+  EXPECT_EQ(Out.ReadString("Security", "UserPasswordFile", ""), "/home/ann/.pdfpass");
+  EXPECT_EQ(Out.ReadString("Security", "OwnerPasswordFile", ""), "/home/ann/.owner");
+  // Permissions mean nothing without encryption.
+  W->CBEncrypt->setChecked(false);
+  EXPECT_FALSE(W->CBAllowPrint->isEnabled());
 }
 
 TEST_F(SettingsFileTest, HandWrittenWindowsFileKeepsEveryForeignLine) {

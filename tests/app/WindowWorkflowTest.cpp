@@ -35,6 +35,7 @@
 #include "app/FMain.h"
 #include "app/MessageBox.h"
 #include "app/PageHelpers.h"
+#include "app/PasswordPrompt.h"
 #include "engine/CPostScriptToPDF.h"
 #include "tests/support/FakeOfficeSuite.h"
 #include "tests/support/MemoryRegistry.h"
@@ -206,6 +207,41 @@ TEST_F(WindowWorkflow, AcceptedOverwriteConvertsWithTheRealGhostscript) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 3) << "PDF folder, a.ps and a.pdf only";
+}
+
+// An encrypted PDF without password files: the window asks once, keeps the
+// passwords while it is open, and says a randomly made owner password once.
+TEST_F(WindowWorkflow, EncryptionAsksForThePasswordsOnceAndSaysAMadeOwnerPasswordOnce) {
+  Start();
+  const fs::path ps = Sample("a.ps"), pdf = dir / "a.pdf";
+  Name(ps, pdf);
+  form->CheckBox1->setChecked(false);
+  form->CBEncrypt->setChecked(true);
+  int asked = 0;
+  pq::SetPasswordPromptHook([&]() -> std::optional<pq::TPdfPasswords> {
+    ++asked;
+    if (asked == 1) return std::nullopt;  // cancelled: nothing is converted
+    return pq::TPdfPasswords{"open up", ""};
+  });
+  EXPECT_FALSE(form->CreatePDF(ps.string(), true));
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_TRUE(form->ConvertBtn->isEnabled());
+
+  EXPECT_TRUE(form->CreatePDF(ps.string(), true));
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string quoted = "'" + pdf.string() + "'";
+  EXPECT_NE(std::system(("pdftotext " + quoted + " - >/dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(std::system(("pdftotext -upw 'open up' " + quoted + " - >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, TMsgKind::mkInformation);
+  EXPECT_NE(boxes[0].second.find("owner password was made at random"), std::string::npos);
+
+  // Again: neither asked nor said a second time, and the same owner password holds.
+  answers = {TMsgAnswer::maYes};  // the older PDF is replaced
+  EXPECT_TRUE(form->CreatePDF(ps.string(), true));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(boxes.size(), 2u);  // only the overwrite question
+  pq::SetPasswordPromptHook(nullptr);
 }
 
 // "Execute pdf-viewer upon completion" with no viewer to start: the PDF is made

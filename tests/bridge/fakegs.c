@@ -157,10 +157,14 @@ int gsapi_init_with_args(void* instance, int argc, char** argv) {
   if (g_outfile[0] && !g_nooutput) {
     FILE* out = fopen(g_outfile, "wb");
     if (out) {
-      /* Ends as a complete PDF does: the converter checks the trailer. */
+      /* A complete one-page PDF: the converter checks its trailer and may
+         linearize it. */
       fputs(
-          "%PDF-1.4 stand-in\nxref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 1 >>\n"
-          "startxref\n18\n%%EOF\n",
+          "%PDF-1.4 stand-in\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+          "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+          "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n"
+          "xref\n0 4\n0000000000 65535 f \n0000000018 00000 n \n0000000067 00000 n \n"
+          "0000000124 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n195\n%%EOF\n",
           out);
       fclose(out);
     }

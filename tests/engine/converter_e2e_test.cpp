@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/CPostScriptToPDF.h"
+#include "tests/engine/EditOptions.h"
 #include "tests/FileText.h"
 
 namespace pq {
@@ -133,7 +134,7 @@ TEST_F(ConverterWithGhostscript, CompatibilityLevelReachesTheHeader) {
   for (auto [level, header] : {std::pair{TCompatibility::cbPDF13, "%PDF-1.3"},
                                std::pair{TCompatibility::cbPDF14, "%PDF-1.4"}}) {
     fs::remove(c_.PDFFileName());
-    c_.SetCompatibility(level);
+    EditOptions(c_, [&](TJobOptions& o) { o.Compatibility = level; });
     ASSERT_TRUE(c_.Execute()) << text_;
     EXPECT_EQ(header, ReadAll(c_.PDFFileName()).substr(0, 8));
   }
@@ -168,11 +169,51 @@ TEST_F(ConverterWithGhostscript, ScreenDownsamplesColourImagesToScreenResolution
   EXPECT_NEAR(72, ImagePpi(c_.PDFFileName()), 6);
 }
 
+// A 200 x 200 colour image placed in one inch: 200 dpi.
+std::string ImageOf200DpiPostScript() {
+  std::ostringstream ps;
+  ps << "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
+        "gsave 72 400 translate 72 72 scale\n"
+        "<< /ImageType 1 /Width 200 /Height 200 /BitsPerComponent 8 /Decode [0 1 0 1 0 1]\n"
+        "   /ImageMatrix [200 0 0 -200 0 200] /DataSource currentfile /ASCIIHexDecode filter >>\n"
+        "/DeviceRGB setcolorspace image\n";
+  static const char* hex = "0123456789abcdef";
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const int rgb[3] = {x * 255 / 199, y * 255 / 199, ((x / 8 + y / 8) % 2) * 255};
+      for (int v : rgb) ps << hex[v >> 4] << hex[v & 15];
+    }
+    ps << '\n';
+  }
+  ps << ">\ngrestore showpage\n%%EOF\n";
+  return ps.str();
+}
+
+TEST_F(ConverterWithGhostscript, DownsamplingThresholdDecidesWhetherAnImageIsDownsampled) {
+  // Downsampled to 150 dpi only when the image has more than threshold times that.
+  const struct {
+    float Threshold;
+    int Ppi;
+  } cases[] = {{3.0f, 200}, {1.0f, 150}};
+  Input("image.ps", ImageOf200DpiPostScript());
+  for (const auto& c : cases) {
+    TJobOptions o = c_.Options();
+    o.Color.Downsample = true;
+    o.Color.DownsampleType = TDownsampleType::dtBicubic;
+    o.Color.Resolution = 150;
+    o.Color.DownsampleTreshold = c.Threshold;
+    c_.SetOptions(o);
+    fs::remove(c_.PDFFileName());
+    ASSERT_TRUE(c_.Execute()) << text_;
+    EXPECT_NEAR(c.Ppi, ImagePpi(c_.PDFFileName()), 3) << "threshold " << c.Threshold;
+  }
+}
+
 TEST_F(ConverterWithGhostscript, EmbedAllFontsShowsInTheFontList) {
   Input("doc.ps", TextAndImagePostScript());
   for (bool embed : {false, true}) {
     fs::remove(c_.PDFFileName());
-    c_.SetEmbedAllFonts(embed);
+    EditOptions(c_, [&](TJobOptions& o) { o.EmbedAllFonts = embed; });
     ASSERT_TRUE(c_.Execute()) << text_;
     const auto [rc, out] = Shell("pdffonts " + Sh(c_.PDFFileName()));
     ASSERT_EQ(0, rc) << out;
@@ -228,9 +269,11 @@ TEST_F(ConverterWithGhostscript, CustomRunPassesThePrologueToGhostscript) {
   // A prologue that Ghostscript rejected would fail the run; check it is taken by
   // asking for a font list and JPEG settings at the same time.
   Input("doc.ps", TextAndImagePostScript());
-  c_.SetImageFilterColor(TImageFilter::ifJPEG);
-  c_.SetJPEGQualityColor(TJPEGQuality::jqMaximum);
-  c_.SetNeverEmbed("NimbusRoman-Regular");
+  EditOptions(c_, [&](TJobOptions& o) {
+    o.Color.Filter = TImageFilter::ifJPEG;
+    o.Color.JPEGQuality = TJPEGQuality::jqMaximum;
+    o.NeverEmbed = "NimbusRoman-Regular";
+  });
   ASSERT_TRUE(c_.Execute()) << text_;
   const auto [rc, out] = Shell("pdffonts " + Sh(c_.PDFFileName()));
   EXPECT_NE(std::string::npos, out.find("NimbusRoman-Regular")) << out;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/CPostScriptToPDF.h"
+#include "tests/engine/EditOptions.h"
 #include "tests/support/MemoryRegistry.h"
 
 namespace pq {
@@ -177,77 +178,12 @@ TEST(ConverterProperties, AutoFindGSPathSearchesOnlyWhenItBecomesTrue) {
   EXPECT_GT(reg.OpenCount(), afterFirst);
 }
 
-TEST(ConverterOptions, EveryJobOptionSetterPutsThePresetBackToCustom) {
-  using Setter = std::function<void(TPostScriptToPDF&)>;
-  const std::vector<std::pair<const char*, Setter>> setters = {
-      {"Compatibility", [](auto& c) { c.SetCompatibility(TCompatibility::cbPDF14); }},
-      {"ASCII85Encode", [](auto& c) { c.SetASCII85Encode(false); }},
-      {"Resolution", [](auto& c) { c.SetResolution(600); }},
-      {"AutoRotation", [](auto& c) { c.SetAutoRotation(TAutoRotation::arAll); }},
-      {"RenderingIntent", [](auto& c) { c.SetRenderingIntent(TRenderingIntent::riDefault); }},
-      {"OverPrintMode", [](auto& c) { c.SetOverPrintMode(TOverPrintMode::opmFull); }},
-      {"StartPage", [](auto& c) { c.SetStartPage(1); }},
-      {"EndPage", [](auto& c) { c.SetEndPage(1); }},
-      {"Binding", [](auto& c) { c.SetBinding(TBinding::biLeft); }},
-      {"CompressPages", [](auto& c) { c.SetCompressPages(true); }},
-      {"UseFlateCompression", [](auto& c) { c.SetUseFlateCompression(true); }},
-      {"DetectBlends", [](auto& c) { c.SetDetectBlends(true); }},
-      {"CreateThumbNails", [](auto& c) { c.SetCreateThumbNails(false); }},
-      {"Optimize", [](auto& c) { c.SetOptimize(true); }},
-      {"ConvertToIndexed", [](auto& c) { c.SetConvertToIndexed(true); }},
-      {"EncodeColor", [](auto& c) { c.SetEncodeColor(true); }},
-      {"ImageFilterColor", [](auto& c) { c.SetImageFilterColor(TImageFilter::ifAuto); }},
-      {"JPEGQualityColor", [](auto& c) { c.SetJPEGQualityColor(TJPEGQuality::jqMedium); }},
-      {"ZIPQualityColor", [](auto& c) { c.SetZIPQualityColor(TZIPQuality::zip4Bit); }},
-      {"DownsampleColor", [](auto& c) { c.SetDownsampleColor(true); }},
-      {"DownsampleTypeColor",
-       [](auto& c) { c.SetDownsampleTypeColor(TDownsampleType::dtBicubic); }},
-      {"ImageResolutionColor", [](auto& c) { c.SetImageResolutionColor(72); }},
-      {"DownsampleTresholdColor", [](auto& c) { c.SetDownsampleTresholdColor(1.5f); }},
-      {"EncodeGray", [](auto& c) { c.SetEncodeGray(true); }},
-      {"ImageFilterGray", [](auto& c) { c.SetImageFilterGray(TImageFilter::ifAuto); }},
-      {"JPEGQualityGray", [](auto& c) { c.SetJPEGQualityGray(TJPEGQuality::jqMedium); }},
-      {"ZIPQualityGray", [](auto& c) { c.SetZIPQualityGray(TZIPQuality::zip4Bit); }},
-      {"DownsampleGray", [](auto& c) { c.SetDownsampleGray(true); }},
-      {"DownsampleTypeGray", [](auto& c) { c.SetDownsampleTypeGray(TDownsampleType::dtBicubic); }},
-      {"ImageResolutionGray", [](auto& c) { c.SetImageResolutionGray(72); }},
-      {"DownsampleTresholdGray", [](auto& c) { c.SetDownsampleTresholdGray(1.5f); }},
-      {"EncodeMono", [](auto& c) { c.SetEncodeMono(true); }},
-      {"ImageFilterMono", [](auto& c) { c.SetImageFilterMono(TImageFilterMono::ifmCCITTGroup4); }},
-      {"DownsampleMono", [](auto& c) { c.SetDownsampleMono(true); }},
-      {"DownsampleTypeMono", [](auto& c) { c.SetDownsampleTypeMono(TDownsampleType::dtBicubic); }},
-      {"ImageResolutionMono", [](auto& c) { c.SetImageResolutionMono(300); }},
-      {"DownsampleTresholdMono", [](auto& c) { c.SetDownsampleTresholdMono(1.5f); }},
-      {"EmbedAllFonts", [](auto& c) { c.SetEmbedAllFonts(false); }},
-      {"SubsetFonts", [](auto& c) { c.SetSubsetFonts(true); }},
-      {"MaxSubsetPct", [](auto& c) { c.SetMaxSubsetPct(100); }},
-      {"EmbedFail", [](auto& c) { c.SetEmbedFail(TEmbedFail::efWarning); }},
-      {"AlwaysEmbed", [](auto& c) { c.SetAlwaysEmbed(""); }},
-      {"NeverEmbed", [](auto& c) { c.SetNeverEmbed(""); }},
-      {"ColorModel", [](auto& c) { c.SetColorModel(TColorModel::cmDeviceRGB); }},
-      {"ConvertCMYKToRGB", [](auto& c) { c.SetConvertCMYKToRGB(true); }},
-      {"ColorConversionStrategy",
-       [](auto& c) { c.SetColorConversionStrategy(TColorConversionStrategy::ccsSRGB); }},
-      {"PreserveOverprintSettings", [](auto& c) { c.SetPreserveOverprintSettings(false); }},
-      {"PreserveUCRandBGInfo", [](auto& c) { c.SetPreserveUCRandBGInfo(false); }},
-      {"PreserveTransferFunc", [](auto& c) { c.SetPreserveTransferFunc(true); }},
-      {"PreserveHalftoneInfo", [](auto& c) { c.SetPreserveHalftoneInfo(false); }},
-      {"LockDistillerParams", [](auto& c) { c.SetLockDistillerParams(false); }},
-      {"PreserveCopyPage", [](auto& c) { c.SetPreserveCopyPage(true); }},
-      {"CreateJobTicket", [](auto& c) { c.SetCreateJobTicket(false); }},
-      {"ParseDSCComments", [](auto& c) { c.SetParseDSCComments(true); }},
-      {"EmitDSCWarnings", [](auto& c) { c.SetEmitDSCWarnings(true); }},
-      {"AutoPositionEPSFiles", [](auto& c) { c.SetAutoPositionEPSFiles(true); }},
-      {"PreserveEPSInfo", [](auto& c) { c.SetPreserveEPSInfo(true); }},
-      {"PreserveOPIComments", [](auto& c) { c.SetPreserveOPIComments(false); }},
-      {"ParseDSCCommentsForDocInfo", [](auto& c) { c.SetParseDSCCommentsForDocInfo(false); }},
-      {"Options", [](auto& c) { c.SetOptions(c.Options()); }},
-  };
-  for (const auto& [name, set] : setters) {
+TEST(ConverterOptions, SettingTheOptionsPutsThePresetBackToCustom) {
+  {
     TPostScriptToPDF c;
     c.SetOptimizeFor(O::ofScreen);
-    set(c);  // even a value equal to the current one counts as a change
-    EXPECT_EQ(O::ofCustom, c.OptimizeFor()) << name;
+    c.SetOptions(c.Options());  // even the record it holds counts as a change
+    EXPECT_EQ(O::ofCustom, c.OptimizeFor());
   }
 
   // The run settings leave the preset alone.
@@ -266,7 +202,7 @@ TEST(ConverterOptions, EveryJobOptionSetterPutsThePresetBackToCustom) {
 
 TEST(ConverterOptions, ChangingOneOptionKeepsTheOthersAtTheirAllRoundValues) {
   TPostScriptToPDF c;
-  c.SetResolution(600);
+  EditOptions(c, [&](TJobOptions& o) { o.Resolution = 600; });
   EXPECT_EQ(O::ofCustom, c.OptimizeFor());
   Lines expected = kInitialSwitches;
   expected[1] = "-r600";
@@ -275,11 +211,13 @@ TEST(ConverterOptions, ChangingOneOptionKeepsTheOthersAtTheirAllRoundValues) {
 
 TEST(ConverterOptions, ScreenPresetSetsItsValuesAndLeavesThePresetFreeOnes) {
   TPostScriptToPDF c;
-  c.SetOverPrintMode(TOverPrintMode::opmNonZero);
-  c.SetStartPage(3);
-  c.SetEndPage(-1);
-  c.SetZIPQualityColor(TZIPQuality::zip8Bit);
-  c.SetZIPQualityGray(TZIPQuality::zip8Bit);
+  EditOptions(c, [&](TJobOptions& o) {
+    o.OverPrintMode = TOverPrintMode::opmNonZero;
+    o.StartPage = 3;
+    o.EndPage = -1;
+    o.Color.ZIPQuality = TZIPQuality::zip8Bit;
+    o.Gray.ZIPQuality = TZIPQuality::zip8Bit;
+  });
   c.SetOptimizeFor(O::ofScreen);
   EXPECT_EQ(600, c.Resolution());
   EXPECT_TRUE(c.DownsampleColor());
@@ -332,20 +270,22 @@ TEST(ConverterOptions, PresetTable) {
     SCOPED_TRACE(static_cast<int>(r.preset));
     TPostScriptToPDF c;
     // Values that every preset puts back.
-    c.SetASCII85Encode(true);
-    c.SetCompatibility(TCompatibility::cbPDF12);
-    c.SetBinding(TBinding::biRight);
-    c.SetRenderingIntent(TRenderingIntent::riSaturation);
-    c.SetImageFilterColor(TImageFilter::ifZIP);
-    c.SetImageFilterMono(TImageFilterMono::ifmZIPEncode);
-    c.SetDownsampleTresholdMono(4.0f);
-    c.SetSubsetFonts(false);
-    c.SetMaxSubsetPct(5);
-    c.SetAlwaysEmbed("Arial");
-    c.SetNeverEmbed("Courier");
-    c.SetColorModel(TColorModel::cmDeviceCMYK);
-    c.SetParseDSCComments(false);
-    c.SetLockDistillerParams(true);
+    EditOptions(c, [&](TJobOptions& o) {
+      o.ASCII85Encode = true;
+      o.Compatibility = TCompatibility::cbPDF12;
+      o.Binding = TBinding::biRight;
+      o.RenderingIntent = TRenderingIntent::riSaturation;
+      o.Color.Filter = TImageFilter::ifZIP;
+      o.Mono.MonoFilter = TImageFilterMono::ifmZIPEncode;
+      o.Mono.DownsampleTreshold = 4.0f;
+      o.SubsetFonts = false;
+      o.MaxSubsetPct = 5;
+      o.AlwaysEmbed = "Arial";
+      o.NeverEmbed = "Courier";
+      o.ColorModel = TColorModel::cmDeviceCMYK;
+      o.ParseDSCComments = false;
+      o.LockDistillerParams = true;
+    });
     c.SetOptimizeFor(r.preset);
 
     EXPECT_EQ(r.preset, c.OptimizeFor());
@@ -392,51 +332,60 @@ TEST(ConverterOptions, PresetTable) {
 
 TEST(WriteSwitches, EveryBranchDifferentFromTheDefaults) {
   TPostScriptToPDF c;
-  c.SetASCII85Encode(true);
-  c.SetResolution(300);
-  c.SetAutoRotation(TAutoRotation::arAll);
-  c.SetCompatibility(TCompatibility::cbPDF13);
-  c.SetBinding(TBinding::biRight);
-  c.SetRenderingIntent(TRenderingIntent::riAbsoluteColorimetric);
-  c.SetStartPage(2);
-  c.SetEndPage(-1);
-  c.SetOverPrintMode(TOverPrintMode::opmNonZero);
-  c.SetDetectBlends(false);
-  c.SetCreateThumbNails(true);
-  c.SetCompressPages(false);
-  c.SetUseFlateCompression(false);
-  c.SetOptimize(true);
-  c.SetConvertToIndexed(false);
-  c.SetImageFilterColor(TImageFilter::ifJPEG);
-  c.SetDownsampleColor(true);
-  c.SetDownsampleTypeColor(TDownsampleType::dtBicubic);
-  c.SetImageResolutionColor(150);
-  c.SetDownsampleTresholdColor(2.0f);
-  c.SetImageFilterGray(TImageFilter::ifZIP);
-  c.SetZIPQualityGray(TZIPQuality::zip8Bit);
-  c.SetDownsampleGray(true);
-  c.SetDownsampleTypeGray(TDownsampleType::dtSubsample);
-  c.SetImageResolutionGray(100);
-  c.SetDownsampleTresholdGray(1.234f);
-  c.SetImageFilterMono(TImageFilterMono::ifmRunLengthEncode);
-  c.SetDownsampleMono(true);
-  c.SetDownsampleTypeMono(TDownsampleType::dtAverage);
-  c.SetImageResolutionMono(600);
-  c.SetDownsampleTresholdMono(10.0f);
-  c.SetEmbedAllFonts(false);
-  c.SetEmbedFail(TEmbedFail::efError);
-  c.SetSubsetFonts(false);
-  c.SetColorModel(TColorModel::cmDeviceCMYK);
-  c.SetConvertCMYKToRGB(false);
-  c.SetColorConversionStrategy(TColorConversionStrategy::ccsUseDeviceIndependentColorForImages);
-  c.SetPreserveOverprintSettings(true);
-  c.SetPreserveUCRandBGInfo(true);
-  c.SetPreserveTransferFunc(false);
-  c.SetPreserveHalftoneInfo(true);
-  c.SetLockDistillerParams(true);
-  c.SetPreserveCopyPage(false);
-  c.SetCreateJobTicket(true);
-  c.SetParseDSCComments(false);
+  EditOptions(c, [&](TJobOptions& o) {
+    o.ASCII85Encode = true;
+    o.Resolution = 300;
+    o.AutoRotation = TAutoRotation::arAll;
+    o.Compatibility = TCompatibility::cbPDF13;
+    o.Binding = TBinding::biRight;
+  });
+  EditOptions(
+      c, [&](TJobOptions& o) { o.RenderingIntent = TRenderingIntent::riAbsoluteColorimetric; });
+  EditOptions(c, [&](TJobOptions& o) {
+    o.StartPage = 2;
+    o.EndPage = -1;
+    o.OverPrintMode = TOverPrintMode::opmNonZero;
+    o.DetectBlends = false;
+    o.CreateThumbNails = true;
+    o.CompressPages = false;
+    o.UseFlateCompression = false;
+    o.Optimize = true;
+    o.ConvertToIndexed = false;
+    o.Color.Filter = TImageFilter::ifJPEG;
+    o.Color.Downsample = true;
+    o.Color.DownsampleType = TDownsampleType::dtBicubic;
+    o.Color.Resolution = 150;
+    o.Color.DownsampleTreshold = 2.0f;
+    o.Gray.Filter = TImageFilter::ifZIP;
+    o.Gray.ZIPQuality = TZIPQuality::zip8Bit;
+    o.Gray.Downsample = true;
+    o.Gray.DownsampleType = TDownsampleType::dtSubsample;
+    o.Gray.Resolution = 100;
+    o.Gray.DownsampleTreshold = 1.234f;
+    o.Mono.MonoFilter = TImageFilterMono::ifmRunLengthEncode;
+    o.Mono.Downsample = true;
+    o.Mono.DownsampleType = TDownsampleType::dtAverage;
+    o.Mono.Resolution = 600;
+    o.Mono.DownsampleTreshold = 10.0f;
+    o.EmbedAllFonts = false;
+    o.EmbedFail = TEmbedFail::efError;
+    o.SubsetFonts = false;
+    o.ColorModel = TColorModel::cmDeviceCMYK;
+    o.ConvertCMYKToRGB = false;
+  });
+  EditOptions(c, [&](TJobOptions& o) {
+    o.ColorConversionStrategy = TColorConversionStrategy::ccsUseDeviceIndependentColorForImages;
+  });
+  EditOptions(c, [&](TJobOptions& o) {
+    o.PreserveOverprintSettings = true;
+    o.PreserveUCRandBGInfo = true;
+    o.PreserveTransferFunc = false;
+    o.PreserveHalftoneInfo = true;
+    o.LockDistillerParams = true;
+    o.PreserveCopyPage = false;
+    o.CreateJobTicket = true;
+    o.ParseDSCComments = false;
+  });
   const Lines expected = {"-dASCII85EncodePages=true",
                           "-r300",
                           "-dAutoRotatePages=/All",
@@ -459,7 +408,7 @@ TEST(WriteSwitches, EveryBranchDifferentFromTheDefaults) {
                           "-dDownsampleColorImages=true",
                           "-dColorImageDownsampleType=/Bicubic",
                           "-dColorImageResolution=150",
-                          "-dColorImageDownsampleTreshold=2.00",
+                          "-dColorImageDownsampleThreshold=2.00",
                           "-dEncodeGrayImages=true",
                           "-dAutoFilterGrayImages=false",
                           "-dGrayImageFilter=/LZWEncode",
@@ -467,13 +416,13 @@ TEST(WriteSwitches, EveryBranchDifferentFromTheDefaults) {
                           "-dDownsampleGrayImages=true",
                           "-dGrayImageDownsampleType=/Subsample",
                           "-dGrayImageResolution=100",
-                          "-dGrayImageDownsampleTreshold=1.23",
+                          "-dGrayImageDownsampleThreshold=1.23",
                           "-dEncodeMonoImages=true",
                           "-dMonoImageFilter=/RunLengthEncode",
                           "-dDownsampleMonoImages=true",
                           "-dMonoImageDownsampleType=/Average",
                           "-dMonoImageResolution=600",
-                          "-dMonoImageDownsampleTreshold=10.00",
+                          "-dMonoImageDownsampleThreshold=10.00",
                           "-dEmbedAllFonts=false",
                           "-dCannotEmbedFontPolicy=/Error",
                           "-dSubsetFonts=false",
@@ -510,42 +459,52 @@ TEST(WriteSwitches, ImageGroupEdgeCases) {
     Lines colour;  // from EncodeColorImages to DownsampleColorImages
   } cases[] = {
       {"colour off",
-       [](auto& c) { c.SetEncodeColor(false); },
+       [](auto& c) { EditOptions(c, [&](TJobOptions& o) { o.Color.Encode = false; }); },
        {"-dEncodeColorImages=false", "-dDownsampleColorImages=false"}},
       {"zip 4 bit",
-       [](auto& c) { c.SetImageFilterColor(TImageFilter::ifZIP); },
+       [](auto& c) {
+         EditOptions(c, [&](TJobOptions& o) { o.Color.Filter = TImageFilter::ifZIP; });
+       },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false",
         "-dColorImageFilter=/LZWEncode", "-dColorImageDepth=4", "-dDownsampleColorImages=false"}},
       {"zip other value",
        [](auto& c) {
-         c.SetImageFilterColor(TImageFilter::ifZIP);
-         c.SetZIPQualityColor(static_cast<TZIPQuality>(7));
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Filter = TImageFilter::ifZIP;
+           o.Color.ZIPQuality = static_cast<TZIPQuality>(7);
+         });
        },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=false",
         "-dColorImageFilter=/LZWEncode", "-dColorImageDepth=8", "-dDownsampleColorImages=false"}},
       {"threshold 1.5",
        [](auto& c) {
-         c.SetDownsampleColor(true);
-         c.SetDownsampleTresholdColor(1.5f);
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Downsample = true;
+           o.Color.DownsampleTreshold = 1.5f;
+         });
        },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dColorImageDepth=-1",
         "-dDownsampleColorImages=true", "-dColorImageDownsampleType=/Average",
-        "-dColorImageResolution=72", "-dColorImageDownsampleTreshold=1.50"}},
+        "-dColorImageResolution=72", "-dColorImageDownsampleThreshold=1.50"}},
       {"threshold rounds to hundredths",
        [](auto& c) {
-         c.SetDownsampleColor(true);
-         c.SetDownsampleTresholdColor(1.999f);
-         c.SetDownsampleTypeColor(static_cast<TDownsampleType>(9));  // no type line
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Downsample = true;
+           o.Color.DownsampleTreshold = 1.999f;
+         });
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.DownsampleType = static_cast<TDownsampleType>(9);
+         });  // no type line
        },
        {"-dEncodeColorImages=true", "-dAutoFilterColorImages=true", "-dColorImageDepth=-1",
         "-dDownsampleColorImages=true", "-dColorImageResolution=72",
-        "-dColorImageDownsampleTreshold=2.00"}},
+        "-dColorImageDownsampleThreshold=2.00"}},
   };
   for (const Case& k : cases) {
     TPostScriptToPDF c;
     k.set(c);
     const Lines all = Switches(c);
-    Lines colour = Slice(all, "-dEncodeColorImages=", "-dColorImageDownsampleTreshold=");
+    Lines colour = Slice(all, "-dEncodeColorImages=", "-dColorImageDownsampleThreshold=");
     // Stop at the end of the colour group when there is no threshold line.
     Lines trimmed;
     for (const auto& l : colour) {
@@ -558,11 +517,13 @@ TEST(WriteSwitches, ImageGroupEdgeCases) {
 
 TEST(WriteSwitches, OptionalLinesAndOutOfRangeValues) {
   TPostScriptToPDF c;
-  c.SetParseDSCComments(false);
-  c.SetSubsetFonts(false);
-  c.SetEncodeMono(false);
-  c.SetAutoRotation(static_cast<TAutoRotation>(3));
-  c.SetColorModel(static_cast<TColorModel>(200));
+  EditOptions(c, [&](TJobOptions& o) {
+    o.ParseDSCComments = false;
+    o.SubsetFonts = false;
+    o.Mono.Encode = false;
+    o.AutoRotation = static_cast<TAutoRotation>(3);
+    o.ColorModel = static_cast<TColorModel>(200);
+  });
   const Lines l = Switches(c);
   auto has = [&](const std::string& prefix) {
     for (const auto& s : l)
@@ -606,11 +567,13 @@ TEST(WriteSwitches, ThresholdsIgnoreACommaLocale) {
     std::snprintf(probe, sizeof probe, "%.2f", 1.5);
     report += std::string(probe) + "\n";  // shows that the locale is really in force
     TPostScriptToPDF c;
-    c.SetDownsampleGray(true);
-    c.SetDownsampleTresholdGray(12.5f);
-    c.SetResolution(12000);
+    EditOptions(c, [&](TJobOptions& o) {
+      o.Gray.Downsample = true;
+      o.Gray.DownsampleTreshold = 12.5f;
+      o.Resolution = 12000;
+    });
     for (const std::string& line : Switches(c))
-      if (line.find("Treshold") != std::string::npos || line.rfind("-r", 0) == 0)
+      if (line.find("Threshold") != std::string::npos || line.rfind("-r", 0) == 0)
         report += line + "\n";
     ssize_t ignored = ::write(fds[1], report.data(), report.size());
     (void)ignored;
@@ -625,7 +588,7 @@ TEST(WriteSwitches, ThresholdsIgnoreACommaLocale) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   std::filesystem::remove_all(dir);
-  EXPECT_EQ("1,50\n-r12000\n-dGrayImageDownsampleTreshold=12.50\n", report);
+  EXPECT_EQ("1,50\n-r12000\n-dGrayImageDownsampleThreshold=12.50\n", report);
 }
 
 // ---- Prologue ----
@@ -656,17 +619,22 @@ TEST(DistillerParams, Cases) {
   } cases[] = {
       {"all off",
        [](auto& c) {
-         c.SetEncodeColor(false);
-         c.SetEncodeGray(false);
-         c.SetEncodeMono(false);
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Encode = false;
+           o.Gray.Encode = false;
+           o.Mono.Encode = false;
+         });
        },
        {"<<", ">> setdistillerparams"}},
       {"jpeg maximum colour, low grey, group 3",
        [](auto& c) {
-         c.SetImageFilterColor(TImageFilter::ifJPEG);
-         c.SetJPEGQualityColor(TJPEGQuality::jqMaximum);
-         c.SetJPEGQualityGray(TJPEGQuality::jqLow);
-         c.SetImageFilterMono(TImageFilterMono::ifmCCITTGroup3);
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Filter = TImageFilter::ifJPEG;
+           o.Color.JPEGQuality = TJPEGQuality::jqMaximum;
+           o.Gray.JPEGQuality = TJPEGQuality::jqLow;
+         });
+         EditOptions(c,
+                     [&](TJobOptions& o) { o.Mono.MonoFilter = TImageFilterMono::ifmCCITTGroup3; });
        },
        {"<<", "  /ColorImageDict <<", "    /QFactor 0.25",
         "    /HSamples [1 1 1 1] /VSamples [1 1 1 1]", "  >>", "  /GrayACSImageDict <<",
@@ -674,50 +642,67 @@ TEST(DistillerParams, Cases) {
         "  /MonoImageDict <<", "    /K 0", "  >>", ">> setdistillerparams"}},
       {"zip and run-length: no dictionaries",
        [](auto& c) {
-         c.SetImageFilterColor(TImageFilter::ifZIP);
-         c.SetJPEGQualityColor(TJPEGQuality::jqMaximum);
-         c.SetImageFilterGray(TImageFilter::ifJPEG);
-         c.SetJPEGQualityGray(TJPEGQuality::jqMinimum);
-         c.SetImageFilterMono(TImageFilterMono::ifmRunLengthEncode);
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Filter = TImageFilter::ifZIP;
+           o.Color.JPEGQuality = TJPEGQuality::jqMaximum;
+           o.Gray.Filter = TImageFilter::ifJPEG;
+           o.Gray.JPEGQuality = TJPEGQuality::jqMinimum;
+         });
+         EditOptions(
+             c, [&](TJobOptions& o) { o.Mono.MonoFilter = TImageFilterMono::ifmRunLengthEncode; });
        },
        {"<<", "  /GrayImageDict <<", "    /QFactor 1.5",
         "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>", ">> setdistillerparams"}},
       {"high quality, zip mono",
        [](auto& c) {
-         c.SetEncodeGray(false);
-         c.SetJPEGQualityColor(TJPEGQuality::jqHigh);
-         c.SetImageFilterMono(TImageFilterMono::ifmZIPEncode);
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Gray.Encode = false;
+           o.Color.JPEGQuality = TJPEGQuality::jqHigh;
+         });
+         EditOptions(c,
+                     [&](TJobOptions& o) { o.Mono.MonoFilter = TImageFilterMono::ifmZIPEncode; });
        },
        {"<<", "  /ColorACSImageDict <<", "    /QFactor 0.55",
         "    /HSamples [2 1 1 2] /VSamples [2 1 1 2] /Blend 1", "  >>", ">> setdistillerparams"}},
       {"font lists",
        [](auto& c) {
-         c.SetEncodeColor(false);
-         c.SetEncodeGray(false);
-         c.SetEncodeMono(false);
-         c.SetAlwaysEmbed(" Tahoma,Tahoma-Bold , TimesNewRoman,");
-         c.SetNeverEmbed("Times New Roman");
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Encode = false;
+           o.Gray.Encode = false;
+           o.Mono.Encode = false;
+         });
+         EditOptions(
+             c, [&](TJobOptions& o) { o.AlwaysEmbed = " Tahoma,Tahoma-Bold , TimesNewRoman,"; });
+         EditOptions(c, [&](TJobOptions& o) { o.NeverEmbed = "Times New Roman"; });
        },
        {"<<", "  /AlwaysEmbed [", "    /Tahoma", "    /Tahoma-Bold", "    /TimesNewRoman", "    /",
         "  ]", "  /NeverEmbed [", "    /Times", "    /New", "    /Roman", "  ]",
         ">> setdistillerparams"}},
       {"blank font list",
        [](auto& c) {
-         c.SetEncodeColor(false);
-         c.SetEncodeGray(false);
-         c.SetEncodeMono(false);
-         c.SetAlwaysEmbed(" \t ");
-         c.SetNeverEmbed("Arial,");
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Encode = false;
+           o.Gray.Encode = false;
+           o.Mono.Encode = false;
+           o.AlwaysEmbed = " \t ";
+           o.NeverEmbed = "Arial,";
+         });
        },
        {"<<", "  /NeverEmbed [", "    /Arial", "    /", "  ]", ">> setdistillerparams"}},
       {"names that would end the list are strings made names",
        [](auto& c) {
-         c.SetEncodeColor(false);
-         c.SetEncodeGray(false);
-         c.SetEncodeMono(false);
-         c.SetAlwaysEmbed(
-             "\"A] >> setdistillerparams (x) print [ /B\",\"Times New Roman\",Caf\xc3\xa9");
-         c.SetNeverEmbed("\"a(b)\\c\",\"%x\",\"t\tab\x7f\",x/y,{z},<w>");
+         EditOptions(c, [&](TJobOptions& o) {
+           o.Color.Encode = false;
+           o.Gray.Encode = false;
+           o.Mono.Encode = false;
+         });
+         EditOptions(c, [&](TJobOptions& o) {
+           o.AlwaysEmbed =
+               "\"A] >> setdistillerparams (x) print [ /B\",\"Times New Roman\",Caf\xc3\xa9";
+         });
+         EditOptions(c, [&](TJobOptions& o) {
+           o.NeverEmbed = "\"a(b)\\c\",\"%x\",\"t\tab\x7f\",x/y,{z},<w>";
+         });
        },
        {"<<", "  /AlwaysEmbed [", "    (A] >> setdistillerparams \\(x\\) print [ /B) cvn",
         "    (Times New Roman) cvn", "    /Caf\xc3\xa9", "  ]", "  /NeverEmbed [",
@@ -776,9 +761,11 @@ class PrivateTmpDir : public ::testing::Test {
 
 TEST_F(PrivateTmpDir, WriteDistillerParamsWritesCrLfLinesIntoATemporaryFile) {
   TPostScriptToPDF c;
-  c.SetEncodeColor(false);
-  c.SetEncodeGray(false);
-  c.SetEncodeMono(false);
+  EditOptions(c, [&](TJobOptions& o) {
+    o.Color.Encode = false;
+    o.Gray.Encode = false;
+    o.Mono.Encode = false;
+  });
   const std::string name = c.WriteDistillerParams();
   EXPECT_EQ(dir_, std::filesystem::path(name).parent_path().string());
   EXPECT_EQ(0u, std::filesystem::path(name).filename().string().rfind("Opt", 0));

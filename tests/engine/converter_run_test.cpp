@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/CPostScriptToPDF.h"
+#include "tests/engine/EditOptions.h"
 #include "tests/FileText.h"
 
 namespace pq {
@@ -132,7 +133,7 @@ TEST_F(ConverterRun, PresetArgumentFiles) {
     SCOPED_TRACE(line);
     c_.SetOptimizeFor(preset);
     fs::remove(c_.PDFFileName());
-    ASSERT_TRUE(c_.Execute());
+    ASSERT_TRUE(c_.Execute()) << c_.LastError();
     const Lines l = ArgumentLines();
     ASSERT_EQ(11u, l.size());
     EXPECT_EQ("-q", l[0]);
@@ -340,7 +341,9 @@ class FileSizeLimit {
 
 TEST_F(ConverterRun, AFailedWriteOfPrologueOrArgumentFileLeavesNoTemporaryFile) {
   c_.SetOptimizeFor(O::ofCustom);
-  c_.SetAlwaysEmbed("Tahoma,Tahoma-Bold,TimesNewRoman,TimesNewRoman-Italic,Arial,Courier");
+  EditOptions(c_, [&](TJobOptions& o) {
+    o.AlwaysEmbed = "Tahoma,Tahoma-Bold,TimesNewRoman,TimesNewRoman-Italic,Arial,Courier";
+  });
   // 100 bytes: the prologue cannot be written. 600 bytes: the prologue can, the
   // argument file with its fifty switches cannot.
   for (rlim_t limit : {100, 600}) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/CPostScriptToPDF.h"
+#include "tests/engine/EditOptions.h"
 #include "tests/AsOtherUser.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
@@ -176,8 +177,10 @@ TEST_F(Safety, AFontNameCannotRunPostScript) {
   c_.SetPostScriptFileName((work_ / "doc.ps").string());
   c_.SetPDFFileName((work_ / "doc.pdf").string());
   c_.SetOptimizeFor(TOptimizeFor::ofCustom);
-  c_.SetNeverEmbed("\"NimbusRoman-Regular] >> setdistillerparams (PWNED) print flush << /X [ /Y\"");
-  c_.SetAlwaysEmbed("\"a) (PWNED) print flush (\"");
+  EditOptions(c_, [&](TJobOptions& o) {
+    o.NeverEmbed = "\"NimbusRoman-Regular] >> setdistillerparams (PWNED) print flush << /X [ /Y\"";
+  });
+  EditOptions(c_, [&](TJobOptions& o) { o.AlwaysEmbed = "\"a) (PWNED) print flush (\""; });
   ASSERT_TRUE(c_.Execute()) << c_.LastError() << text_;
   EXPECT_EQ(std::string::npos, text_.find("PWNED")) << text_;
   EXPECT_TRUE(IsPdf(work_ / "doc.pdf", 1));

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The settings value without a window: thresholds refused on load, and whether the
-// settings file can be written.
+// The settings value without a window: thresholds refused on load, whether the
+// settings file can be written, and the key table's defaults against the presets.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Presets.h"
 #include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "tests/AsOtherUser.h"
 #include "tests/TempFolder.h"
@@ -42,6 +44,33 @@ TEST(SettingsValue, ThresholdsGhostscriptCannotTakeAreRefusedOnLoadNamingTheKey)
     EXPECT_NE(Messages[0].find("GrayImageDownsampleTreshold"), std::string::npos) << Messages[0];
     EXPECT_NE(Messages[0].find(std::string("'") + c.value + "'"), std::string::npos) << Messages[0];
   }
+}
+
+// The table's default of each job option key is the value the all-round preset
+// (the one an empty file chooses) holds, so a default written twice cannot drift.
+TEST(SettingsValue, KeyDefaultsAreTheAllRoundPreset) {
+  const TJobOptions& AllRound = *JobPreset(TOptimizeFor::ofAllRound);
+  TJobOptions Options = AllRound;
+  for (const TSettingKey& Key : kSettingKeys) {
+    const double D = Key.Default;
+    if (const auto* PutBool = std::get_if<void (*)(TJobOptions&, bool)>(&Key.Job.Put)) {
+      if (Key.Group == 0 || D != 0) (*PutBool)(Options, D != 0);
+    } else if (const auto* PutInt = std::get_if<void (*)(TJobOptions&, int)>(&Key.Job.Put)) {
+      (*PutInt)(Options, static_cast<int>(D));
+    } else if (const auto* PutReal = std::get_if<void (*)(TJobOptions&, float)>(&Key.Job.Put)) {
+      (*PutReal)(Options, static_cast<float>(D));
+    }
+  }
+  // The options no preset holds keep their own defaults.
+  EXPECT_EQ(Options.OverPrintMode, TOverPrintMode::opmNonZero);
+  EXPECT_EQ(Options.StartPage, 1);
+  EXPECT_EQ(Options.EndPage, -1);
+  Options.OverPrintMode = AllRound.OverPrintMode;
+  Options.StartPage = AllRound.StartPage;
+  Options.EndPage = AllRound.EndPage;
+  EXPECT_TRUE(Options == AllRound);
+  EXPECT_EQ(Options.Color.Resolution, 72);
+  EXPECT_EQ(Options.Resolution, 1200);
 }
 
 TEST(SettingsValue, ThresholdBeyondAFloatStopsTheSave) {

@@ -205,3 +205,63 @@ TEST(CommandLineInfo, TimeoutOptionIsTakenFromTheFront) {
 }
 
 }  // namespace
+
+namespace {
+
+// The manual page's text of one section (from its .SH line to the next).
+std::string ManualSection(const std::string& Page, const std::string& Name) {
+  const std::size_t At = Page.find("\n.SH " + Name + "\n");
+  if (At == std::string::npos) return {};
+  const std::size_t End = Page.find("\n.SH ", At + 1);
+  return Page.substr(At, End == std::string::npos ? std::string::npos : End - At);
+}
+
+std::string Roff(std::string_view Name) {
+  std::string Text;
+  for (char C : Name) Text += C == '-' ? std::string("\\-") : std::string(1, C);
+  return Text;
+}
+
+// pelquin(1) names every switch and run option of the tables: in the synopsis
+// (the first form, and the --watch form for the options offered there) and as
+// a term of OPTIONS. A new row fails here until the manual has it.
+TEST(CommandLineManual, NamesEveryOptionOfTheTables) {
+  std::ifstream In(std::string(std::getenv("PQ_SOURCE_DIR")) + "/doc/man/pelquin.1");
+  std::stringstream Page;
+  Page << In.rdbuf();
+  const std::string Synopsis = ManualSection(Page.str(), "SYNOPSIS");
+  const std::string Options = ManualSection(Page.str(), "OPTIONS");
+  ASSERT_FALSE(Synopsis.empty());
+  ASSERT_FALSE(Options.empty());
+  const std::size_t WatchForm = Synopsis.find(".B \\-\\-watch");
+  ASSERT_NE(WatchForm, std::string::npos);
+  const std::size_t FormStart = Synopsis.rfind(".br", WatchForm);
+  const std::string First = Synopsis.substr(0, FormStart);
+  const std::string Watch = Synopsis.substr(FormStart, Synopsis.find(".br", WatchForm) - FormStart);
+  // The terms: the line after each .TP.
+  std::vector<std::string> Terms;
+  for (std::size_t At = Options.find(".TP\n"); At != std::string::npos;
+       At = Options.find(".TP\n", At + 1))
+    Terms.push_back(Options.substr(At + 4, Options.find('\n', At + 4) - At - 4));
+  auto IsTerm = [&](const std::string& Word) {
+    for (const std::string& Term : Terms)
+      if ((" " + Term + " ").find(" " + Word + " ") != std::string::npos) return true;
+    return false;
+  };
+  for (const pq::TRunOptionInfo& O : pq::kRunOptions) {
+    const std::string Name = Roff(O.Name);
+    SCOPED_TRACE(std::string(O.Name));
+    EXPECT_TRUE(IsTerm(Name));
+    if (O.Name == "--watch") continue;
+    EXPECT_NE(First.find("[ " + Name), std::string::npos);
+    EXPECT_EQ(Watch.find("[ " + Name) != std::string::npos, O.WithWatch);
+  }
+  for (const pq::TFileSwitchInfo& S : pq::kFileSwitches) {
+    SCOPED_TRACE(std::string(S.Name));
+    EXPECT_TRUE(IsTerm(std::string(S.Name)));
+    EXPECT_EQ(pq::MatchSwitch(S.Name), S.Switch);
+    EXPECT_EQ(pq::SwitchName(S.Switch), S.Name);
+  }
+}
+
+}  // namespace

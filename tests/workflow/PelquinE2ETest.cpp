@@ -91,7 +91,11 @@ class PelquinRun : public ::testing::Test {
          "PELQUIN_OFFICE_PIPE=pqtest-" + root.filename().string(),
          "PELQUIN_OFFICE_PROFILE=" + (root / "office").string(),
          // A print server that is not there: the first start never reaches the system's.
-         "CUPS_SERVER=" + (root / "no-cups.sock").string()},
+         "CUPS_SERVER=" + (root / "no-cups.sock").string(),
+         // The first start's Office add-ins go to a suite of this case's own: cases
+         // side by side on the user's pipe would end each other's suite.
+         "PELQUIN_OFFICE_PIPE=pqtest-" + root.filename().string(),
+         "PELQUIN_OFFICE_PROFILE=" + (root / "office").string()},
         root, work);
   }
 
@@ -247,6 +251,77 @@ TEST_F(PelquinRun, AnOlderSettingsVersionMakesAFirstRun) {
   r = Pelquin({a.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(QpdfCheckPasses(work / "a.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+class PelquinArchive : public PelquinRun {
+ protected:
+  // Settings of this version: no first start (nor its Office add-ins) runs.
+  void Ready() {
+    fs::create_directories(Settings().parent_path());
+    std::ofstream(Settings(), std::ios::binary) << "[Initialize]\r\nVersion=3.02\r\n";
+  }
+  fs::path Cfg(const std::string& Text) {
+    const fs::path cfg = work / "archive.cfg";
+    std::ofstream(cfg, std::ios::binary) << Text;
+    return cfg;
+  }
+  fs::path PasswordFile(const std::string& Name, const std::string& Password, fs::perms Rights) {
+    const fs::path file = work / Name;
+    std::ofstream(file) << Password << "\n";
+    fs::permissions(file, Rights);
+    return file;
+  }
+};
+
+TEST_F(PelquinArchive, SettingsFileMakesAPdfAThatPassesQpdf) {
+  Ready();
+  Sample("hello.ps", work / "hello.ps");
+  const fs::path cfg = Cfg("[Standards]\r\nPDFA=2\r\n");
+  const RunResult r = Pelquin({"/cfg", cfg.string(), "hello.ps"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(QpdfCheckPasses(work / "hello.pdf"));
+  EXPECT_NE(Shell("pdfinfo -meta '" + (work / "hello.pdf").string() + "'").find("pdfaid:part='2'"),
+            std::string::npos);
+}
+
+TEST_F(PelquinArchive, PasswordFilesEncryptAndLooseOnesAreRefused) {
+  Ready();
+  Sample("hello.ps", work / "hello.ps");
+  const fs::path cfg = Cfg("[Security]\r\nEncrypt=1\r\nAllowPrint=0\r\n");
+  const fs::path user =
+      PasswordFile("user.pw", "let me in", fs::perms::owner_read | fs::perms::owner_write);
+  RunResult r = Pelquin({"--user-password-file", user.string(), "/cfg", cfg.string(), "hello.ps"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string pdf = "'" + (work / "hello.pdf").string() + "'";
+  EXPECT_NE(std::system(("pdftotext " + pdf + " - >/dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(std::system(("pdftotext -upw 'let me in' " + pdf + " - >/dev/null 2>&1").c_str()), 0);
+  // The owner password was made at random and said once.
+  const std::string said = "its owner password, made at random, is ";
+  const auto at = r.err.find(said);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
+  const std::string owner = r.err.substr(at + said.size(), 48);
+  EXPECT_NE(Shell("qpdf --show-encryption --password=" + owner + " " + pdf)
+                .find("print high resolution: not allowed"),
+            std::string::npos);
+
+  // A password file others may read: no PDF, the reason named.
+  fs::remove(work / "hello.pdf");
+  fs::permissions(user, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+  r = Pelquin({"--user-password-file", user.string(), "/cfg", cfg.string(), "hello.ps"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("may be read or changed by others"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(work / "hello.pdf"));
+
+  // PDF/A and encryption together: refused with a clear message.
+  r = Pelquin(
+      {"/cfg", Cfg("[Standards]\r\nPDFA=1\r\n[Security]\r\nEncrypt=1\r\n").string(), "hello.ps"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("PDF/A-1b does not allow encryption"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/CPostScriptToPDF.h"
+#include "engine/Presets.h"
 #include "platform/UserLocale.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
@@ -273,7 +274,7 @@ std::vector<TRow> Rows() {
        "0",
        Set([](S& s) { s.DownsampleColor = false; }),
        {"-dDownsampleColorImages=true", "-dColorImageDownsampleType=/Average",
-        "-dColorImageResolution=72", "-dColorImageDownsampleTreshold=1.50"},
+        "-dColorImageResolution=72", "-dColorImageDownsampleThreshold=1.50"},
        {"-dDownsampleColorImages=false"}},
       {"ColorImages",
        "ColorImageDownsampleType",
@@ -291,8 +292,8 @@ std::vector<TRow> Rows() {
        "ColorImageDownsampleTreshold",
        "2",
        Set([](S& s) { s.ColorImageDownsampleTreshold = "2"; }),
-       {"-dColorImageDownsampleTreshold=1.50"},
-       {"-dColorImageDownsampleTreshold=2.00"}},
+       {"-dColorImageDownsampleThreshold=1.50"},
+       {"-dColorImageDownsampleThreshold=2.00"}},
       {"GrayImages",
        "EncodeGray",
        "0",
@@ -317,7 +318,7 @@ std::vector<TRow> Rows() {
        "0",
        Set([](S& s) { s.DownsampleGray = false; }),
        {"-dDownsampleGrayImages=true", "-dGrayImageDownsampleType=/Average",
-        "-dGrayImageResolution=72", "-dGrayImageDownsampleTreshold=1.50"},
+        "-dGrayImageResolution=72", "-dGrayImageDownsampleThreshold=1.50"},
        {"-dDownsampleGrayImages=false"}},
       {"GrayImages",
        "GrayImageDownsampleType",
@@ -338,8 +339,8 @@ std::vector<TRow> Rows() {
          s.GrayImageDownsampleTreshold =
              "2" + std::string(1, platform::UserDecimalSeparator()) + "5";
        }),
-       {"-dGrayImageDownsampleTreshold=1.50"},
-       {"-dGrayImageDownsampleTreshold=2.50"}},
+       {"-dGrayImageDownsampleThreshold=1.50"},
+       {"-dGrayImageDownsampleThreshold=2.50"}},
       {"MonoImages",
        "EncodeMono",
        "0",
@@ -357,7 +358,7 @@ std::vector<TRow> Rows() {
        "0",
        Set([](S& s) { s.DownsampleMono = false; }),
        {"-dDownsampleMonoImages=true", "-dMonoImageDownsampleType=/Average",
-        "-dMonoImageResolution=300", "-dMonoImageDownsampleTreshold=1.50"},
+        "-dMonoImageResolution=300", "-dMonoImageDownsampleThreshold=1.50"},
        {"-dDownsampleMonoImages=false"}},
       {"MonoImages",
        "MonoImageDownsampleType",
@@ -375,8 +376,8 @@ std::vector<TRow> Rows() {
        "MonoImageDownsampleTreshold",
        "3",
        Set([](S& s) { s.MonoImageDownsampleTreshold = "3"; }),
-       {"-dMonoImageDownsampleTreshold=1.50"},
-       {"-dMonoImageDownsampleTreshold=3.00"}},
+       {"-dMonoImageDownsampleThreshold=1.50"},
+       {"-dMonoImageDownsampleThreshold=3.00"}},
       {"Fonts",
        "EmbedAll",
        "0",
@@ -525,6 +526,26 @@ std::vector<TRow> Rows() {
        Set([](S& s) { s.DocInfo = false; }),
        {"-dParseDSCCommentsForDocInfo=true"},
        {"-dParseDSCCommentsForDocInfo=false"}},
+      // Archive and protection: done after Ghostscript, no switch line of the options.
+      {"Standards", "PDFA", "2", Set([](S& s) { s.PdfA = 2; }), {}, {}},
+      {"Security", "Encrypt", "1", Set([](S& s) { s.Encrypt = true; }), {}, {}},
+      {"Security", "AllowPrint", "0", Set([](S& s) { s.AllowPrint = false; }), {}, {}},
+      {"Security", "AllowCopy", "0", Set([](S& s) { s.AllowCopy = false; }), {}, {}},
+      {"Security", "AllowChange", "0", Set([](S& s) { s.AllowChange = false; }), {}, {}},
+      {"Security", "AllowComments", "0", Set([](S& s) { s.AllowComments = false; }), {}, {}},
+      {"Security", "AllowForms", "0", Set([](S& s) { s.AllowForms = false; }), {}, {}},
+      {"Security",
+       "UserPasswordFile",
+       "/home/ann/.pdfpass",
+       Set([](S& s) { s.UserPasswordFile = "/home/ann/.pdfpass"; }),
+       {},
+       {}},
+      {"Security",
+       "OwnerPasswordFile",
+       "/home/ann/.owner",
+       Set([](S& s) { s.OwnerPasswordFile = "/home/ann/.owner"; }),
+       {},
+       {}},
       // The printer's folder: no switch of the converter.
       {"Printer",
        "OutputFolder",
@@ -563,6 +584,64 @@ TEST(SettingsToConverter, EachKeyChangesExactlyItsSettingAndItsSwitches) {
   // Every key of the file has its row.
   for (const TSettingKey& Key : kSettingKeys)
     EXPECT_NE(std::find(Covered.begin(), Covered.end(), Key.Key), Covered.end()) << Key.Key;
+}
+
+}  // namespace
+}  // namespace pq
+
+namespace pq {
+namespace {
+
+// The pages' "Default values" of each preset, copied into the job options, give
+// that preset's record: the defaults come from the same column the converter's
+// preset uses, through every key's own encoding (lists, inverted boxes, radio
+// buttons, thresholds as text).
+TEST(SettingsToConverter, EachPresetsPageDefaultsGiveItsRecord) {
+  for (const TOptimizeFor Preset : {TOptimizeFor::ofAllRound, TOptimizeFor::ofScreen,
+                                    TOptimizeFor::ofPrinter, TOptimizeFor::ofPress}) {
+    SCOPED_TRACE(static_cast<int>(Preset));
+    TSettings S = DefaultSettings();
+    S.Configuration = static_cast<int>(Preset);
+    ApplyDefaults(S);
+    TJobOptions Options{};
+    ApplySettingsToJobOptions(S, Options);
+    TJobOptions Want = *JobPreset(Preset);
+    // The options of no preset keep their keys' defaults.
+    Want.OverPrintMode = TOverPrintMode::opmNonZero;
+    Want.StartPage = 1;
+    Want.EndPage = -1;
+    EXPECT_TRUE(Options == Want);
+    EXPECT_EQ(Options.Resolution, Want.Resolution);
+    EXPECT_EQ(Options.Color.JPEGQuality, Want.Color.JPEGQuality);
+    EXPECT_EQ(Options.ColorConversionStrategy, Want.ColorConversionStrategy);
+  }
+}
+
+// Without a preset chosen (a list position outside the list), a page's defaults
+// set only what every preset shares and leave what the presets differ in.
+TEST(SettingsToConverter, PageDefaultsWithoutAPresetSetOnlyWhatThePresetsShare) {
+  TSettings S = DefaultSettings();
+  S.Configuration = -1;
+  S.Resolution = 300;  // the presets differ: stays
+  S.EmbedAll = false;  // differ: stays
+  S.RGB = true;        // a radio group the presets differ in: stays as it is
+  S.Unchanged = false;
+  S.ASCII85Encode = true;   // shared: back to the presets' value
+  S.MaxSubset = 7;          // shared
+  S.AllowOverride = false;  // shared, inverted
+  S.GrayImageDownsampleTreshold = "9";
+  ApplyDefaults(S);
+  EXPECT_EQ(S.Resolution, 300);
+  EXPECT_FALSE(S.EmbedAll);
+  EXPECT_TRUE(S.RGB);
+  EXPECT_FALSE(S.Unchanged);
+  EXPECT_FALSE(S.ASCII85Encode);
+  EXPECT_EQ(S.MaxSubset, 100);
+  EXPECT_TRUE(S.AllowOverride);
+  std::string Threshold = "1";  // piece by piece: GCC 12 at -O3 warns of "..." + string
+  Threshold += platform::UserDecimalSeparator();
+  Threshold += '5';
+  EXPECT_EQ(S.GrayImageDownsampleTreshold, Threshold);
 }
 
 }  // namespace
