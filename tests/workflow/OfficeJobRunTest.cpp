@@ -182,6 +182,7 @@ TEST_F(OfficeJobRun, MarksGoBesideThePrintedPdfWhosePagesComeThroughAsTheyAre) {
   for (const char* name : {"qdf.pdf", "q.out", "q.err"}) fs::remove(dir_.Path() / name);
 
   EXPECT_EQ(JobFolders(), before) << "the job's folder goes with it";
+  EXPECT_TRUE(converter_.InputFiles().empty()) << "the next file of a run converts its own input";
   EXPECT_TRUE(suite_.OpenDocuments[TDocumentMode::dmWord].empty()) << "the job closes its document";
   EXPECT_EQ(suite_.Calls,
             (std::vector<std::string>{"TimeLimit 0", "TakeTurn 0", "Connect Word", "Open " + doc_,
