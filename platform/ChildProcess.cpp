@@ -139,7 +139,8 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
   return ParentEnds(failed != 0 ? -1 : pid, out, err, failed);
 }
 
-TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment) {
+TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment,
+                 const std::vector<int>& Keep) {
   int out[2], err[2];
   if (!OutputPipes(out, err)) return NotStarted(errno);
   // What this process has buffered must not be written twice.
@@ -150,7 +151,16 @@ TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) ::_exit(127);
-    ::close_range(3, ~0U, 0);
+    std::vector<int> kept;
+    for (int fd : Keep)
+      if (fd > 2) kept.push_back(fd);
+    std::sort(kept.begin(), kept.end());
+    unsigned from = 3;
+    for (int fd : kept) {
+      if (static_cast<unsigned>(fd) > from) ::close_range(from, static_cast<unsigned>(fd) - 1, 0);
+      from = static_cast<unsigned>(fd) + 1;
+    }
+    ::close_range(from, ~0U, 0);
     ::clearenv();
     for (const std::string& entry : Environment) ::putenv(::strdup(entry.c_str()));
     struct sigaction dfl {};

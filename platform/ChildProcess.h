@@ -36,8 +36,10 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
 // As StartChild, but the child is a copy of this process that runs Body and ends
 // with what it returns; it keeps no descriptor but its standard ones. Saves
 // loading the program and its libraries again; only for a process without
-// other threads (see OnlyThread). Pid -1 when it could not be started.
-TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment);
+// other threads (see OnlyThread). Keep: descriptors it keeps besides (as they
+// are numbered here). Pid -1 when it could not be started.
+TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment,
+                 const std::vector<int>& Keep = {});
 
 // Keeps the place of this program's own command line (from main), so that a
 // copy made by ForkChild can show its own there (ps, /proc/PID/cmdline) with
