@@ -153,7 +153,8 @@ int32_t GSInstanceRun(TGSInstance* gs, const char* code) {
   int exitCode = 0;
   const int rc = gs->Fns.runString(gs->Instance, code, 0, &exitCode);
   if (rc == kGsQuit) gs->Quit = true;
-  return rc == 0 ? 1 : rc == kGsQuit ? -1 : 0;
+  // A file that fails quits with a code of its own (as on the command line).
+  return rc == 0 ? 1 : rc == kGsQuit && exitCode == 0 ? -1 : 0;
 }
 
 int32_t GSInstanceEnd(TGSInstance* gs) {

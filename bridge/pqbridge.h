@@ -44,8 +44,9 @@ __attribute__((visibility("default"))) int32_t CallGSWithCallbacks(
 typedef struct TGSInstance TGSInstance;
 __attribute__((visibility("default"))) TGSInstance* GSInstanceStart(
     const char* libraryPath, int32_t argc, char** argv, const TGSJobCallbacks* callbacks);
-/* Runs PostScript code in it: 1 when it ran to its end, 0 after an error, -1
-   when it quit (then only GSInstanceEnd is left). */
+/* Runs PostScript code in it: 1 when it ran to its end, 0 after an error (also
+   one that quit with a code), -1 when it quit without one (then only
+   GSInstanceEnd is left). */
 __attribute__((visibility("default"))) int32_t GSInstanceRun(TGSInstance* instance,
                                                              const char* code);
 /* Ends the instance (its device closes its output) and unloads the library;

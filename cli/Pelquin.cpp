@@ -20,6 +20,7 @@
 #include "batch/Watch.h"
 #include "batch/WorkerPool.h"
 #include "Product.h"
+#include "engine/WarmGhostscript.h"
 #include "office/libreoffice/LibreOfficeAutomation.h"
 #include "platform/ChildProcess.h"
 #include "platform/DesktopNotice.h"
@@ -251,7 +252,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Several files in this process (--jobs 1) share one warm Ghostscript.
+  static pq::TWarmGhostscript warm;
+  if (args.size() > 1 && pq::batch::SplitCommandLine(args).Jobs.size() > 1)
+    pq::SetWarmGhostscript(&warm);
   if (!args.empty())
-    if (const auto done = ConvertNamed(args, options, desktop)) End(*done);
+    if (const auto done = ConvertNamed(args, options, desktop)) {
+      warm.Stop();
+      End(*done);
+    }
   OpenWindow(argv[0], args);
 }

@@ -315,22 +315,30 @@ const std::vector<std::string> kWarmOutput = {"-dNOOUTERSAVE", "-sOutputFile=/pr
 
 // A job in the warm instance, as it would run alone: its own output file, then
 // everything it does inside one save that also holds global VM (no outer save:
-// -dNOOUTERSAVE), then what lives outside VM put back as it was: the device's
-// Distiller parameters, the user parameters and the random numbers' seed.
+// -dNOOUTERSAVE), kept where the job cannot reach it (in an array only the
+// execute-only pq$job holds), then what lives outside VM put back as it was: the
+// device's Distiller parameters, the user parameters and the random numbers'
+// seed. What the job left on its stacks goes first, or restore would refuse.
+const std::string kWarmSetUp =
+    "userdict /pq$p0 known not { userdict /pq$p0 [ null /restore load ] put "
+    "userdict /pq$dp currentdistillerparams put userdict /pq$up currentuserparams put "
+    "userdict /pq$rs rrand put } if\n"
+    "userdict /pq$job known not { userdict /pq$job {\n"
+    " << /OutputFile (/proc/self/fd/5) >> setpagedevice\n"
+    " save //pq$p0 exch 0 exch put\n"
+    // As alone: a job runs one save level below the outermost.
+    " save pop exec\n"
+    " clear cleardictstack //pq$p0 cvx exec\n"
+    " //pq$dp setdistillerparams //pq$up setuserparams //pq$rs srand\n"
+    " << /OutputFile (/proc/self/fd/6) >> setpagedevice\n"
+    "} bind executeonly put } if\n";
+
 std::string WarmJobCode(const std::vector<std::string>& files, bool pageHook) {
-  std::string code =
-      "userdict /pq$dp known not { userdict /pq$dp currentdistillerparams put "
-      "userdict /pq$up currentuserparams put userdict /pq$rs rrand put } if\n"
-      "<< /OutputFile (/proc/self/fd/5) >> setpagedevice\n"
-      // As alone: a job runs one save level below the outermost.
-      "save save pop\n";
+  std::string code = kWarmSetUp + "{\n";
   if (pageHook) code += kPageHook + "\n";
-  for (const std::string& f : files) code += PsString(f) + " run\n";
-  code += kPageCheck +
-          "\nrestore\n"
-          "userdict /pq$dp get setdistillerparams userdict /pq$up get setuserparams "
-          "userdict /pq$rs get srand\n"
-          "<< /OutputFile (/proc/self/fd/6) >> setpagedevice\n";
+  // As files named on the command line: an error is told as there, and ends the job.
+  for (const std::string& f : files) code += PsString(f) + " .runfile\n";
+  code += kPageCheck + "\n} pq$job\n";
   return code;
 }
 

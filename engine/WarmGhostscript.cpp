@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "bridge/pqbridge.h"
+#include "platform/SignalCleanup.h"
 #include "platform/TempFiles.h"
 #include "platform/Worker.h"
 
@@ -47,6 +48,8 @@ std::string Packet(const std::vector<std::string>& Words, const std::string& Cod
 
 void SetWarmGhostscript(TWarmGhostscript* Warm) { gWarm = Warm; }
 TWarmGhostscript* WarmGhostscript() { return gWarm; }
+
+TWarmGhostscript::TWarmGhostscript() = default;
 
 TWarmGhostscript::~TWarmGhostscript() {
   if (FOwner == ::getpid()) Stop();
@@ -84,6 +87,7 @@ bool TWarmGhostscript::Start(std::string& Why) {
   }
   FPid = worker.Pid;
   FOwner = ::getpid();
+  FCleanup = std::make_unique<platform::TSignalCleanupPath>(FFolder);
   FFrames = worker.Output;
   FRequests = pair[0];
   return true;
@@ -98,7 +102,13 @@ void TWarmGhostscript::Stop() {
   }
   if (FFrames >= 0) ::close(FFrames);
   if (FRequests >= 0) ::close(FRequests);
-  if (FOwner == ::getpid() && !FFolder.empty()) platform::RemoveFolder(FFolder);
+  if (FOwner == ::getpid()) {
+    if (!FFolder.empty()) platform::RemoveFolder(FFolder);
+    FCleanup.reset();
+  } else {
+    // A copy's registration is its parent's: forgotten, never undone here.
+    (void)FCleanup.release();
+  }
   FPid = -1;
   FFrames = FRequests = -1;
   FFolder.clear();
@@ -127,8 +137,8 @@ void TWarmGhostscript::Clean() {
 }
 
 TWarmGhostscript::TResult TWarmGhostscript::Run(const std::vector<std::string>& Words,
-                                                const std::string& Code, int Output,
-                                                int TimeLimit, const std::atomic<bool>& Stop,
+                                                const std::string& Code, int Output, int TimeLimit,
+                                                const std::atomic<bool>& Stop,
                                                 const TFrame& Frame) {
   TResult result;
   if (!Running()) return result;

@@ -9,14 +9,19 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pq {
 
+namespace platform {
+class TSignalCleanupPath;
+}
+
 class TWarmGhostscript {
  public:
-  TWarmGhostscript() = default;
+  TWarmGhostscript();
   TWarmGhostscript(const TWarmGhostscript&) = delete;
   TWarmGhostscript& operator=(const TWarmGhostscript&) = delete;
   // Ends the runner when this process started it.
@@ -35,6 +40,8 @@ class TWarmGhostscript {
   const std::string& Folder() const { return FFolder; }
   // What a copy of this process (ForkChild) keeps to run jobs here.
   std::vector<int> Descriptors() const { return {FFrames, FRequests}; }
+  // The runner's process id, -1 when none runs.
+  pid_t Pid() const { return FPid; }
 
   enum class TEnd { Done, Failed, TimedOut, Stopped, Ended };
   struct TResult {
@@ -59,6 +66,7 @@ class TWarmGhostscript {
   int FFrames = -1;   // the runner's frames
   int FRequests = -1;
   std::string FFolder;
+  std::unique_ptr<platform::TSignalCleanupPath> FCleanup;  // the folder, when a signal ends us
 };
 
 // The warm Ghostscript the converters of this process run their jobs in; null

@@ -88,14 +88,15 @@ int UserProcesses() {
 
 }  // namespace
 
-int ChildrenAllowed(int Processes) {
+int ChildrenAllowed(int Processes, int Descriptors) {
   // Room kept for what this process opens and starts besides its children.
   constexpr int kSpare = 16;
   long allowed = INT_MAX;
   rlimit files{};
   if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-    // Two pipes' read ends a child, and two more ends while one is started.
-    allowed = (static_cast<long>(files.rlim_cur) - OpenDescriptors() - kSpare - 2) / 2;
+    // Descriptors a child (two pipes' read ends, say), and two more ends while one is started.
+    allowed = (static_cast<long>(files.rlim_cur) - OpenDescriptors() - kSpare - 2) /
+              std::max(Descriptors, 1);
   rlimit processes{};
   // Root's processes are not counted against the limit.
   if (::getuid() != 0 && ::getrlimit(RLIMIT_NPROC, &processes) == 0 &&

@@ -20,8 +20,9 @@ struct TChild {
 
 // How many children of StartChild or ForkChild this process may have at once by
 // its limits on open descriptors and on the user's processes, each child
-// counted with Processes processes of its own; at least 1.
-int ChildrenAllowed(int Processes);
+// counted with Processes processes of its own and Descriptors descriptors of
+// this process; at least 1.
+int ChildrenAllowed(int Processes, int Descriptors = 2);
 
 // The errno value of a start that may succeed once a running child has ended.
 bool StartMayWork(int Error);

@@ -3,11 +3,14 @@
 // next, fail or crash; every following job's PDF equals its PDF made alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/CPostScriptToPDF.h"
@@ -51,8 +54,8 @@ std::string Seen(const fs::path& pdf) {
       info += line + "\n";
   const std::string fonts = Shell("pdffonts " + Sh(pdf) + " | tail -n +3 | cut -c1-37");
   const std::string outline = Shell("qpdf --json --json-key=outlines " + Sh(pdf));
-  return Shell("pdftotext -layout " + Sh(pdf) + " -") + "\n--\n" + info + "--\n" + fonts +
-         "--\n" + outline;
+  return Shell("pdftotext -layout " + Sh(pdf) + " -") + "\n--\n" + info + "--\n" + fonts + "--\n" +
+         outline;
 }
 
 // Shows what an earlier job could have left: names, page size, a font of a
@@ -105,6 +108,15 @@ false setglobal
 [ /Title (Leaked entry) /Page 1 /OUT pdfmark
 /Helvetica findfont 14 scalefont setfont 72 700 moveto (marks) show showpage
 )",
+     true, ""},
+    {"stacks", R"(%!PS
+/Helvetica findfont 14 scalefont setfont 72 700 moveto (stacks) show showpage
+10 dict begin 20 dict begin [ 1 2 ] (left) clear 3 dict 4 dict
+)",
+     true, ""},
+    {"quits",
+     "%!PS\n/Helvetica findfont 14 scalefont setfont 72 700 moveto (quits) show showpage "
+     "quit\n",
      true, ""},
     {"error", "%!PS\n/Helvetica findfont 14 scalefont setfont 72 700 moveto (x) show\nnosuchname\n",
      false, "could not convert"},
@@ -176,9 +188,26 @@ TEST_F(WarmEngine, NoJobReachesTheNextAndEachFailureFailsOnlyItsFile) {
     ASSERT_TRUE(Convert(after, kProbe, why)) << why;
     EXPECT_EQ(alone, Seen(work_ / (after + ".pdf")));
   }
+  // A crash of Ghostscript in the middle of a job fails that job alone.
+  std::thread crash([this] {
+    for (int i = 0; i < 200 && !fs::exists(work_ / "crash.ps"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(warm_.Pid(), SIGSEGV);
+  });
+  EXPECT_FALSE(Convert("crash", "%!PS\n{ } loop\n", why, 20));
+  crash.join();
+  EXPECT_NE(std::string::npos, why.find("Ghostscript crashed on ")) << why;
+  EXPECT_NE(std::string::npos, why.find("crash.ps (signal 11)")) << why;
+  ASSERT_TRUE(Convert("crash-after", kProbe, why)) << why;
+  EXPECT_EQ(alone, Seen(work_ / "crash-after.pdf"));
+
   // Nothing of the jobs is left but their PDFs.
   for (const auto& e : fs::directory_iterator(work_))
     EXPECT_TRUE(e.path().extension() == ".pdf" || e.path().extension() == ".ps") << e.path();
+  SetWarmGhostscript(nullptr);
+  warm_.Stop();
+  EXPECT_TRUE(fs::is_empty(tmp_));
 }
 
 }  // namespace
