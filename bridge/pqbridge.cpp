@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -17,6 +18,13 @@ using GsapiInitWithArgs = int (*)(void* instance, int argc, char** argv);
 using GsapiRunString = int (*)(void* instance, const char* str, int user_errors, int* pexit_code);
 using GsapiExit = int (*)(void* instance);
 using GsapiDeleteInstance = void (*)(void* instance);
+struct GsRevision {
+  const char* product;
+  const char* copyright;
+  long revision;
+  long revisiondate;
+};
+using GsapiRevision = int (*)(GsRevision* pr, int len);
 
 constexpr int kGsQuit = -101;
 
@@ -118,7 +126,26 @@ struct TGSInstance {
   Api Fns{};
   void* Instance = nullptr;
   bool Quit = false;
+  const TGSJobCallbacks* Callbacks = nullptr;
 };
+
+namespace {
+
+// What Ghostscript says at the end of a run that an error ended, which only its
+// own start of a command line's files prints.
+void SayUnrecoverable(const TGSInstance& gs, int exitCode) {
+  const auto revision = reinterpret_cast<GsapiRevision>(::dlsym(gs.Lib, "gsapi_revision"));
+  GsRevision r{};
+  if (!gs.Callbacks->StdErr || !revision || revision(&r, sizeof r) != 0 || !r.product) return;
+  char text[256];
+  const int n = std::snprintf(text, sizeof text,
+                              "%s %ld.%02ld.%ld: Unrecoverable error, exit code %d\n", r.product,
+                              r.revision / 1000, r.revision % 1000 / 10, r.revision % 10, exitCode);
+  if (n > 0 && static_cast<size_t>(n) < sizeof text)
+    gs.Callbacks->StdErr(gs.Callbacks->Context, text, n);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -127,6 +154,7 @@ TGSInstance* GSInstanceStart(const char* libraryPath, int32_t argc, char** argv,
   try {
     if (!callbacks) return nullptr;
     auto* gs = new TGSInstance;
+    gs->Callbacks = callbacks;
     if (!Load(libraryPath, *callbacks, gs->Lib, gs->Fns)) {
       delete gs;
       return nullptr;
@@ -153,8 +181,11 @@ int32_t GSInstanceRun(TGSInstance* gs, const char* code) {
   int exitCode = 0;
   const int rc = gs->Fns.runString(gs->Instance, code, 0, &exitCode);
   if (rc == kGsQuit) gs->Quit = true;
+  if (rc == 0) return 1;
+  if (rc == kGsQuit && exitCode == 0) return -1;
   // A file that fails quits with a code of its own (as on the command line).
-  return rc == 0 ? 1 : rc == kGsQuit && exitCode == 0 ? -1 : 0;
+  if (exitCode != 0) SayUnrecoverable(*gs, exitCode);
+  return 0;
 }
 
 int32_t GSInstanceEnd(TGSInstance* gs) {
