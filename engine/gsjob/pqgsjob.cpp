@@ -6,7 +6,8 @@
 // Started with exec, so the job runs in a process of its own whatever threads
 // the converter's process has; ends with the process that started it.
 //
-// pqgsjob --serve PARENT keeps one Ghostscript between jobs (the warm engine):
+// pqgsjob --serve PARENT keeps one Ghostscript between jobs (the warm engine; a
+// new one after kJobsPerInstance jobs):
 // each request on descriptor 4 (a packet: a 32-bit count of words, each
 // zero-terminated: the library, the program's name and Ghostscript's arguments;
 // then the job's PostScript, zero-terminated; the job's output descriptor
@@ -62,6 +63,9 @@ void StdErr(void*, const char* text, std::int32_t len) {
 constexpr int kRequests = 4;
 constexpr int kJobOutput = 5;
 constexpr int kIdleOutput = 6;
+// Ghostscript's memory grows a little with each job (caches outside its VM,
+// which no restore empties): a new instance after this many keeps it bounded.
+constexpr int kJobsPerInstance = 20;
 
 void SendResult(std::int32_t code) { SendFrame('r', reinterpret_cast<const char*>(&code), 4); }
 
@@ -123,6 +127,7 @@ int Serve() {
   const TGSJobCallbacks callbacks{nullptr, StdIn, StdOut, StdErr};
   TGSInstance* gs = nullptr;
   std::vector<std::string> current;
+  int jobs = 0;
   std::vector<char> packet;
   for (;;) {
     packet.assign(1 << 20, 0);
@@ -135,7 +140,7 @@ int Serve() {
       SendResult(0);
       continue;
     }
-    if (gs && args != current) {
+    if (gs && (args != current || jobs >= kJobsPerInstance)) {
       GSInstanceEnd(gs);
       gs = nullptr;
     }
@@ -147,6 +152,7 @@ int Serve() {
       gs = GSInstanceStart(args[0].c_str(), static_cast<std::int32_t>(words.size()), argv.data(),
                            &callbacks);
       current = args;
+      jobs = 0;
       if (!gs) {
         ::close(fd);
         SendResult(0);
@@ -159,6 +165,7 @@ int Serve() {
       continue;
     }
     ::close(fd);
+    ++jobs;
     std::int32_t result = GSInstanceRun(gs, code.c_str());
     // A job that failed may have left anything behind, and one that quit ended
     // the instance: the next job gets a new one. Ending it closes this job's PDF.
