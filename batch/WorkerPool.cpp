@@ -83,8 +83,14 @@ int TWorkerPool::Start(const std::vector<std::string>& Args, std::string& Error,
           return FRunHere(Args);
         },
         Environment, Warm ? Warm->Descriptors() : std::vector<int>{});
-  } else
-    R.Child = platform::StartChild(FProgram, Args, Environment);
+  } else {
+    // A new start of the program is handed one by name and descriptors.
+    R.Warm = FreeWarm();
+    TWarmGhostscript* Warm = R.Warm >= 0 ? FWarm[R.Warm].get() : nullptr;
+    if (Warm) Environment.push_back(std::string(kWarmVariable) + "=" + Warm->Handover());
+    R.Child = platform::StartChild(FProgram, Args, Environment,
+                                   Warm ? Warm->Descriptors() : std::vector<int>{});
+  }
   if (R.Child.Pid <= 0) {
     Later = !FRunning.empty() && platform::StartMayWork(R.Child.Error);
     Error = FProgram + " cannot be run" +

@@ -208,8 +208,13 @@ int main(int argc, char** argv) {
   pq::platform::IgnoreFileSizeSignal();
   pq::platform::KeepCommandLinePlace(argc, argv);
   // A worker of a batch or a watched folder ends with the run that started it.
-  if (const char* parent = std::getenv(pq::batch::kWorkerVariable))
+  static pq::TWarmGhostscript handed;
+  if (const char* parent = std::getenv(pq::batch::kWorkerVariable)) {
     pq::platform::EndWithParent(static_cast<pid_t>(std::atol(parent)));
+    if (const char* warm = std::getenv(pq::kWarmVariable); warm && handed.Adopt(warm))
+      pq::SetWarmGhostscript(&handed);
+  }
+  ::unsetenv(pq::kWarmVariable);
   // The arguments as the system gave them, byte for byte: file names need not be
   // UTF-8 and may look like options of other programs.
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -252,13 +257,15 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Several files in this process (--jobs 1) share one warm Ghostscript.
+  // Several files in this process (--jobs 1) share one warm Ghostscript; a
+  // worker of a batch or watched folder uses the one it was handed.
   static pq::TWarmGhostscript warm;
-  if (args.size() > 1 && pq::batch::SplitCommandLine(args).Jobs.size() > 1)
+  if (!pq::WarmGhostscript() && args.size() > 1 &&
+      pq::batch::SplitCommandLine(args).Jobs.size() > 1)
     pq::SetWarmGhostscript(&warm);
   if (!args.empty())
     if (const auto done = ConvertNamed(args, options, desktop)) {
-      warm.Stop();
+      warm.Leave();
       End(*done);
     }
   OpenWindow(argv[0], args);

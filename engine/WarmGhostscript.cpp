@@ -2,8 +2,10 @@
 #include "engine/WarmGhostscript.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -109,6 +112,50 @@ void TWarmGhostscript::Stop() {
     // A copy's registration is its parent's: forgotten, never undone here.
     (void)FCleanup.release();
   }
+  FPid = -1;
+  FFrames = FRequests = -1;
+  FFolder.clear();
+}
+
+std::string TWarmGhostscript::Handover() const {
+  return std::to_string(FPid) + ":" + std::to_string(FFrames) + ":" + std::to_string(FRequests) +
+         ":" + FFolder;
+}
+
+bool TWarmGhostscript::Adopt(const std::string& Text) {
+  if (Running()) return false;
+  const size_t a = Text.find(':'), b = Text.find(':', a + 1), c = Text.find(':', b + 1);
+  if (a == std::string::npos || b == std::string::npos || c == std::string::npos) return false;
+  const long pid = std::atol(Text.substr(0, a).c_str());
+  const int frames = std::atoi(Text.substr(a + 1, b - a - 1).c_str());
+  const int requests = std::atoi(Text.substr(b + 1, c - b - 1).c_str());
+  const std::string folder = Text.substr(c + 1);
+  // Only what the runner's parent could have handed over: a pipe, a socket, a
+  // folder of this user's.
+  struct stat fs {
+  }, rs{}, ds{};
+  if (pid <= 0 || frames <= 2 || requests <= 2 || folder.empty() || ::fstat(frames, &fs) != 0 ||
+      !S_ISFIFO(fs.st_mode) || ::fstat(requests, &rs) != 0 || !S_ISSOCK(rs.st_mode) ||
+      ::lstat(folder.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode) || ds.st_uid != ::geteuid())
+    return false;
+  ::fcntl(frames, F_SETFD, FD_CLOEXEC);
+  ::fcntl(requests, F_SETFD, FD_CLOEXEC);
+  FPid = static_cast<pid_t>(pid);
+  FOwner = -1;
+  FFrames = frames;
+  FRequests = requests;
+  FFolder = folder;
+  return true;
+}
+
+void TWarmGhostscript::Leave() {
+  if (FOwner == ::getpid()) {
+    Stop();
+    return;
+  }
+  if (FFrames >= 0) ::close(FFrames);
+  if (FRequests >= 0) ::close(FRequests);
+  (void)FCleanup.release();
   FPid = -1;
   FFrames = FRequests = -1;
   FFolder.clear();

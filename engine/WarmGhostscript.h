@@ -38,8 +38,18 @@ class TWarmGhostscript {
   // The runner's temporary folder, the one folder its jobs may use besides their
   // output: each job's files go there, and it is emptied after each job.
   const std::string& Folder() const { return FFolder; }
-  // What a copy of this process (ForkChild) keeps to run jobs here.
+  // What a copy of this process (ForkChild) or a program it starts keeps to run
+  // jobs here.
   std::vector<int> Descriptors() const { return {FFrames, FRequests}; }
+  // For a program started with Descriptors kept: the value of kWarmVariable
+  // that Adopt takes.
+  std::string Handover() const;
+  // Runs the jobs of this process in the runner that Handover described; false
+  // when the text describes none.
+  bool Adopt(const std::string& Text);
+  // Done with it: a runner this process started is ended, one it adopted or
+  // inherited is left to its owner.
+  void Leave();
   // The runner's process id, -1 when none runs.
   pid_t Pid() const { return FPid; }
 
@@ -68,6 +78,9 @@ class TWarmGhostscript {
   std::string FFolder;
   std::unique_ptr<platform::TSignalCleanupPath> FCleanup;  // the folder, when a signal ends us
 };
+
+// The environment variable that hands a worker its warm Ghostscript.
+inline constexpr const char* kWarmVariable = "PELQUIN_WARM_GHOSTSCRIPT";
 
 // The warm Ghostscript the converters of this process run their jobs in; null
 // (initial): each job starts a Ghostscript of its own.

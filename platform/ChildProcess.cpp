@@ -111,7 +111,7 @@ bool StartMayWork(int Error) {
 }
 
 TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
-                  const std::vector<std::string>& Environment) {
+                  const std::vector<std::string>& Environment, const std::vector<int>& Keep) {
   std::vector<std::string> args{Program};
   args.insert(args.end(), Arguments.begin(), Arguments.end());
   std::vector<std::string> env = Environment;
@@ -123,6 +123,9 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   ::posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  // Onto itself: the child's copy loses close-on-exec.
+  for (int fd : Keep)
+    if (fd > 2) ::posix_spawn_file_actions_adddup2(&actions, fd, fd);
   posix_spawnattr_t attr;
   ::posix_spawnattr_init(&attr);
   sigset_t none, defaults;

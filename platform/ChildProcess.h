@@ -32,7 +32,7 @@ bool StartMayWork(int Error);
 // blocked and the termination signals at their defaults, whatever this process
 // has. The read ends do not block. Pid -1 when it could not be started.
 TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
-                  const std::vector<std::string>& Environment);
+                  const std::vector<std::string>& Environment, const std::vector<int>& Keep = {});
 
 // As StartChild, but the child is a copy of this process that runs Body and ends
 // with what it returns; it keeps no descriptor but its standard ones. Saves

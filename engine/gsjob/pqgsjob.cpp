@@ -6,13 +6,13 @@
 // Started with exec, so the job runs in a process of its own whatever threads
 // the converter's process has; ends with the process that started it.
 //
-// pqgsjob --serve PARENT keeps one Ghostscript between jobs (the warm engine; a
-// new one after kJobsPerInstance jobs):
+// pqgsjob --serve PARENT keeps one Ghostscript between jobs (the warm engine):
 // each request on descriptor 4 (a packet: a 32-bit count of words, each
 // zero-terminated: the library, the program's name and Ghostscript's arguments;
 // then the job's PostScript, zero-terminated; the job's output descriptor
-// attached) runs in the instance started with those words, which is started anew when they differ
-// or the last job failed or quit. The output is descriptor 5 while the job runs,
+// attached) runs in the instance started with those words, which is started
+// anew when they differ, the last job failed or quit, or after
+// kJobsPerInstance jobs. The output is descriptor 5 while the job runs,
 // /dev/null is 6; each job ends with its 'r' frame.
 #include <fcntl.h>
 #include <signal.h>
