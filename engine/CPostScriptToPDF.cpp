@@ -649,11 +649,12 @@ bool TPostScriptToPDF::Execute() {
 
   // Everything Ghostscript may touch besides its output lives in a folder of its
   // own (inside the warm runner's, the one it may use).
+  const std::string jobParent = warm ? warm->Folder() : tempFolder;
   std::string jobFolder;
   try {
-    jobFolder = platform::NewOwnedFolder(warm ? warm->Folder() : tempFolder, kJobPrefix);
+    jobFolder = platform::NewOwnedFolder(jobParent, kJobPrefix);
   } catch (const std::system_error& e) {
-    return Fail("Could not create a temporary folder in " + tempFolder + ": " +
+    return Fail("Could not create a temporary folder in " + jobParent + ": " +
                 Reason(e.code().value()));
   }
   TRemoveOnExit removeJob(jobFolder);
