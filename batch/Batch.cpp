@@ -101,6 +101,24 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
     std::vector<std::optional<TWorkerResult>> Results(Split.Jobs.size());
     std::size_t Next = 0, Printed = 0;
     std::pair<int, std::size_t> Shown{-1, 0};
+    // The line names the first file still converting.
+    auto ShowProgress = [&] {
+      if (!Progress.Enabled() || Printed >= Split.Jobs.size()) return;
+      int Done = 0;
+      std::size_t Current = Results.size();
+      for (std::size_t I = 0; I < Results.size(); ++I) {
+        if (Results[I])
+          ++Done;
+        else if (Current == Results.size())
+          Current = I;
+      }
+      const std::pair<int, std::size_t> Now{Done, Current};
+      if (Now != Shown && Current < Results.size()) {
+        Shown = Now;
+        Progress.SetFile(Done, static_cast<int>(Split.Jobs.size()),
+                         ShownName(Split.Jobs[Current].File, Folder));
+      }
+    };
     while (Printed < Split.Jobs.size()) {
       while (Next < Split.Jobs.size() && Pool.HasRoom()) {
         std::vector<std::string> Args;
@@ -127,6 +145,8 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
           JobOf[Id] = Next;
         ++Next;
       }
+      // Shown from the start: warm runs may all end before the first wait does.
+      if (Shown.first < 0) ShowProgress();
       for (TWorkerResult& R : Pool.Wait(200)) Results[JobOf.at(R.Id)] = std::move(R);
       if (Pool.Signal()) {
         Pool.StopAll();
@@ -173,30 +193,15 @@ int RunBatch(const TSplitCommandLine& Split, const TBatchOptions& Options, std::
         }
         Err.flush();
       }
-      // The line names the first file still converting.
-      if (Progress.Enabled() && Printed < Split.Jobs.size()) {
-        int Done = 0;
-        std::size_t Current = Results.size();
-        for (std::size_t I = 0; I < Results.size(); ++I) {
-          if (Results[I])
-            ++Done;
-          else if (Current == Results.size())
-            Current = I;
-        }
-        const std::pair<int, std::size_t> Now{Done, Current};
-        if (Now != Shown && Current < Results.size()) {
-          Shown = Now;
-          Progress.SetFile(Done, static_cast<int>(Split.Jobs.size()),
-                           ShownName(Split.Jobs[Current].File, Folder));
-        }
-      }
+      ShowProgress();
     }
   }
   Progress.Clear();
   if (ReleaseOffice) ReleaseOffice();
   if (!Ended && !Outcome.Unused.empty()) Err << UnusedArgumentsMessage(Outcome.Unused) << "\n";
   if (Summary.empty()) Summary = SummaryLine(Outcome.Converted, Failed);
-  if (!Options.Quiet) Err << Summary << "\n";
+  // On a terminal the summary starts on a cleared line, whichever file ended last.
+  if (!Options.Quiet) Err << (Progress.Enabled() ? "\r\033[K" : "") << Summary << "\n";
   Err.flush();
   if (Ended) return *Ended;
   return CommandLineExitStatus(true, Outcome, Options.HasDisplay);

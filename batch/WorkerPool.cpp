@@ -27,8 +27,9 @@ constexpr auto kStopGrace = std::chrono::seconds(15);
 
 TWorkerPool::TWorkerPool(int MaxWorkers, std::vector<std::string> Extra,
                          platform::TSignalReader& Signals)
-    // A worker may run a job runner of its own beside it.
-    : FMax(std::min(MaxWorkers > 0 ? MaxWorkers : 1, platform::ChildrenAllowed(2))),
+    // A worker has a job runner beside it, whose two descriptors stay here with
+    // the worker's two pipes.
+    : FMax(std::min(MaxWorkers > 0 ? MaxWorkers : 1, platform::ChildrenAllowed(2, 4))),
       FProgram(platform::SelfProgram()),
       FSignals(Signals) {
   const std::string Parent = std::string(kWorkerVariable) + "=" + std::to_string(::getpid());
@@ -43,6 +44,20 @@ TWorkerPool::TWorkerPool(int MaxWorkers, std::vector<std::string> Extra,
   FEnvironment.insert(FEnvironment.end(), Extra.begin(), Extra.end());
   // The folders of a batch that was killed before it could remove them.
   platform::RemoveOrphans(platform::TempFolder(), kTempPrefix);
+  for (int I = 0; I < FMax; ++I) FWarm.push_back(std::make_unique<TWarmGhostscript>());
+}
+
+int TWorkerPool::FreeWarm() {
+  for (int I = 0; I < static_cast<int>(FWarm.size()); ++I) {
+    bool Used = false;
+    for (const auto& [Id, R] : FRunning) Used = Used || R.Warm == I;
+    if (Used) continue;
+    std::string Why;
+    // One that crashed or was ended is replaced; without one the job runs alone.
+    if (!FWarm[I]->Alive() && !FWarm[I]->Start(Why)) return -1;
+    return I;
+  }
+  return -1;
 }
 
 TWorkerPool::~TWorkerPool() { StopAll(); }
@@ -58,10 +73,24 @@ int TWorkerPool::Start(const std::vector<std::string>& Args, std::string& Error,
   }
   std::vector<std::string> Environment = FEnvironment;
   Environment.push_back("TMPDIR=" + R.TempFolder);
-  if (FRunHere && platform::OnlyThread())
-    R.Child = platform::ForkChild([&] { return FRunHere(Args); }, Environment);
-  else
-    R.Child = platform::StartChild(FProgram, Args, Environment);
+  if (FRunHere && platform::OnlyThread()) {
+    // The copy runs its jobs in a warm Ghostscript of this process.
+    R.Warm = FreeWarm();
+    TWarmGhostscript* Warm = R.Warm >= 0 ? FWarm[R.Warm].get() : nullptr;
+    R.Child = platform::ForkChild(
+        [&] {
+          SetWarmGhostscript(Warm);
+          return FRunHere(Args);
+        },
+        Environment, Warm ? Warm->Descriptors() : std::vector<int>{});
+  } else {
+    // A new start of the program is handed one by name and descriptors.
+    R.Warm = FreeWarm();
+    TWarmGhostscript* Warm = R.Warm >= 0 ? FWarm[R.Warm].get() : nullptr;
+    if (Warm) Environment.push_back(std::string(kWarmVariable) + "=" + Warm->Handover());
+    R.Child = platform::StartChild(FProgram, Args, Environment,
+                                   Warm ? Warm->Descriptors() : std::vector<int>{});
+  }
   if (R.Child.Pid <= 0) {
     Later = !FRunning.empty() && platform::StartMayWork(R.Child.Error);
     Error = FProgram + " cannot be run" +
@@ -94,6 +123,8 @@ void TWorkerPool::Drain(TRunning& R, int Fd, bool ToEnd) {
 TWorkerResult TWorkerPool::Finish(int Id, TRunning& R, const platform::TChildEnd& End) {
   ::close(R.Child.Out);
   ::close(R.Child.Err);
+  // A worker that failed may have left its Ghostscript in the middle of a job.
+  if (R.Warm >= 0 && (End.Signal != 0 || End.Status != 0)) FWarm[R.Warm]->Stop();
   std::error_code Ignored;
   std::filesystem::remove_all(R.TempFolder, Ignored);
   return {Id, std::move(R.Out), std::move(R.Err), End};

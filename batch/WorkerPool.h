@@ -5,9 +5,11 @@
 // it ends, whatever way it ends), and ending when this process ends.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/WarmGhostscript.h"
 #include "platform/ChildProcess.h"
 
 namespace pq::batch {
@@ -65,7 +67,10 @@ class TWorkerPool {
     platform::TChild Child;
     std::string Out, Err, TempFolder;
     bool OutOpen = true, ErrOpen = true;
+    int Warm = -1;  // the warm Ghostscript it runs its jobs in
   };
+  // A warm Ghostscript no running worker uses, started when needed; -1 none.
+  int FreeWarm();
   // One read, or (ToEnd) everything there is now.
   void Drain(TRunning& R, int Fd, bool ToEnd);
   TWorkerResult Finish(int Id, TRunning& R, const platform::TChildEnd& End);
@@ -76,6 +81,9 @@ class TWorkerPool {
   std::vector<std::string> FEnvironment;
   platform::TSignalReader& FSignals;
   std::map<int, TRunning> FRunning;
+  // One warm Ghostscript per worker at once, kept here between the workers that
+  // use it one after the other, so that each job costs its pages only.
+  std::vector<std::unique_ptr<TWarmGhostscript>> FWarm;
   int FNextId = 0;
   int FSignal = 0;
 };

@@ -38,6 +38,21 @@ typedef struct TGSJobCallbacks {
 __attribute__((visibility("default"))) int32_t CallGSWithCallbacks(
     const char* libraryPath, int32_t argc, char** argv, const TGSJobCallbacks* callbacks);
 
+/* A Ghostscript instance kept between jobs (the job runner's warm engine).
+   GSInstanceStart loads the library and starts an instance with argc/argv; null
+   on failure (the reason went to the callbacks, which must outlive the instance). */
+typedef struct TGSInstance TGSInstance;
+__attribute__((visibility("default"))) TGSInstance* GSInstanceStart(
+    const char* libraryPath, int32_t argc, char** argv, const TGSJobCallbacks* callbacks);
+/* Runs PostScript code in it: 1 when it ran to its end, 0 after an error (also
+   one that quit with a code), -1 when it quit without one (then only
+   GSInstanceEnd is left). */
+__attribute__((visibility("default"))) int32_t GSInstanceRun(TGSInstance* instance,
+                                                             const char* code);
+/* Ends the instance (its device closes its output) and unloads the library;
+   1 when Ghostscript ended without an error. */
+__attribute__((visibility("default"))) int32_t GSInstanceEnd(TGSInstance* instance);
+
 #ifdef __cplusplus
 }
 #endif

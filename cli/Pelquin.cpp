@@ -20,6 +20,7 @@
 #include "batch/Watch.h"
 #include "batch/WorkerPool.h"
 #include "Product.h"
+#include "engine/WarmGhostscript.h"
 #include "office/libreoffice/LibreOfficeSuite.h"
 #include "platform/ChildProcess.h"
 #include "platform/DesktopNotice.h"
@@ -209,8 +210,13 @@ int main(int argc, char** argv) {
   pq::platform::IgnoreFileSizeSignal();
   pq::platform::KeepCommandLinePlace(argc, argv);
   // A worker of a batch or a watched folder ends with the run that started it.
-  if (const char* parent = std::getenv(pq::batch::kWorkerVariable))
+  static pq::TWarmGhostscript handed;
+  if (const char* parent = std::getenv(pq::batch::kWorkerVariable)) {
     pq::platform::EndWithParent(static_cast<pid_t>(std::atol(parent)));
+    if (const char* warm = std::getenv(pq::kWarmVariable); warm && handed.Adopt(warm))
+      pq::SetWarmGhostscript(&handed);
+  }
+  ::unsetenv(pq::kWarmVariable);
   // The arguments as the system gave them, byte for byte: file names need not be
   // UTF-8 and may look like options of other programs.
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -254,7 +260,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Several files in this process (--jobs 1) share one warm Ghostscript; a
+  // worker of a batch or watched folder uses the one it was handed.
+  static pq::TWarmGhostscript warm;
+  if (!pq::WarmGhostscript() && args.size() > 1 &&
+      pq::batch::SplitCommandLine(args).Jobs.size() > 1)
+    pq::SetWarmGhostscript(&warm);
   if (!args.empty())
-    if (const auto done = ConvertNamed(args, options, desktop)) End(*done);
+    if (const auto done = ConvertNamed(args, options, desktop)) {
+      warm.Leave();
+      End(*done);
+    }
   OpenWindow(argv[0], args);
 }

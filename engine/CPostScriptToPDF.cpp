@@ -21,6 +21,8 @@
 #include "engine/FinishedPdf.h"
 #include "engine/GhostscriptLocation.h"
 #include "engine/Presets.h"
+#include "engine/WarmGhostscript.h"
+#include "platform/EndedText.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/SignalCleanup.h"
@@ -286,6 +288,60 @@ const std::string kPageHook =
 
 std::string Reason(int err) { return std::generic_category().message(err); }
 
+// A PostScript string of any bytes.
+std::string PsString(const std::string& text) {
+  std::string s = "(";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '(' || c == ')' || c == '\\') {
+      s += '\\';
+      s += c;
+    } else if (u < 0x20 || u >= 0x7f) {
+      const char digits[] = {'\\', static_cast<char>('0' + (u >> 6)),
+                             static_cast<char>('0' + ((u >> 3) & 7)),
+                             static_cast<char>('0' + (u & 7))};
+      s.append(digits, 4);
+    } else {
+      s += c;
+    }
+  }
+  return s + ")";
+}
+
+// The warm instance's job output is its descriptor 5; between jobs /dev/null (6)
+// takes it, which closes the job's PDF. Nothing else may be written.
+const std::vector<std::string> kWarmOutput = {"-dNOOUTERSAVE", "-sOutputFile=/proc/self/fd/6",
+                                              "--permit-file-write=/proc/self/fd/5"};
+
+// A job in the warm instance, as it would run alone: its own output file, then
+// everything it does inside one save that also holds global VM (no outer save:
+// -dNOOUTERSAVE), kept where the job cannot reach it (in an array only the
+// execute-only pq$job holds), then what lives outside VM put back as it was: the
+// device's Distiller parameters, the user parameters and the random numbers'
+// seed. What the job left on its stacks goes first, or restore would refuse.
+const std::string kWarmSetUp =
+    "userdict /pq$p0 known not { userdict /pq$p0 [ null /restore load ] put "
+    "userdict /pq$dp currentdistillerparams put userdict /pq$up currentuserparams put "
+    "userdict /pq$rs rrand put } if\n"
+    "userdict /pq$job known not { userdict /pq$job {\n"
+    " << /OutputFile (/proc/self/fd/5) >> setpagedevice\n"
+    " save //pq$p0 exch 0 exch put\n"
+    // As alone: a job runs one save level below the outermost.
+    " save pop exec\n"
+    " clear cleardictstack //pq$p0 cvx exec\n"
+    " //pq$dp setdistillerparams //pq$up setuserparams //pq$rs srand\n"
+    " << /OutputFile (/proc/self/fd/6) >> setpagedevice\n"
+    "} bind executeonly put } if\n";
+
+std::string WarmJobCode(const std::vector<std::string>& files, bool pageHook) {
+  std::string code = kWarmSetUp + "{\n";
+  if (pageHook) code += kPageHook + "\n";
+  // As files named on the command line: an error is told as there, and ends the job.
+  for (const std::string& f : files) code += PsString(f) + " .runfile\n";
+  code += kPageCheck + "\n} pq$job\n";
+  return code;
+}
+
 // Removes a file or a folder when the run leaves, unless forgotten.
 class TRemoveOnExit {
  public:
@@ -497,6 +553,39 @@ bool TPostScriptToPDF::RunJobInWorker(const std::string& Library, const std::str
   return platform::WaitWorker(worker) == 0 && converted;
 }
 
+bool TPostScriptToPDF::RunJobWarm(TWarmGhostscript& Warm, const std::string& Library,
+                                  const std::vector<std::string>& Switches,
+                                  const std::vector<std::string>& Files, int Output) {
+  std::vector<std::string> words = {Library, FGhostScriptExe};
+  words.insert(words.end(), Switches.begin(), Switches.end());
+  words.insert(words.end(), kWarmOutput.begin(), kWarmOutput.end());
+  const TWarmGhostscript::TResult r =
+      Warm.Run(words, WarmJobCode(Files, static_cast<bool>(OnPageDone)), Output, FTimeLimit,
+               FStopRequested, [this](char kind, const std::string& data) {
+                 const auto len = static_cast<std::int32_t>(data.size());
+                 if (kind == 'o') TPostScriptToPDFCallbacks::StdOutProc(this, data.data(), len);
+                 if (kind == 'm') TPostScriptToPDFCallbacks::StdOutProc(this, data.c_str(), 0);
+                 if (kind == 'e') TPostScriptToPDFCallbacks::StdErrProc(this, data.data(), len);
+               });
+  switch (r.End) {
+    case TWarmGhostscript::TEnd::Done:
+      return true;
+    case TWarmGhostscript::TEnd::Failed:
+      return false;
+    case TWarmGhostscript::TEnd::Stopped:
+      FStopped = true;
+      return Fail("The conversion of " + FPostScriptFileName + " was stopped");
+    case TWarmGhostscript::TEnd::TimedOut:
+      return Fail("Ghostscript did not finish " + FPostScriptFileName + " within " +
+                  std::to_string(FTimeLimit) + " seconds");
+    case TWarmGhostscript::TEnd::Ended:
+      break;
+  }
+  if (r.Signal != 0)
+    return Fail(platform::ConversionEndedText(FPostScriptFileName, r.Signal, true));
+  return Fail("Ghostscript ended without finishing " + FPostScriptFileName);
+}
+
 bool TPostScriptToPDF::JobInWorker() const {
   // Ghostscript takes its temporary folder from TMPDIR, which this process may
   // only change while no other thread can read its environment.
@@ -566,12 +655,20 @@ bool TPostScriptToPDF::Execute() {
   platform::RemoveOrphans(tempFolder, kJobPrefix);
   platform::RemoveOrphans(targetFolder, kPartPrefix);
 
-  // Everything Ghostscript may touch besides its output lives in a folder of its own.
+  // Jobs of this process run in its warm Ghostscript when it has one (started
+  // now when it is not running; without it the job runs alone).
+  TWarmGhostscript* warm = WarmGhostscript();
+  if (warm && !warm->Running())
+    if (std::string why; !warm->Start(why)) warm = nullptr;
+
+  // Everything Ghostscript may touch besides its output lives in a folder of its
+  // own (inside the warm runner's, the one it may use).
+  const std::string jobParent = warm ? warm->Folder() : tempFolder;
   std::string jobFolder;
   try {
-    jobFolder = platform::NewOwnedFolder(tempFolder, kJobPrefix);
+    jobFolder = platform::NewOwnedFolder(jobParent, kJobPrefix);
   } catch (const std::system_error& e) {
-    return Fail("Could not create a temporary folder in " + tempFolder + ": " +
+    return Fail("Could not create a temporary folder in " + jobParent + ": " +
                 Reason(e.code().value()));
   }
   TRemoveOnExit removeJob(jobFolder);
@@ -614,44 +711,55 @@ bool TPostScriptToPDF::Execute() {
     input.Close();
   }
 
-  const bool inWorker = JobInWorker();
-  const std::string output =
-      platform::DescriptorPath(inWorker ? platform::kPassedDescriptor : partFd.Get());
-  std::vector<std::string> args = {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
-                                   "-sOutputFile=" + Quoted(OutputFileName(output))};
+  std::vector<std::string> switches = {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite"};
   switch (FOptimizeFor) {
     case TOptimizeFor::ofCustom:
-      WriteSwitches(args);
+      WriteSwitches(switches);
       break;
     case TOptimizeFor::ofAllRound:
-      args.emplace_back("-dPDFSETTINGS=/default");
+      switches.emplace_back("-dPDFSETTINGS=/default");
       break;
     case TOptimizeFor::ofScreen:
-      args.emplace_back("-dPDFSETTINGS=/screen");
+      switches.emplace_back("-dPDFSETTINGS=/screen");
       break;
     case TOptimizeFor::ofPrinter:
-      args.emplace_back("-dPDFSETTINGS=/printer");
+      switches.emplace_back("-dPDFSETTINGS=/printer");
       break;
     case TOptimizeFor::ofPress:
-      args.emplace_back("-dPDFSETTINGS=/prepress");
+      switches.emplace_back("-dPDFSETTINGS=/prepress");
       break;
   }
   for (std::string& line : PdfASwitches(finishing.PdfA, FOptions.ColorModel))
-    args.push_back(std::move(line));
-  args.emplace_back("-c save pop");
-  if (OnPageDone) args.push_back(Quoted(kPageHook));
-  args.emplace_back("-f");
-  if (!prologue.empty()) args.push_back(Quoted(prologue));
-  if (!archive.empty()) args.push_back(Quoted(archive));
-  for (const std::string& file : inputs) args.push_back(Quoted(file));
-  args.emplace_back("-c");
-  args.push_back(Quoted(kPageCheck));
-  const std::string argFile = jobFolder + "/args";
-  WriteLinesFile(argFile, args);
+    switches.push_back(std::move(line));
+  std::vector<std::string> files;
+  if (!prologue.empty()) files.push_back(prologue);
+  if (!archive.empty()) files.push_back(archive);
+  files.insert(files.end(), inputs.begin(), inputs.end());
 
-  FOutputFd = partFd.Get();
-  bool result = RunJob(library, argFile, jobFolder, partFd.Get(), inWorker);
-  FOutputFd = -1;
+  bool result = false;
+  if (warm) {
+    FOutputFd = partFd.Get();
+    result = RunJobWarm(*warm, library, switches, files, partFd.Get());
+    FOutputFd = -1;
+  } else {
+    const bool inWorker = JobInWorker();
+    const std::string output =
+        platform::DescriptorPath(inWorker ? platform::kPassedDescriptor : partFd.Get());
+    std::vector<std::string> args = switches;
+    args.insert(args.begin() + 4, "-sOutputFile=" + Quoted(OutputFileName(output)));
+    args.emplace_back("-c save pop");
+    if (OnPageDone) args.push_back(Quoted(kPageHook));
+    args.emplace_back("-f");
+    for (const std::string& f : files) args.push_back(Quoted(f));
+    args.emplace_back("-c");
+    args.push_back(Quoted(kPageCheck));
+    const std::string argFile = jobFolder + "/args";
+    WriteLinesFile(argFile, args);
+
+    FOutputFd = partFd.Get();
+    result = RunJob(library, argFile, jobFolder, partFd.Get(), inWorker);
+    FOutputFd = -1;
+  }
   if (FCallbackFailed) result = false;
 
   platform::RemoveFolder(jobFolder);

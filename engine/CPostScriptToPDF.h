@@ -21,6 +21,7 @@ class IRegistry;
 }
 
 class TPostScriptToPDF;
+class TWarmGhostscript;
 
 // Ghostscript asks for input. The handler may put up to Len bytes into Buffer
 // (which arrives empty) and returns how many it supplied; 0 is the end of input.
@@ -222,6 +223,11 @@ class TPostScriptToPDF {
               const std::string& JobFolder, int Output, bool InWorker);
   bool RunJobInWorker(const std::string& Library, const std::string& ArgumentFile,
                       const std::string& JobFolder, int Output);
+  // The job in the warm Ghostscript: Switches are the job's own, Files run in
+  // order inside the job's encapsulation.
+  bool RunJobWarm(TWarmGhostscript& Warm, const std::string& Library,
+                  const std::vector<std::string>& Switches, const std::vector<std::string>& Files,
+                  int Output);
   // Why the finished PDF in Output must not take the target's place; empty when
   // it may.
   std::string OutputProblem(int Output) const;

@@ -88,14 +88,15 @@ int UserProcesses() {
 
 }  // namespace
 
-int ChildrenAllowed(int Processes) {
+int ChildrenAllowed(int Processes, int Descriptors) {
   // Room kept for what this process opens and starts besides its children.
   constexpr int kSpare = 16;
   long allowed = INT_MAX;
   rlimit files{};
   if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-    // Two pipes' read ends a child, and two more ends while one is started.
-    allowed = (static_cast<long>(files.rlim_cur) - OpenDescriptors() - kSpare - 2) / 2;
+    // Descriptors a child (two pipes' read ends, say), and two more ends while one is started.
+    allowed = (static_cast<long>(files.rlim_cur) - OpenDescriptors() - kSpare - 2) /
+              std::max(Descriptors, 1);
   rlimit processes{};
   // Root's processes are not counted against the limit.
   if (::getuid() != 0 && ::getrlimit(RLIMIT_NPROC, &processes) == 0 &&
@@ -110,7 +111,7 @@ bool StartMayWork(int Error) {
 }
 
 TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
-                  const std::vector<std::string>& Environment) {
+                  const std::vector<std::string>& Environment, const std::vector<int>& Keep) {
   std::vector<std::string> args{Program};
   args.insert(args.end(), Arguments.begin(), Arguments.end());
   std::vector<std::string> env = Environment;
@@ -122,6 +123,9 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   ::posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  // Onto itself: the child's copy loses close-on-exec.
+  for (int fd : Keep)
+    if (fd > 2) ::posix_spawn_file_actions_adddup2(&actions, fd, fd);
   posix_spawnattr_t attr;
   ::posix_spawnattr_init(&attr);
   sigset_t none, defaults;
@@ -139,7 +143,8 @@ TChild StartChild(const std::string& Program, const std::vector<std::string>& Ar
   return ParentEnds(failed != 0 ? -1 : pid, out, err, failed);
 }
 
-TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment) {
+TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment,
+                 const std::vector<int>& Keep) {
   int out[2], err[2];
   if (!OutputPipes(out, err)) return NotStarted(errno);
   // What this process has buffered must not be written twice.
@@ -150,7 +155,16 @@ TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) ::_exit(127);
-    ::close_range(3, ~0U, 0);
+    std::vector<int> kept;
+    for (int fd : Keep)
+      if (fd > 2) kept.push_back(fd);
+    std::sort(kept.begin(), kept.end());
+    unsigned from = 3;
+    for (int fd : kept) {
+      if (static_cast<unsigned>(fd) > from) ::close_range(from, static_cast<unsigned>(fd) - 1, 0);
+      from = static_cast<unsigned>(fd) + 1;
+    }
+    ::close_range(from, ~0U, 0);
     ::clearenv();
     for (const std::string& entry : Environment) ::putenv(::strdup(entry.c_str()));
     struct sigaction dfl {};

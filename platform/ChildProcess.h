@@ -20,8 +20,9 @@ struct TChild {
 
 // How many children of StartChild or ForkChild this process may have at once by
 // its limits on open descriptors and on the user's processes, each child
-// counted with Processes processes of its own; at least 1.
-int ChildrenAllowed(int Processes);
+// counted with Processes processes of its own and Descriptors descriptors of
+// this process; at least 1.
+int ChildrenAllowed(int Processes, int Descriptors = 2);
 
 // The errno value of a start that may succeed once a running child has ended.
 bool StartMayWork(int Error);
@@ -31,13 +32,15 @@ bool StartMayWork(int Error);
 // blocked and the termination signals at their defaults, whatever this process
 // has. The read ends do not block. Pid -1 when it could not be started.
 TChild StartChild(const std::string& Program, const std::vector<std::string>& Arguments,
-                  const std::vector<std::string>& Environment);
+                  const std::vector<std::string>& Environment, const std::vector<int>& Keep = {});
 
 // As StartChild, but the child is a copy of this process that runs Body and ends
 // with what it returns; it keeps no descriptor but its standard ones. Saves
 // loading the program and its libraries again; only for a process without
-// other threads (see OnlyThread). Pid -1 when it could not be started.
-TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment);
+// other threads (see OnlyThread). Keep: descriptors it keeps besides (as they
+// are numbered here). Pid -1 when it could not be started.
+TChild ForkChild(const std::function<int()>& Body, const std::vector<std::string>& Environment,
+                 const std::vector<int>& Keep = {});
 
 // Keeps the place of this program's own command line (from main), so that a
 // copy made by ForkChild can show its own there (ps, /proc/PID/cmdline) with

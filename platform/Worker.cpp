@@ -7,11 +7,16 @@
 #include <signal.h>
 #include <dirent.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -94,6 +99,54 @@ int WaitWorker(TWorker& Worker) {
 void StopWorker(TWorker& Worker) {
   if (Worker.Pid > 0) ::kill(Worker.Pid, SIGKILL);
   WaitWorker(Worker);
+}
+
+bool PacketPair(int (&Fds)[2]) {
+  return ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, Fds) == 0;
+}
+
+int SendWithDescriptor(int Socket, const std::string& Data, int Fd) {
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  iovec io{const_cast<char*>(Data.data()), Data.size()};
+  msghdr msg{};
+  msg.msg_iov = &io;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&msg);
+  c->cmsg_level = SOL_SOCKET;
+  c->cmsg_type = SCM_RIGHTS;
+  c->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(c), &Fd, sizeof Fd);
+  for (;;) {
+    const ssize_t n = ::sendmsg(Socket, &msg, MSG_NOSIGNAL);
+    if (n >= 0) return static_cast<size_t>(n) == Data.size() ? 0 : EMSGSIZE;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int EndingSignal(pid_t Pid, int Milliseconds) {
+  // A process that ended stays a zombie until its parent reaps it; its stat
+  // line then ends with its exit code as waitpid gives it.
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(Pid));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+  for (;;) {
+    std::FILE* f = std::fopen(path, "re");
+    if (!f) return 0;
+    char text[1024] = "";
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char* end = std::strrchr(text, ')');
+    if (end && end[1] == ' ' && end[2] == 'Z') {
+      const char* last = std::strrchr(text, ' ');
+      const int status = last ? std::atoi(last + 1) : 0;
+      return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace pq::platform

@@ -36,4 +36,15 @@ int WaitWorker(TWorker& Worker);
 // Kills the child at once and waits for it.
 void StopWorker(TWorker& Worker);
 
+// A connected pair of packet sockets (close-on-exec); false when none can be made.
+bool PacketPair(int (&Fds)[2]);
+
+// Sends Data as one packet on Socket with a copy of Fd attached; 0 or an errno value.
+int SendWithDescriptor(int Socket, const std::string& Data, int Fd);
+
+// The signal that ended the process Pid (a child of this process or of its
+// parent), waiting up to Milliseconds for its end to show; 0 when it exited or
+// still runs. Does not reap it.
+int EndingSignal(pid_t Pid, int Milliseconds);
+
 }  // namespace pq::platform

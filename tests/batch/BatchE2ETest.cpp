@@ -196,3 +196,78 @@ TEST_F(BatchTest, MoreRunsThanTheLimitsAllowAreCutNotFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader sees of a PDF: its text and what pdfinfo says but dates and size.
+std::string Seen(const fs::path& pdf) {
+  std::string seen;
+  for (const std::string& cmd : {"pdftotext -layout '" + pdf.string() + "' -",
+                                 "pdfinfo '" + pdf.string() + "' | grep -v -e Date -e 'File size'",
+                                 "pdffonts '" + pdf.string() + "' | tail -n +3 | cut -c1-37"}) {
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (!f) continue;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) seen.append(buf, n);
+    ::pclose(f);
+  }
+  return seen;
+}
+
+// Shows what an earlier file of the batch could have left behind.
+constexpr char kProbe[] =
+    "%!PS\n/Helvetica findfont 14 scalefont setfont\n"
+    "72 700 moveto userdict /leak known { (leak) } { (clean) } ifelse show\n"
+    "72 680 moveto globaldict /gleak known { (global leak) } { (global clean) } ifelse show\n"
+    "72 660 moveto currentdistillerparams /ColorImageResolution get 9 string cvs show\n"
+    "showpage\n";
+
+// Files of one batch, one after the other in a warm Ghostscript: none reaches
+// the next, a failure fails its file alone and keeps its older PDF.
+TEST_F(BatchTest, NoFileReachesTheNextInTheSameGhostscript) {
+  WriteAll(world.work / "alone.ps", kProbe);
+  std::vector<std::string> names;
+  const std::vector<std::pair<std::string, std::string>> leakers = {
+      {"leaks.ps",
+       "%!PS\n/showpage { } def userdict /leak 1 put\n"
+       "true setglobal globaldict /gleak 1 put false setglobal\n"
+       "<< /PageSize [612 792] >> setpagedevice << /ColorImageResolution 17 >> "
+       "setdistillerparams\n/Courier findfont /Helvetica exch definefont pop\n"
+       "/Helvetica findfont 9 scalefont setfont 9 9 moveto (x) show "
+       "systemdict /showpage get exec\n"},
+      {"marks.ps",
+       "%!PS\n[ /Title (Leaked) /DOCINFO pdfmark\n/Helvetica findfont 9 scalefont setfont "
+       "9 9 moveto (x) show showpage\n"},
+      {"fails.ps", "%!PS\n/Helvetica findfont 9 scalefont setfont 9 9 moveto (x) show leaks\n"},
+      {"endless.ps", kEndless}};
+  for (std::size_t i = 0; i < leakers.size(); ++i) {
+    WriteAll(world.work / leakers[i].first, leakers[i].second);
+    const std::string probe = "probe" + std::to_string(i) + ".ps";
+    WriteAll(world.work / probe, kProbe);
+    names.insert(names.end(), {leakers[i].first, probe});
+  }
+  WriteAll(world.work / "fails.pdf", "%PDF-1.4 older\n");
+  world.GiveAway();
+  ASSERT_EQ(world.Run({"alone.ps"}).status, 0);
+  const std::string alone = Seen(world.work / "alone.pdf");
+  ASSERT_NE(alone.find("clean"), std::string::npos) << alone;
+  ASSERT_NE(alone.find("global clean"), std::string::npos) << alone;
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    std::vector<std::string> args{"--timeout", "3", "--jobs", jobs};
+    args.insert(args.end(), names.begin(), names.end());
+    const auto r = world.Run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("pelquin: 6 PDFs made, 2 failed: fails.ps, endless.ps\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("fails.ps: Ghostscript: /undefined in leaks"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("endless.ps within 3 seconds"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(world.work / "fails.pdf"), "%PDF-1.4 older\n");
+    for (std::size_t i = 0; i < leakers.size(); ++i)
+      EXPECT_EQ(Seen(world.work / ("probe" + std::to_string(i) + ".pdf")), alone) << i;
+    EXPECT_TRUE(TPelquinCase::Names(world.tmp).empty());
+  }
+}
+
+}  // namespace
