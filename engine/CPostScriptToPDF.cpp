@@ -704,6 +704,17 @@ bool TPostScriptToPDF::Execute() {
   platform::TSignalCleanupPath signalPart(part);
 
   std::vector<std::string> inputs = FInputFiles;
+  if (warm) {
+    // A warm Ghostscript reads only inside its own folder: the files go there
+    // by a second name (a copy only across file systems).
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const std::string name = jobFolder + "/in" + std::to_string(i) +
+                               std::filesystem::path(inputs[i]).extension().string();
+      if (::link(inputs[i].c_str(), name.c_str()) != 0 && !platform::CopyToNewFile(inputs[i], name))
+        return Fail("Could not read " + inputs[i] + ": " + Reason(errno));
+      inputs[i] = name;
+    }
+  }
   if (inputs.empty()) {
     inputs.push_back(jobFolder + "/input.ps");
     if (std::string why = CopyInput(input.Get(), FPostScriptFileName, inputs[0]); !why.empty())
