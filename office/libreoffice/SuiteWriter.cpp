@@ -219,8 +219,11 @@ class TWriterDocument : public TSuiteDocument {
       }
     }
     std::string list;
-    for (int p = Odd ? 1 : 2; p <= count; p += 2)
-      if (wanted[p]) list += (list.empty() ? "" : ",") + std::to_string(p);
+    for (int p = Odd ? 1 : 2; p <= count; p += 2) {
+      if (!wanted[p]) continue;
+      if (!list.empty()) list += ',';
+      list += std::to_string(p);
+    }
     return list;
   }
 

@@ -112,7 +112,9 @@ class TLoToolbars : public IOfficeToolbars {
       // no new toolbar under it: such a resource is passed over.
       OUString url;
       for (int n = 0; n < 100 && url.isEmpty(); ++n) {
-        const OUString candidate = ResourceOf(Toolbar) + U(n ? "_" + std::to_string(n) : "");
+        std::string suffix;
+        if (n) suffix.append("_").append(std::to_string(n));
+        const OUString candidate = ResourceOf(Toolbar) + U(suffix);
         if (config->hasSettings(candidate)) continue;
         Reference<XIndexContainer> items(config->createSettings(), UNO_QUERY_THROW);
         Reference<css::beans::XPropertySet>(items, UNO_QUERY_THROW)

@@ -23,7 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::WriteAll;
 
-std::string Sh(const fs::path& p) { return std::string("'") + p.string() + "'"; }
+std::string Sh(const fs::path& p) {
+  std::string quoted = "'";
+  quoted += p.string();
+  quoted += "'";
+  return quoted;
+}
 
 std::string Shell(const std::string& cmd) {
   std::string out;

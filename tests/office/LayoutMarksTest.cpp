@@ -78,7 +78,8 @@ TEST(HeadingMarks, LevelsBecomeATreeWithFillersAndClosedParents) {
   for (const TCase& c : cases) {
     TLayout layout;
     for (std::size_t i = 0; i < c.Headings.size(); ++i)
-      layout.Headings.push_back(Heading("T" + std::to_string(i + 1), static_cast<int>(i) + 1,
+      layout.Headings.push_back(Heading(std::string("T").append(std::to_string(i + 1)),
+                                        static_cast<int>(i) + 1,
                                         "Heading " + std::to_string(c.Headings[i])));
     EXPECT_EQ(HeadingMarks(layout, HeadingChoices(c.Styles)).Lines(), c.Lines) << c.Name;
   }

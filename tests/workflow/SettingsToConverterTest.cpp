@@ -291,7 +291,7 @@ std::vector<TRow> Rows() {
       {"ColorImages",
        "ColorImageDownsampleTreshold",
        "2",
-       Set([](S& s) { s.ColorImageDownsampleTreshold = "2"; }),
+       Set([](S& s) { s.ColorImageDownsampleTreshold = std::string(1, '2'); }),
        {"-dColorImageDownsampleThreshold=1.50"},
        {"-dColorImageDownsampleThreshold=2.00"}},
       {"GrayImages",
