@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "OfficeSamples.h"
-#include "core/SuiteScan.h"
 
 namespace pq::test {
 
@@ -39,17 +38,6 @@ inline const char kTinyPng[] =
 
 // Writer's Heading 1 to 3 and the contents styles, written out so that every
 // suite reads them alike.
-// The link scan for A4 printer paper: blue links without a border.
-inline TScanRequest A4LinkScan() {
-  TScanRequest r;
-  r.Kind = TScanKind::skWordLinks;
-  r.PaperHeight = 842;
-  r.PaperWidth = 595;
-  r.Color = "0 0 1";
-  r.Border = "0 0 0";
-  return r;
-}
-
 inline std::string HeadingStyles() {
   std::string s;
   for (int l = 1; l <= 3; ++l)

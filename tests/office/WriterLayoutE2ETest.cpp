@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The layout pass of a text document on a private LibreOffice, across the
 // pipe: its pages against LibreOffice's own export, and its headings and links
-// against what the older scans read through the automation adapter.
+// against what the older scans read of the same documents (measured once,
+// written down here).
 #include <gtest/gtest.h>
 
 #include <com/sun/star/awt/XWindow2.hpp>
@@ -16,16 +17,15 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,8 +35,7 @@
 #include "LinkSamples.h"
 #include "PdfOutline.h"
 #include "office/libreoffice/LayoutPass.h"
-#include "office/scanning/ScanMarks.h"
-#include "office/scanning/WordHeadings.h"
+#include "office/libreoffice/LibreOfficeSuite.h"
 
 namespace pq {
 namespace {
@@ -46,32 +45,36 @@ using test::TTempFolder;
 
 class WriterLayoutPass : public ::testing::Test {
  protected:
-  lo::TLibreOfficeAutomation& Office() { return TSharedSuite::Instance()->Office(); }
+  lo::TLibreOfficeSuite& Suite() { return TSharedSuite::Instance()->Suite(); }
 
-  // The report opened through the adapter, and the same document as the
-  // layout pass gets it.
-  lo::Reference<lo::css::lang::XComponent> OpenReport(bool FilledContents = false) {
-    file_ = dir_.File("report.fodt");
-    std::ofstream(file_, std::ios::binary) << test::ReportSample(&facts_, FilledContents);
-    std::filesystem::create_directories(dir_.Path() / "sub");
-    test::WriteAll(dir_.Path() / facts_.ExistingFile, "%PDF-1.4\n");
-    Office().Connect(TDocumentMode::dmWord);
-    Office().Application(TDocumentMode::dmWord).Open(file_);
+  // File opened in the suite, and the same document as the layout pass gets it.
+  lo::Reference<lo::css::lang::XComponent> Open(const std::string& File) {
+    file_ = File;
+    Suite().Connect(TDocumentMode::dmWord);
+    document_ = Suite().Open(TDocumentMode::dmWord, file_);
     session_.Connect();
     for (const auto& doc : session_.OpenDocuments())
       if (lo::DocumentFile(doc) == file_) doc_ = doc;
-    EXPECT_TRUE(doc_.is()) << "the report is not open";
+    EXPECT_TRUE(doc_.is()) << File << " is not open";
     return doc_;
   }
 
+  lo::Reference<lo::css::lang::XComponent> OpenReport(bool FilledContents = false) {
+    const std::string file = dir_.File("report.fodt");
+    std::ofstream(file, std::ios::binary) << test::ReportSample(&facts_, FilledContents);
+    std::filesystem::create_directories(dir_.Path() / "sub");
+    test::WriteAll(dir_.Path() / facts_.ExistingFile, "%PDF-1.4\n");
+    return Open(file);
+  }
+
   void TearDown() override {
-    lo::Reference<lo::css::util::XCloseable> closeable(doc_, lo::UNO_QUERY);
-    if (closeable.is()) closeable->close(true);
+    if (document_) document_->Close();
   }
 
   TTempFolder dir_{"pqlayout"};
   test::TReportFacts facts_;
   std::string file_;
+  std::unique_ptr<IOfficeDocument> document_;
   lo::Reference<lo::css::lang::XComponent> doc_;
   lo::TUnoSession session_{TSharedSuite::Instance()->Options()};
 };
@@ -80,7 +83,7 @@ TEST_F(WriterLayoutPass, PagesHaveTheSizesLibreOfficePrints) {
   const auto doc = OpenReport();
   const TLayout layout = lo::WriterLayout(doc, {}, {});
   const std::string theirs = dir_.File("export.pdf");
-  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+  Suite().ExportPdf(TDocumentMode::dmWord, theirs);
   const test::TPdfContent pdf = test::ReadPdfContent(theirs, dir_.Path());
   ASSERT_EQ(layout.Pages.size(), pdf.Pages.size());
   bool landscape = false;
@@ -95,51 +98,53 @@ TEST_F(WriterLayoutPass, PagesHaveTheSizesLibreOfficePrints) {
   EXPECT_TRUE(layout.Links.empty());
 }
 
-// The older heading scan's entries: title and page in document order.
-std::vector<std::pair<std::string, int>> OlderHeadings(IOfficeAutomation& Office,
-                                                       const std::vector<THeadingStyle>& Styles,
-                                                       bool OutlineLevels) {
-  THeadingList found;
-  for (const THeadingStyle& s : Styles) FindStyleHeadings(Office, {}, s.Name, s.Level, found);
-  if (OutlineLevels)
-    for (std::int32_t level = 1; level <= 9; ++level)
-      FindOutlineHeadings(Office, {}, level, Styles, found);
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return CompareHeadingPositions(a, b) < 0; });
-  std::vector<std::pair<std::string, int>> entries;
-  for (const THeadingInfo& h : found) entries.emplace_back(h.Title, h.Page);
-  return entries;
-}
+using TTitledPages = std::vector<std::pair<std::string, int>>;
+
+// The report's headings as the older heading scan found them: title and page
+// in document order, by the styles Heading 1 to 3 and the custom one.
+const TTitledPages kOlderStyleHeadings = {{"Preface before any chapter", 1},
+                                          {"Chapter one", 2},
+                                          {"Jump to level three", 2},
+                                          {"Section one two", 4},
+                                          {"Chapter two", 5},
+                                          {"Section two one", 6},
+                                          {"Section two one one", 6},
+                                          {"Chapter three", 8},
+                                          {"Section three one", 10},
+                                          {"Appendix A", 11},
+                                          {"Appendix B", 12},
+                                          {"Chapter four", 13},
+                                          {"Section four one", 15}};
 
 TEST_F(WriterLayoutPass, HeadingsAreThoseTheOlderScanFindsOnTheSamePages) {
   const auto doc = OpenReport();
+  // Heading 1 with outline levels: every outline heading, not the custom ones.
+  TTitledPages outlined = kOlderStyleHeadings;
+  std::erase_if(outlined, [](const auto& h) { return h.first.rfind("Appendix", 0) == 0; });
   struct TCase {
-    std::vector<THeadingStyle> Styles;
+    std::vector<std::string> Styles;
     bool OutlineLevels;
+    TTitledPages Older;
   };
   const std::vector<TCase> cases = {
-      {{{"Heading 1", 1, true},
-        {"Heading 2", 2, true},
-        {"Heading 3", 3, true},
-        {facts_.CustomStyle, 1, true}},
-       false},
-      {{{"Heading 1", 1, true}}, true},
-      {{{"No such style", 1, true}}, false},
+      {{"Heading 1", "Heading 2", "Heading 3", facts_.CustomStyle}, false, kOlderStyleHeadings},
+      {{"Heading 1"}, true, outlined},
+      {{"No such style"}, false, {}},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Styles.front().Name + (c.OutlineLevels ? " with outline levels" : ""));
+    SCOPED_TRACE(c.Styles.front() + (c.OutlineLevels ? " with outline levels" : ""));
     TLayoutRequest request;
     request.Headings = true;
     request.OutlineLevels = c.OutlineLevels;
-    for (const THeadingStyle& s : c.Styles) request.HeadingStyles.push_back(s.Name);
+    request.HeadingStyles = c.Styles;
     const TLayout layout = lo::WriterLayout(doc, request, {});
-    std::vector<std::pair<std::string, int>> ours;
+    TTitledPages ours;
     for (const TLayoutHeading& h : layout.Headings) {
       ours.emplace_back(h.Text, h.Page);
       EXPECT_GE(h.Top, 0);
       EXPECT_LT(h.Top, layout.Pages.at(static_cast<std::size_t>(h.Page - 1)).Height);
     }
-    EXPECT_EQ(ours, OlderHeadings(Office(), c.Styles, c.OutlineLevels));
+    EXPECT_EQ(ours, c.Older);
   }
 
   // Each heading tells its style as listed, its level and its style's level.
@@ -171,31 +176,50 @@ std::string Describe(const TAnnotation& A) {
          std::to_string(A.Rect.Ury) + "] " + A.Target;
 }
 
-// The older link scan's annotations, from its marks.
-std::vector<TAnnotation> OlderLinks(IOfficeAutomation& Office) {
-  std::vector<TAnnotation> found;
-  auto after = [](const std::string& Line, const std::string& Key) {
-    const auto at = Line.find(Key);
-    return at == std::string::npos ? std::string() : Line.substr(at + Key.size());
-  };
-  const TMarkBlock marks = ScanMarks(Office, test::A4LinkScan(), {});
-  for (const std::string& line : marks.Lines()) {
-    if (const std::string r = after(line, "/Rect [ "); !r.empty()) {
-      found.emplace_back();
-      std::sscanf(r.c_str(), "%lf %lf %lf %lf", &found.back().Rect.Llx, &found.back().Rect.Lly,
-                  &found.back().Rect.Urx, &found.back().Rect.Ury);
-    } else if (const std::string p = after(line, "/SrcPg "); !p.empty()) {
-      found.back().Page = std::stoi(p);
-    } else if (const std::string t = after(line, "  /Page "); !t.empty()) {
-      found.back().Target = "page " + t;
-    } else if (const std::string u = after(line, "/URI ("); !u.empty()) {
-      found.back().Target = "uri " + u.substr(0, u.find(") >>"));
-    } else if (const std::string f = after(line, "/File ("); !f.empty()) {
-      found.back().Target = "file " + f.substr(0, f.rfind(')'));
-    }
-  }
-  return found;
-}
+// The annotations the older link scan wrote for the report with its contents
+// filled in (A4, after a layout pass), in PDF points of the page.
+const std::vector<TAnnotation> kOlderReportLinks = {
+    {2, {274, 736, 280, 748}, "page 6"},
+    {2, {418, 736, 425, 748}, "page 6"},
+    {1, {99, 722, 538, 733}, "page 1"},
+    {1, {71, 709, 538, 720}, "page 2"},
+    {1, {128, 696, 538, 707}, "page 2"},
+    {1, {99, 684, 538, 695}, "page 4"},
+    {1, {71, 671, 538, 682}, "page 5"},
+    {1, {99, 658, 538, 669}, "page 6"},
+    {1, {128, 645, 538, 656}, "page 6"},
+    {1, {71, 632, 538, 643}, "page 8"},
+    {1, {99, 620, 538, 631}, "page 10"},
+    {1, {71, 607, 538, 618}, "page 13"},
+    {1, {99, 594, 538, 605}, "page 15"},
+    {2, {106, 736, 186, 748}, "uri https://example.com/plain"},
+    {4, {481, 740, 530, 752}, "uri https://example.com/a-link-that-wraps"},
+    {4, {71, 726, 372, 738}, "uri https://example.com/a-link-that-wraps"},
+    {5, {108, 736, 202, 748}, "file sub/a.pdf"},
+    {5, {232, 736, 325, 748}, "uri missing.pdf"},
+    {5, {203, 722, 288, 734}, "uri https://example.com/on-a-picture"},
+    {8, {99, 718, 538, 729}, "page 1"},
+    {8, {71, 706, 538, 717}, "page 2"},
+    {8, {128, 693, 538, 704}, "page 2"},
+    {8, {99, 680, 538, 691}, "page 4"},
+    {8, {71, 667, 538, 678}, "page 5"},
+    {8, {99, 654, 538, 665}, "page 6"},
+    {8, {128, 642, 538, 653}, "page 6"},
+    {8, {71, 629, 538, 640}, "page 8"},
+    {8, {99, 616, 538, 627}, "page 10"},
+    {8, {71, 603, 538, 614}, "page 13"},
+    {8, {99, 590, 538, 601}, "page 15"},
+    {9, {226, 541, 297, 553}, "uri https://example.com/landscape"},
+    {5, {306, 665, 368, 677}, "uri https://example.com/in-a-frame"},
+};
+
+// Those it wrote for the parts sample.
+const std::vector<TAnnotation> kOlderPartsLinks = {
+    {1, {298, 624, 346, 636}, "uri https://example.com/cell"},
+    {1, {101, 591, 181, 603}, "uri https://example.com/broken"},
+    {1, {57, 577, 527, 589}, "uri https://example.com/broken"},
+    {1, {57, 563, 94, 575}, "uri https://example.com/broken"},
+};
 
 // The layout's links as annotations, bookmarks looked up by name.
 std::vector<TAnnotation> Annotations(const TLayout& Layout) {
@@ -241,7 +265,7 @@ TEST_F(WriterLayoutPass, LinksLieWhereTheOlderScanPutsThem) {
   // The table of contents given links for the pass has its own format back.
   EXPECT_FALSE(modifiable->isModified());
   const std::vector<TAnnotation> ours = Annotations(layout);
-  const std::vector<TAnnotation> older = OlderLinks(Office());
+  const std::vector<TAnnotation>& older = kOlderReportLinks;
   std::vector<TAnnotation> missing;
   for (const TAnnotation& a : older)
     if (std::none_of(ours.begin(), ours.end(), [&](const auto& o) { return Near(a, o, 1); }))
@@ -251,7 +275,7 @@ TEST_F(WriterLayoutPass, LinksLieWhereTheOlderScanPutsThem) {
   ASSERT_EQ(missing.size(), 1u) << Describe(missing.front());
   EXPECT_EQ(missing[0].Target, "uri " + facts_.FrameUrl);
   const std::string theirs = dir_.File("export.pdf");
-  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+  Suite().ExportPdf(TDocumentMode::dmWord, theirs);
   const test::TPdfContent pdf = test::ReadPdfContent(theirs, dir_.Path());
   const auto frame = std::find_if(ours.begin(), ours.end(), [&](const TAnnotation& a) {
     return a.Target == "uri " + facts_.FrameUrl;
@@ -306,14 +330,9 @@ std::string PartsSample() {
 }
 
 TEST_F(WriterLayoutPass, TablesNumbersBreaksAndFloatingLinksAsTheOlderScanReadsThem) {
-  file_ = dir_.File("parts.fodt");
-  std::ofstream(file_, std::ios::binary) << PartsSample();
-  Office().Connect(TDocumentMode::dmWord);
-  Office().Application(TDocumentMode::dmWord).Open(file_);
-  session_.Connect();
-  for (const auto& doc : session_.OpenDocuments())
-    if (lo::DocumentFile(doc) == file_) doc_ = doc;
-  ASSERT_TRUE(doc_.is());
+  const std::string file = dir_.File("parts.fodt");
+  std::ofstream(file, std::ios::binary) << PartsSample();
+  ASSERT_TRUE(Open(file).is());
   TLayoutRequest request;
   request.Headings = true;
   request.HeadingStyles = {"Heading 1", "Heading 2"};
@@ -322,8 +341,8 @@ TEST_F(WriterLayoutPass, TablesNumbersBreaksAndFloatingLinksAsTheOlderScanReadsT
 
   std::vector<std::pair<std::string, int>> headings;
   for (const TLayoutHeading& h : layout.Headings) headings.emplace_back(h.Text, h.Page);
-  EXPECT_EQ(headings,
-            OlderHeadings(Office(), {{"Heading 1", 1, true}, {"Heading 2", 2, true}}, false));
+  // The older scan: both on the first page.
+  EXPECT_EQ(headings, (TTitledPages{{"Numbered", 1}, {"In a cell", 1}}));
   ASSERT_EQ(layout.Headings.size(), 2u);
   EXPECT_EQ(layout.Headings[0].Number, "1");
   EXPECT_EQ(layout.Headings[1].Number, "1.1");
@@ -333,7 +352,7 @@ TEST_F(WriterLayoutPass, TablesNumbersBreaksAndFloatingLinksAsTheOlderScanReadsT
   EXPECT_EQ(layout.ReferenceMarks[0].Page, 1);
 
   const std::vector<TAnnotation> ours = Annotations(layout);
-  const std::vector<TAnnotation> older = OlderLinks(Office());
+  const std::vector<TAnnotation>& older = kOlderPartsLinks;
   for (const TAnnotation& a : older)
     EXPECT_TRUE(std::any_of(ours.begin(), ours.end(), [&](const auto& o) { return Near(a, o, 1); }))
         << Describe(a);
@@ -371,7 +390,7 @@ TEST_F(WriterLayoutPass, TheUsersDocumentStaysAsItWas) {
     const lo::Reference<lo::css::text::XTextRange> kept(
         view->getText()->createTextCursorByRange(here), lo::UNO_QUERY_THROW);
     modifiable->setModified(changed);
-    const auto undo = Office().UndoTitles(TDocumentMode::dmWord);
+    const auto undo = Suite().UndoTitles(TDocumentMode::dmWord);
     const TLayout layout = lo::WriterLayout(doc, request, {});
     EXPECT_FALSE(layout.Links.empty());
     EXPECT_EQ(lo::S(view->getString()), selected);
@@ -379,7 +398,7 @@ TEST_F(WriterLayoutPass, TheUsersDocumentStaysAsItWas) {
     EXPECT_EQ(compare->compareRegionStarts(here, kept), 0);
     EXPECT_EQ(compare->compareRegionEnds(here, kept), 0);
     EXPECT_EQ(modifiable->isModified(), changed);
-    EXPECT_EQ(Office().UndoTitles(TDocumentMode::dmWord), undo);
+    EXPECT_EQ(Suite().UndoTitles(TDocumentMode::dmWord), undo);
     EXPECT_EQ(window->isVisible(), shown);
   }
 
