@@ -16,7 +16,6 @@
 #include "tests/FileText.h"
 #include "tests/RunProgram.h"
 #include "tests/TempFolder.h"
-#include "office/libreoffice/LibreOfficeAutomation.h"
 #include "office/libreoffice/LibreOfficeSuite.h"
 
 namespace pq::test {
@@ -40,17 +39,13 @@ class TSharedSuite : public ::testing::Environment {
   void SetUp() override {
     scratch_ = std::make_unique<TTempFolder>("pqlo");
     options_ = PrivateSuite(*scratch_);
-    office_ = std::make_unique<lo::TLibreOfficeAutomation>(options_);
   }
   void TearDown() override {
     if (suite_) suite_->StopStartedProcess();
     suite_.reset();
-    if (office_) office_->StopStartedProcess();
-    office_.reset();
     scratch_.reset();
   }
-  lo::TLibreOfficeAutomation& Office() { return *office_; }
-  // The suite on the same private LibreOffice.
+  // The private LibreOffice, started by the first case that asks for it.
   lo::TLibreOfficeSuite& Suite() {
     if (!suite_) suite_ = std::make_unique<lo::TLibreOfficeSuite>(options_);
     return *suite_;
@@ -60,7 +55,6 @@ class TSharedSuite : public ::testing::Environment {
  private:
   std::unique_ptr<TTempFolder> scratch_;
   lo::TOfficeStartOptions options_;
-  std::unique_ptr<lo::TLibreOfficeAutomation> office_;
   std::unique_ptr<lo::TLibreOfficeSuite> suite_;
 };
 

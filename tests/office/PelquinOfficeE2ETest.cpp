@@ -23,6 +23,14 @@
 #include <thread>
 #include <vector>
 
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+
 #include "AsOtherUser.h"
 #include "FileText.h"
 #include "RunProgram.h"
@@ -32,11 +40,12 @@
 #include "PdfOutline.h"
 #include "engine/CPostScriptToPDF.h"
 #include "office/libreoffice/LockFiles.h"
+#include "office/libreoffice/UnoSession.h"
 #include "engine/GhostscriptLocation.h"
 #include "office/PaperCheck.h"
 #include "platform/Registry.h"
 #include "workflow/Conversion.h"
-#include "workflow/OfficeConversion.h"
+#include "workflow/OfficeJob.h"
 #include "tests/support/MemoryPrintSpooler.h"
 
 namespace pq {
@@ -64,20 +73,57 @@ std::vector<pid_t> ProcessesMentioning(const std::string& Text) {
 
 using TResult = test::TPelquinRun;
 
+// The suite's model of File, open in it; null when it is not open.
+lo::Reference<lo::css::lang::XComponent> OpenModel(lo::TUnoSession& Session,
+                                                   const std::string& File) {
+  Session.Connect();
+  for (const auto& doc : Session.OpenDocuments())
+    if (lo::DocumentFile(doc) == File) return doc;
+  return {};
+}
+
+// Each table of contents of Document: its levels and, level by level, the
+// tokens its entries are made of (a linked table has TokenHyperlinkStart).
+std::vector<std::string> ContentsFormats(const lo::Reference<lo::css::lang::XComponent>& Document) {
+  namespace css = lo::css;
+  std::vector<std::string> found;
+  lo::Reference<css::text::XDocumentIndexesSupplier> supplier(Document, lo::UNO_QUERY_THROW);
+  const lo::Reference<css::container::XIndexAccess> indexes = supplier->getDocumentIndexes();
+  for (sal_Int32 i = 0; i < indexes->getCount(); ++i) {
+    lo::Reference<css::lang::XServiceInfo> info(indexes->getByIndex(i), lo::UNO_QUERY_THROW);
+    if (!info->supportsService("com.sun.star.text.ContentIndex")) continue;
+    lo::Reference<css::beans::XPropertySet> index(info, lo::UNO_QUERY_THROW);
+    std::string format =
+        "levels " + std::to_string(index->getPropertyValue("Level").get<sal_Int16>());
+    lo::Reference<css::container::XIndexAccess> levels(index->getPropertyValue("LevelFormat"),
+                                                       lo::UNO_QUERY_THROW);
+    for (sal_Int32 level = 1; level < levels->getCount(); ++level) {
+      format += "\n" + std::to_string(level) + ":";
+      const auto tokens =
+          levels->getByIndex(level).get<lo::Sequence<lo::Sequence<css::beans::PropertyValue>>>();
+      for (const auto& token : tokens)
+        for (const auto& p : token)
+          if (p.Name == "TokenType") format += " " + lo::S(p.Value.get<lo::OUString>());
+    }
+    found.push_back(format);
+  }
+  return found;
+}
+
 class PelquinOffice : public ::testing::Test {
  protected:
-  static lo::TLibreOfficeAutomation& Office() { return TSharedSuite::Instance()->Office(); }
+  static lo::TLibreOfficeSuite& Suite() { return TSharedSuite::Instance()->Suite(); }
 
   // The suite's own document: a run that ends the suite or closes it fails.
   static void SetUpTestSuite() {
     keeper_ = std::make_unique<TTempFolder>("pqkeep");
     const std::string file = keeper_->File("keeper.fodt");
     std::ofstream(file, std::ios::binary) << test::WriterSample(1);
-    Office().Connect(TDocumentMode::dmWord);
-    Office().Application(TDocumentMode::dmWord).Open(file);
+    Suite().Connect(TDocumentMode::dmWord);
+    Suite().Open(TDocumentMode::dmWord, file);
   }
   static void TearDownTestSuite() {
-    Office().Disconnect(TDocumentMode::dmWord, true);
+    Suite().Disconnect(TDocumentMode::dmWord, true);
     keeper_.reset();
   }
 
@@ -89,7 +135,7 @@ class PelquinOffice : public ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(fs::is_empty(dir_.Path() / "tmp")) << "a run left files in TMPDIR";
     // The suite and its own document survived every run.
-    EXPECT_GE(Office().Application(TDocumentMode::dmWord).DocumentsCount(), 1);
+    EXPECT_GE(Suite().DocumentCount(TDocumentMode::dmWord), 1);
   }
 
   std::string Work(const std::string& Name) const { return (dir_.Path() / "work" / Name).string(); }
@@ -122,12 +168,12 @@ class PelquinOffice : public ::testing::Test {
   }
   // A program of the suite (the user's, another run) with Doc open; it addresses
   // that document only.
-  static std::unique_ptr<lo::TLibreOfficeAutomation> ProgramWith(const std::string& Doc) {
+  static std::unique_ptr<lo::TLibreOfficeSuite> ProgramWith(const std::string& Doc) {
     lo::TOfficeStartOptions own = TSharedSuite::Instance()->Options();
     own.OwnDocumentsOnly = true;
-    auto office = std::make_unique<lo::TLibreOfficeAutomation>(own);
+    auto office = std::make_unique<lo::TLibreOfficeSuite>(own);
     office->Connect(TDocumentMode::dmWord);
-    office->Application(TDocumentMode::dmWord).Open(Doc);
+    office->Open(TDocumentMode::dmWord, Doc);
     return office;
   }
   TResult Wait(pid_t Pid, const std::string& Tag) const {
@@ -318,7 +364,7 @@ TEST_F(PelquinOffice, BothProgramsFillDocumentInformationOfEachKind) {
        "deck",
        "LibreOffice Impress"},
   };
-  const std::string version = Office().Application(TDocumentMode::dmWord).Version();
+  const std::string version = Suite().Version(TDocumentMode::dmWord);
   std::vector<std::string> docs;
   for (const auto& C : Cases)
     docs.push_back(
@@ -372,9 +418,9 @@ TEST_F(PelquinOffice, WordTextGateAndDocumentInformation) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   const std::string ours = Work("gate.pdf");
 
-  Office().Application(TDocumentMode::dmWord).Open(doc);
+  Suite().Open(TDocumentMode::dmWord, doc);
   const std::string theirs = dir_.File("export.pdf");
-  Office().ExportPdf(TDocumentMode::dmWord, theirs);
+  Suite().ExportPdf(TDocumentMode::dmWord, theirs);
   const std::string ourText = Text(ours);
   EXPECT_NE(ourText.find("ffi fi fl ff ffl"), std::string::npos) << ourText;
   EXPECT_EQ(ourText, Text(theirs));
@@ -390,8 +436,7 @@ TEST_F(PelquinOffice, WordTextGateAndDocumentInformation) {
   EXPECT_EQ(info["/Title"], "u:Sample Report");
   EXPECT_EQ(info["/Author"], "u:Ann Author");
   EXPECT_EQ(info["/Subject"], "u:Samples");
-  EXPECT_EQ(info["/Creator"],
-            "u:LibreOffice Writer " + Office().Application(TDocumentMode::dmWord).Version());
+  EXPECT_EQ(info["/Creator"], "u:LibreOffice Writer " + Suite().Version(TDocumentMode::dmWord));
   EXPECT_EQ(info["/CreationDate"], "u:D:20240506070809");
 }
 
@@ -441,6 +486,26 @@ class NoFeedback final : public IRunFeedback {
   void ClearMessages() override {}
   std::string Errors;
 };
+
+// The Office job pelquin runs, with Settings, on a suite of its own on the
+// shared LibreOffice; false (and a failure with the errors) when it made no PDF.
+bool RunJob(const TSettings& Settings, TDocumentMode Kind, const std::string& Doc,
+            const std::string& Pdf) {
+  lo::TLibreOfficeSuite office(TSharedSuite::Instance()->Options());
+  office.Connect(Kind);
+  TOfficeJobRequest request = OfficeJobRequestFromSettings(Settings, Kind, Doc, Pdf, true, 10);
+  std::ostringstream paper;
+  request.Paper = UnattendedPaperQuestion(paper);
+  platform::MemoryPrintSpooler spooler;
+  TPostScriptToPDF converter;
+  NoFeedback feedback;
+  const TConversionServices services;
+  TOfficeJobContext context{office, spooler, converter, feedback, services, {}};
+  const bool produced = RunOfficeJob(request, Settings, context).Produced;
+  office.Disconnect(Kind, true);
+  EXPECT_TRUE(produced) << feedback.Errors << paper.str();
+  return produced;
+}
 
 TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
   const struct {
@@ -506,24 +571,7 @@ TEST_F(PelquinOffice, PrintingPageChoicesReachTheSuite) {
     const std::string doc = Write(C.Name, C.Content);
     const std::string pdf = fs::path(doc).replace_extension(".pdf").string();
 
-    lo::TLibreOfficeAutomation office(TSharedSuite::Instance()->Options());
-    office.Connect(C.Mode);
-    office.Application(C.Mode).Open(doc);
-    platform::MemoryPrintSpooler spooler;
-    std::ostringstream paper;
-    TConversionServices services;
-    services.PrintOfficeDocument = [&](const std::string& Ps) -> std::optional<std::string> {
-      TPrintOptions options = PrintOptionsFromSettings(S, C.Mode, doc, true, 10);
-      options.PostScriptFile = Ps;
-      const TPrintResult printed =
-          PrintToPostScript(options, office, spooler, {}, UnattendedPaperQuestion(paper), {});
-      return printed.Printed ? std::optional(printed.PostScriptFile) : std::nullopt;
-    };
-    TPostScriptToPDF converter;
-    NoFeedback feedback;
-    EXPECT_TRUE(RunConversion(S, C.Mode, doc, pdf, false, converter, feedback, services))
-        << C.Case << feedback.Errors;
-    office.Disconnect(C.Mode, true);
+    EXPECT_TRUE(RunJob(S, C.Mode, doc, pdf)) << C.Case;
 
     EXPECT_EQ(PageSizes(pdf).size(), C.Pages) << C.Case;
     const std::string text = Text(pdf);
@@ -570,26 +618,8 @@ TEST_F(PelquinOffice, PresentationLinksStayInTheDocumentAndRelative) {
   ASSERT_TRUE(CheckGhostscriptFolder(S.GhostDir, platform::SystemRegistry()));
   S.PrintWhat = 1;
   S.SlidesPerPage = 2;
-  lo::TLibreOfficeAutomation office(TSharedSuite::Instance()->Options());
-  office.Connect(TDocumentMode::dmPowerPoint);
-  office.Application(TDocumentMode::dmPowerPoint).Open(doc);
-  platform::MemoryPrintSpooler spooler;
-  std::ostringstream paper;
-  TConversionServices services;
-  services.PrintOfficeDocument = [&](const std::string& Ps) -> std::optional<std::string> {
-    TPrintOptions options = PrintOptionsFromSettings(S, TDocumentMode::dmPowerPoint, doc, true, 10);
-    options.PostScriptFile = Ps;
-    const TPrintResult printed =
-        PrintToPostScript(options, office, spooler, {}, UnattendedPaperQuestion(paper), {});
-    return printed.Printed ? std::optional(printed.PostScriptFile) : std::nullopt;
-  };
-  TPostScriptToPDF converter;
-  NoFeedback feedback;
   const std::string handouts = Work("handouts.pdf");
-  EXPECT_TRUE(RunConversion(S, TDocumentMode::dmPowerPoint, doc, handouts, false, converter,
-                            feedback, services))
-      << feedback.Errors;
-  office.Disconnect(TDocumentMode::dmPowerPoint, true);
+  EXPECT_TRUE(RunJob(S, TDocumentMode::dmPowerPoint, doc, handouts));
   EXPECT_EQ(Links(handouts), (std::multiset<std::string>{"uri " + L.Web, "uri " + L.File}));
 }
 
@@ -647,7 +677,7 @@ TEST_F(PelquinOffice, TheNamedDocumentIsPrintedNotTheOneInFront) {
   const std::string front =
       Write("front.fodt", Tagged(test::WriterSample(1), "efficient", "infront"));
   auto user_ = ProgramWith(front);
-  lo::TLibreOfficeAutomation& user = *user_;
+  lo::TLibreOfficeSuite& user = *user_;
   const TResult r = Pelquin({mine});
   ASSERT_EQ(r.Status, 0) << r.Err;
   const std::string text = Text(Work("mine.pdf"));
@@ -662,13 +692,13 @@ TEST_F(PelquinOffice, ARunKeepsToItsDocumentWhateverComesToTheFront) {
   const std::string mine = Write("keep.fodt", test::WriterSample(1));
   const std::string later = Write("later.fodt", test::WriterSample(1));
   auto run_ = ProgramWith(mine);
-  lo::TLibreOfficeAutomation& run = *run_;
-  lo::TLibreOfficeAutomation user(TSharedSuite::Instance()->Options());
+  lo::TLibreOfficeSuite& run = *run_;
+  lo::TLibreOfficeSuite user(TSharedSuite::Instance()->Options());
   user.Connect(TDocumentMode::dmWord);
-  user.Application(TDocumentMode::dmWord).Open(later);
-  ASSERT_EQ(user.ActiveWordDocument()->FullName(), later) << "the later one is in front";
-  EXPECT_EQ(run.ActiveWordDocument()->FullName(), mine);
-  EXPECT_EQ(run.ActiveDocument(TDocumentMode::dmWord)->FullName(), mine);
+  user.Open(TDocumentMode::dmWord, later);
+  ASSERT_EQ(user.ActiveDocument(TDocumentMode::dmWord)->FileName(), later)
+      << "the later one is in front";
+  EXPECT_EQ(run.ActiveDocument(TDocumentMode::dmWord)->FileName(), mine);
   user.Disconnect(TDocumentMode::dmWord, true);
   run.Disconnect(TDocumentMode::dmWord, true);
 }
@@ -713,29 +743,32 @@ TEST_F(PelquinOffice, ANameThatIsNotUtf8OpensThatFile) {
 }
 
 // A document open in the suite (the user's) is printed as it stands and left
-// as it was: its table of contents keeps its code, it stays unmodified.
+// as it was: its table of contents keeps its entries' make-up (no links), it
+// stays unmodified.
 TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
   const std::string doc = Write("open.fodt", test::ReportSample(nullptr, true));
   auto user_ = ProgramWith(doc);
-  lo::TLibreOfficeAutomation& user = *user_;
-  auto document = user.ActiveWordDocument();
+  lo::TLibreOfficeSuite& user = *user_;
+  auto document = user.ActiveDocument(TDocumentMode::dmWord);
   ASSERT_TRUE(document->Saved());
-  auto Codes = [&] {
-    std::vector<std::string> codes;
-    for (std::int32_t i = 1; i <= document->FieldsCount(); ++i)
-      if (auto f = document->Field(i); f->Type() == 13) codes.push_back(f->Code()->Text());
-    return codes;
-  };
-  const std::vector<std::string> before = Codes();
-  const int open = user.Application(TDocumentMode::dmWord).DocumentsCount();
+  lo::TUnoSession session(TSharedSuite::Instance()->Options());
+  const auto model = OpenModel(session, doc);
+  ASSERT_TRUE(model.is()) << "the user's document is not open";
+  const std::vector<std::string> before = ContentsFormats(model);
+  const int open = user.DocumentCount(TDocumentMode::dmWord);
   ASSERT_FALSE(before.empty());
-  ASSERT_EQ(before[0].find("\\h"), std::string::npos) << "the sample's first table has no links";
+  ASSERT_EQ(before[0].rfind("levels 3", 0), 0u) << before[0];
+  // Levels past the table's own keep LibreOffice's defaults, links and all.
+  ASSERT_EQ(before[0].substr(0, before[0].find("\n4:")).find("TokenHyperlinkStart"),
+            std::string::npos)
+      << "the sample's first table has no links\n"
+      << before[0];
 
   const TResult r = Pelquin({"/links", doc});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(Codes(), before);
+  EXPECT_EQ(ContentsFormats(model), before);
   EXPECT_TRUE(document->Saved());
-  EXPECT_EQ(user.Application(TDocumentMode::dmWord).DocumentsCount(), open) << "still open";
+  EXPECT_EQ(user.DocumentCount(TDocumentMode::dmWord), open) << "still open";
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
@@ -744,23 +777,30 @@ TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
 TEST_F(PelquinOffice, AnOpenDocumentKeepsItsUndoHistory) {
   const std::string doc = Write("undo.fodt", test::ReportSample(nullptr, true));
   auto user_ = ProgramWith(doc);
-  lo::TLibreOfficeAutomation& user = *user_;
-  auto document = user.ActiveWordDocument();
-  document->Range(0, 0)->SetText("Draft ");
+  lo::TLibreOfficeSuite& user = *user_;
+  auto document = user.ActiveDocument(TDocumentMode::dmWord);
+  lo::TUnoSession session(TSharedSuite::Instance()->Options());
+  // The user's edit, as typing it makes one.
+  lo::Reference<lo::css::text::XTextDocument> text(OpenModel(session, doc), lo::UNO_QUERY_THROW);
+  text->getText()->insertString(text->getText()->getStart(), lo::U("Draft "), false);
   const std::vector<std::string> before = user.UndoTitles(TDocumentMode::dmWord);
   ASSERT_FALSE(before.empty()) << "the user's edit is in the history";
-  document->Range(2, 9)->Select();
+  TViewState selected = document->ViewState();
+  selected.SelectionStart = 2;
+  selected.SelectionEnd = 9;
+  document->RestoreViewState(selected);
+  ASSERT_EQ(document->ViewState(), selected);
 
   const TResult r = Pelquin({"/links", "/bookmarks", doc});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(user.UndoTitles(TDocumentMode::dmWord), before);
   // The whole document is printed, not the selection, which stays as it was.
-  const std::string text = Text(Work("undo.pdf"));
-  EXPECT_NE(text.find("Draft"), std::string::npos) << "printed as it stands";
-  EXPECT_NE(text.find("Preface"), std::string::npos) << text.substr(0, 200);
-  auto selection = user.WordSelection();
-  EXPECT_EQ(selection->Start(), 2);
-  EXPECT_EQ(selection->End(), 9);
+  const std::string printed = Text(Work("undo.pdf"));
+  EXPECT_NE(printed.find("Draft"), std::string::npos) << "printed as it stands";
+  EXPECT_NE(printed.find("Preface"), std::string::npos) << printed.substr(0, 200);
+  const TViewState after = document->ViewState();
+  EXPECT_EQ(after.SelectionStart, 2);
+  EXPECT_EQ(after.SelectionEnd, 9);
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
@@ -768,7 +808,7 @@ TEST_F(PelquinOffice, AnOpenDocumentKeepsItsUndoHistory) {
 TEST_F(PelquinOffice, AnOpenDocumentOlderThanItsFileIsReadAnew) {
   const std::string doc = Write("moved.fodt", Tagged(test::WriterSample(1), "efficient", "before"));
   auto user_ = ProgramWith(doc);
-  lo::TLibreOfficeAutomation& user = *user_;
+  lo::TLibreOfficeSuite& user = *user_;
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   Write("moved.fodt", Tagged(test::WriterSample(1), "efficient", "after"));
   const TResult r = Pelquin({doc});
@@ -936,7 +976,7 @@ TEST_F(PelquinOffice, AStoppedSuiteEndsTheRunWithinItsTimeLimit) {
   test::TTempFolder scratch("pqstop");
   lo::TOfficeStartOptions options = test::PrivateSuite(scratch);
   options.PipeName += "-stopped";
-  lo::TLibreOfficeAutomation stopped(options);
+  lo::TLibreOfficeSuite stopped(options);
   stopped.Connect(TDocumentMode::dmWord);
   ASSERT_GT(stopped.StartedProcess(), 0);
   ASSERT_EQ(kill(stopped.StartedProcess(), SIGSTOP), 0);
@@ -985,7 +1025,7 @@ class PelquinOwnSuite : public PelquinOffice {
     if (left.empty()) return;
     // Asked to end, it takes its sockets in /tmp with it; killed, it would not.
     try {
-      lo::TLibreOfficeAutomation stray(Suite);
+      lo::TLibreOfficeSuite stray(Suite);
       stray.Connect(TDocumentMode::dmWord);
       stray.Disconnect(TDocumentMode::dmWord, true);
     } catch (const std::exception&) {
@@ -1019,13 +1059,13 @@ TEST_F(PelquinOwnSuite, TheWindowEndsTheSuiteItStartedAndNoOther) {
       << test::ReadAll(dir_.Path() / "own.err");
   ExpectNoSuiteLeft("the window started it");
 
-  lo::TLibreOfficeAutomation running(Suite);
+  lo::TLibreOfficeSuite running(Suite);
   running.Connect(TDocumentMode::dmPowerPoint);
   ASSERT_GT(running.StartedProcess(), 0);
   Run("pelquin-window", {"ppt"});
   EXPECT_EQ(waitpid(running.StartedProcess(), nullptr, WNOHANG), 0)
       << "the suite that was running was ended";
-  EXPECT_NO_THROW(running.Application(TDocumentMode::dmPowerPoint).DocumentsCount());
+  EXPECT_NO_THROW(running.DocumentCount(TDocumentMode::dmPowerPoint));
   running.StopStartedProcess();
   ExpectNoSuiteLeft("the test's own");
 }
@@ -1038,7 +1078,7 @@ TEST_F(PelquinOwnSuite, AConvertedDocumentStaysOutOfTheRecentDocuments) {
   const fs::path settings = fs::path(Suite.UserInstallation) / "user" / "registrymodifications.xcu";
   {
     // The profile, made by a first start.
-    lo::TLibreOfficeAutomation first(Suite);
+    lo::TLibreOfficeSuite first(Suite);
     first.Connect(TDocumentMode::dmWord);
     first.StopStartedProcess();
   }
@@ -1058,7 +1098,7 @@ TEST_F(PelquinOwnSuite, AConvertedDocumentStaysOutOfTheRecentDocuments) {
                       users + "</value></prop></node></item>\n");
   test::WriteAll(settings, xcu);
 
-  lo::TLibreOfficeAutomation suite(Suite);
+  lo::TLibreOfficeSuite suite(Suite);
   suite.Connect(TDocumentMode::dmWord);
   ASSERT_GT(suite.StartedProcess(), 0);
   EXPECT_EQ(Run("pelquin", {converted}), 0) << test::ReadAll(dir_.Path() / "own.err");
