@@ -13,7 +13,6 @@
 #include "platform/SignalCleanup.h"
 #include "platform/TempFiles.h"
 #include "workflow/ConverterSettings.h"
-#include "workflow/OfficeJob.h"
 
 namespace pq {
 
@@ -155,29 +154,8 @@ bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::str
                    IRunFeedback& Feedback, const TConversionServices& Services) {
   if (!ReadyToConvert(PDFFile, Interactive, Feedback)) return false;
 
-  // In the PostScript mode the file itself is converted; an Office document is
-  // printed into a folder of the job's own.
-  std::string PostScriptFile = FileName;
-  std::optional<TOfficeJobFolder> Job;
-  if (Mode != TDocumentMode::dmPostScript) {
-    try {
-      Job.emplace();
-    } catch (const std::system_error& E) {
-      Feedback.ShowError("Could not make a folder for the job in " + platform::TempFolder() + ": " +
-                         E.code().message());
-      return false;
-    }
-    std::optional<std::string> Printed;
-    if (Services.PrintOfficeDocument) Printed = Services.PrintOfficeDocument(Job->PostScriptFile());
-    if (!Printed) return false;
-    PostScriptFile = *Printed;
-  }
-  const bool Ok =
-      ConvertInput(Settings, Mode, {PostScriptFile, {}}, PDFFile, Converter, Feedback, Services);
-  // The PostScript file is kept beside the document only for a PDF made.
-  if (Ok && Job && !Settings.DeletePS)
-    KeepPostScript(PostScriptFile, FileName, Interactive, Feedback);
-  return Ok;
+  // An Office document goes through its own job (OfficeJob.h).
+  return ConvertInput(Settings, Mode, {FileName, {}}, PDFFile, Converter, Feedback, Services);
 }
 
 std::string MessageEntry(const std::string& Buffer) {

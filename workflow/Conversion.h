@@ -24,10 +24,6 @@ struct TConversionServices {
   platform::ISystemInfo* SystemFacts = &platform::SystemInfo();
   platform::IProcessStarter* ProcessStarter = &platform::SystemProcessStarter();
   TBatchWaits BatchWaits;
-  // Prints the Office document to the PostScript file named (in the job's own
-  // folder): the file to convert, or none when the paper check refused. The
-  // Office modes need it.
-  std::function<std::optional<std::string>(const std::string& PostScriptFile)> PrintOfficeDocument;
   // Runs the converter's Execute once its settings are copied (the window runs it
   // on a thread of its own); empty: Execute on this thread.
   std::function<bool(TPostScriptToPDF& Converter)> ExecuteConverter;
@@ -54,8 +50,9 @@ bool ConvertInput(const TSettings& Settings, TDocumentMode Mode, const TConversi
                   const std::string& PDFFile, TPostScriptToPDF& Converter, IRunFeedback& Feedback,
                   const TConversionServices& Services);
 
-// True when a new PDF is left under PDFFile. Interactive runs ask before an
-// existing PDF is replaced. Settings.GhostDir is the Ghostscript folder.
+// Converts a PostScript file: true when a new PDF is left under PDFFile.
+// Interactive runs ask before an existing PDF is replaced. Settings.GhostDir
+// is the Ghostscript folder.
 bool RunConversion(const TSettings& Settings, TDocumentMode Mode, const std::string& FileName,
                    const std::string& PDFFile, bool Interactive, TPostScriptToPDF& Converter,
                    IRunFeedback& Feedback, const TConversionServices& Services);
