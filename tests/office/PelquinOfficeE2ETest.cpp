@@ -756,13 +756,15 @@ TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
   ASSERT_TRUE(model.is()) << "the user's document is not open";
   const std::vector<std::string> before = ContentsFormats(model);
   const int open = user.DocumentCount(TDocumentMode::dmWord);
-  ASSERT_FALSE(before.empty());
+  // The sample's tables make levels 1 to 3; the levels past them keep
+  // LibreOffice's defaults, links and all.
+  const auto Linked = [](const std::string& Format) {
+    return Format.substr(0, Format.find("\n4:")).find("TokenHyperlinkStart") != std::string::npos;
+  };
+  ASSERT_EQ(before.size(), 2u);
   ASSERT_EQ(before[0].rfind("levels 3", 0), 0u) << before[0];
-  // Levels past the table's own keep LibreOffice's defaults, links and all.
-  ASSERT_EQ(before[0].substr(0, before[0].find("\n4:")).find("TokenHyperlinkStart"),
-            std::string::npos)
-      << "the sample's first table has no links\n"
-      << before[0];
+  ASSERT_FALSE(Linked(before[0])) << "the sample's first table has no links\n" << before[0];
+  ASSERT_TRUE(Linked(before[1])) << "its second has\n" << before[1];
 
   const TResult r = Pelquin({"/links", doc});
   ASSERT_EQ(r.Status, 0) << r.Err;
@@ -772,8 +774,8 @@ TEST_F(PelquinOffice, AnOpenDocumentIsLeftAsItWas) {
   user.Disconnect(TDocumentMode::dmWord, true);
 }
 
-// The scans change the user's document on the way (a table of contents gets its
-// links and loses them again): none of that may reach its undo history.
+// The layout pass changes the user's document on the way (a table of contents
+// gets its links and loses them again): none of that may reach its undo history.
 TEST_F(PelquinOffice, AnOpenDocumentKeepsItsUndoHistory) {
   const std::string doc = Write("undo.fodt", test::ReportSample(nullptr, true));
   auto user_ = ProgramWith(doc);
