@@ -305,6 +305,39 @@ TEST_F(PelquinOffice, EachKindConvertsAndThePostScriptFileGoesOrStaysByDeletePS)
   }
 }
 
+// Several documents in one run, and in a batch, go through warm Ghostscripts:
+// each PDF is the one the document gives alone (pages, text, outline, links).
+TEST_F(PelquinOffice, DocumentsThroughAWarmGhostscriptGiveThePdfsTheyGiveAlone) {
+  const std::string a = Write("a.fodt", test::WriterSample(2));
+  const std::string b = Write("b.fodp", test::ImpressSample(3));
+  const std::string ps = Work("c.ps");
+  fs::copy_file(fs::path(std::getenv("PQ_SOURCE_DIR")) / "examples" / "hello.ps", ps);
+  auto pdf = [](const std::string& Doc) {
+    return fs::path(Doc).replace_extension(".pdf").string();
+  };
+  auto content = [&](const std::string& Doc) {
+    const test::TPdfContent c = test::ReadPdfContent(pdf(Doc), dir_.Path());
+    std::vector<std::pair<int, const test::TPdfOutlineItem*>> flat;
+    test::Flatten(c.Outline, 1, flat);
+    std::string shown = std::to_string(c.Pages.size()) + " pages, " +
+                        std::to_string(c.Links.size()) + " links\n" + Text(pdf(Doc));
+    for (const auto& [depth, item] : flat)
+      shown += "\n" + std::to_string(depth) + " " + item->Title + " p" + std::to_string(item->Page);
+    return shown;
+  };
+  std::map<std::string, std::string> alone;
+  for (const std::string& doc : {a, b, ps}) {
+    ASSERT_EQ(Pelquin({doc}).Status, 0) << doc;
+    alone[doc] = content(doc);
+  }
+  for (const char* jobs : {"1", "2"}) {
+    for (const std::string& doc : {a, b, ps}) fs::remove(pdf(doc));
+    const TResult r = Pelquin({"--jobs", jobs, a, b, ps});
+    ASSERT_EQ(r.Status, 0) << "--jobs " << jobs << "\n" << r.Err;
+    for (const std::string& doc : {a, b, ps}) EXPECT_EQ(content(doc), alone[doc]) << doc;
+  }
+}
+
 // The window program with documents named runs without a screen and says nothing
 // but what went wrong: the suite's late events about the documents it closed
 // are no error.
