@@ -36,6 +36,15 @@ bool Listed(const std::vector<THeadingStyle>& Styles, const std::string& Name) {
                      [&](const THeadingStyle& s) { return EqualNoCase(s.Name, Name); });
 }
 
+// A heading's title: its list label, as the suite shows it, before its text.
+std::string TitleOf(const TLayoutHeading& H) {
+  if (H.Number.empty()) return H.Text;
+  std::string title = H.Number;
+  title += ' ';
+  title += H.Text;
+  return title;
+}
+
 // The checked styles' paragraphs, row by row; adjacent paragraphs of one style
 // are one entry, on the page of the last of them.
 void StyleEntries(const std::vector<TLayoutHeading>& Headings,
@@ -55,7 +64,7 @@ void StyleEntries(const std::vector<TLayoutHeading>& Headings,
         Entries[*run].Page = h.Page;
       } else {
         run = Entries.size();
-        Entries.push_back({i, level, h.Page, h.Text, 0});
+        Entries.push_back({i, level, h.Page, TitleOf(h), 0});
         Taken[i] = true;
       }
     }
@@ -71,7 +80,7 @@ void OutlineLevelEntries(const std::vector<TLayoutHeading>& Headings,
     const TLayoutHeading& h = Headings[i];
     if (Taken[i] || h.OutlineLevel < 1 || h.OutlineLevel > 9) continue;
     if (h.StyleOutlineLevel > 0 && Listed(Styles, h.Style)) continue;
-    Entries.push_back({i, h.OutlineLevel, h.Page, h.Text, 0});
+    Entries.push_back({i, h.OutlineLevel, h.Page, TitleOf(h), 0});
   }
 }
 

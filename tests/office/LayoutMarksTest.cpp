@@ -116,6 +116,22 @@ TEST(HeadingMarks, DocumentOrderAcrossStylesAndOneEntryForAdjacentParagraphs) {
   EXPECT_EQ(events.size(), 8u);
 }
 
+TEST(HeadingMarks, AHeadingsListLabelStandsBeforeItsTitle) {
+  TLayout layout;
+  layout.Headings = {Heading("Introduction", 1, "Heading 1", 1, 1),
+                     Heading("Scope", 1, "Heading 2", 2, 2),
+                     Heading("Plain", 2, "Heading 1", 1, 1)};
+  layout.Headings[0].Number = "1";
+  layout.Headings[1].Number = "1.1";  // the label as numbered, the text as written
+  // A style without numbering gives no label: the title is the text alone.
+  EXPECT_EQ(HeadingMarks(layout, HeadingChoices({{"Heading 1", 1, true}, {"Heading 2", 2, true}}))
+                .Lines(),
+            (TLines{Out("1 Introduction", 1, 1), Out("1.1 Scope", 1), Out("Plain", 2)}));
+  // The same for headings by outline level.
+  EXPECT_EQ(HeadingMarks(layout, HeadingChoices({}, true)).Lines(),
+            (TLines{Out("1 Introduction", 1, 1), Out("1.1 Scope", 1), Out("Plain", 2)}));
+}
+
 TEST(HeadingMarks, OutlineLevelsMakeHeadingsWhereNoListedStyleDecides) {
   TLayout layout;
   layout.Headings = {
