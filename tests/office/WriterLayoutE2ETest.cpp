@@ -36,6 +36,7 @@
 #include "PdfOutline.h"
 #include "office/libreoffice/LayoutPass.h"
 #include "office/libreoffice/LibreOfficeSuite.h"
+#include "office/marks/LayoutMarks.h"
 
 namespace pq {
 namespace {
@@ -346,6 +347,24 @@ TEST_F(WriterLayoutPass, TablesNumbersBreaksAndFloatingLinksAsTheOlderScanReadsT
   ASSERT_EQ(layout.Headings.size(), 2u);
   EXPECT_EQ(layout.Headings[0].Number, "1");
   EXPECT_EQ(layout.Headings[1].Number, "1.1");
+  // The bookmarks carry the list labels, as LibreOffice's own export has them.
+  TMarkChoices choices;
+  choices.Bookmarks = true;
+  choices.Styles = {{"Heading 1", 1, true}, {"Heading 2", 2, true}};
+  std::vector<std::string> ourTitles;
+  const TMarkBlock marks = HeadingMarks(layout, choices);
+  for (const std::string& line : marks.Lines())
+    if (const auto at = line.find("/Title ("); at != std::string::npos)
+      ourTitles.push_back(line.substr(at + 8, line.find(')', at + 8) - at - 8));
+  const std::string theirs = dir_.File("parts.pdf");
+  Suite().ExportPdf(TDocumentMode::dmWord, theirs);
+  std::vector<std::pair<int, const test::TPdfOutlineItem*>> flat;
+  const test::TPdfContent exported = test::ReadPdfContent(theirs, dir_.Path());
+  test::Flatten(exported.Outline, 1, flat);
+  std::vector<std::string> theirTitles;
+  for (const auto& [depth, item] : flat) theirTitles.push_back(item->Title);
+  EXPECT_EQ(ourTitles, (std::vector<std::string>{"1 Numbered", "1.1 In a cell"}));
+  EXPECT_EQ(ourTitles, theirTitles);
 
   ASSERT_EQ(layout.ReferenceMarks.size(), 1u);
   EXPECT_EQ(layout.ReferenceMarks[0].Name, "mark");
