@@ -23,6 +23,7 @@
 #include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/ReferenceFieldSource.hpp>
 #include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
@@ -286,8 +287,8 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
       run.End = portion;
     }
     if (Body && type == "TextField") {
-      // A cross-reference leads to the bookmark it names, as far as one of
-      // that name is there; one to a note leads nowhere.
+      // A cross-reference leads to the reference mark or bookmark it names;
+      // one to a note leads nowhere.
       Reference<css::beans::XPropertySet> p(element, UNO_QUERY_THROW);
       Reference<css::lang::XServiceInfo> field(p->getPropertyValue("TextField"), UNO_QUERY);
       if (!field.is() || !field->supportsService("com.sun.star.text.TextField.GetReference"))
@@ -297,8 +298,13 @@ void TWriterPass::Portions(const Reference<css::container::XEnumerationAccess>& 
       OUString name;
       f->getPropertyValue("ReferenceFieldSource") >>= source;
       f->getPropertyValue("SourceName") >>= name;
-      if (source == 3 || source == 4 || name.isEmpty()) continue;
-      Place({text, portion, portion, TLayoutTarget::ltBookmark, S(name), height, Borders, true});
+      if (source == css::text::ReferenceFieldSource::FOOTNOTE ||
+          source == css::text::ReferenceFieldSource::ENDNOTE || name.isEmpty())
+        continue;
+      const TLayoutTarget target = source == css::text::ReferenceFieldSource::REFERENCE_MARK
+                                       ? TLayoutTarget::ltReferenceMark
+                                       : TLayoutTarget::ltBookmark;
+      Place({text, portion, portion, target, S(name), height, Borders, true});
     }
   }
   close();

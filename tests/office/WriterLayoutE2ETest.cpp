@@ -77,6 +77,7 @@ class WriterLayoutPass : public ::testing::Test {
   std::string file_;
   std::unique_ptr<IOfficeDocument> document_;
   lo::Reference<lo::css::lang::XComponent> doc_;
+  test::TPdfContent exported_;  // LibreOffice's own export, where a test reads it
   lo::TUnoSession session_{TSharedSuite::Instance()->Options()};
 };
 
@@ -238,6 +239,10 @@ std::vector<TAnnotation> Annotations(const TLayout& Layout) {
         for (const TLayoutAnchor& b : Layout.Bookmarks)
           if (b.Name == l.Address) target = "page " + std::to_string(b.Page);
         break;
+      case TLayoutTarget::ltReferenceMark:
+        for (const TLayoutAnchor& m : Layout.ReferenceMarks)
+          if (m.Name == l.Address) target = "page " + std::to_string(m.Page);
+        break;
       default:
         break;
     }
@@ -359,8 +364,8 @@ TEST_F(WriterLayoutPass, TablesNumbersBreaksAndFloatingLinksAsTheOlderScanReadsT
   const std::string theirs = dir_.File("parts.pdf");
   Suite().ExportPdf(TDocumentMode::dmWord, theirs);
   std::vector<std::pair<int, const test::TPdfOutlineItem*>> flat;
-  const test::TPdfContent exported = test::ReadPdfContent(theirs, dir_.Path());
-  test::Flatten(exported.Outline, 1, flat);
+  exported_ = test::ReadPdfContent(theirs, dir_.Path());
+  test::Flatten(exported_.Outline, 1, flat);
   std::vector<std::string> theirTitles;
   for (const auto& [depth, item] : flat) theirTitles.push_back(item->Title);
   EXPECT_EQ(ourTitles, (std::vector<std::string>{"1 Numbered", "1.1 In a cell"}));
@@ -375,10 +380,22 @@ TEST_F(WriterLayoutPass, TablesNumbersBreaksAndFloatingLinksAsTheOlderScanReadsT
   for (const TAnnotation& a : older)
     EXPECT_TRUE(std::any_of(ours.begin(), ours.end(), [&](const auto& o) { return Near(a, o, 1); }))
         << Describe(a);
-  EXPECT_EQ(ours.size(), older.size());
   // Three lines of the link broken by hand, one in the table; the floating
-  // picture's link is in neither (a frame tells no place of its own).
-  EXPECT_EQ(ours.size(), 4u);
+  // picture's link is in neither (a frame tells no place of its own). The
+  // cross-reference to the reference mark leads to its page, as in
+  // LibreOffice's own export.
+  EXPECT_EQ(ours.size(), older.size() + 1);
+  const auto reference = std::find_if(ours.begin(), ours.end(), [&](const TAnnotation& o) {
+    return std::none_of(older.begin(), older.end(), [&](const auto& a) { return Near(a, o, 1); });
+  });
+  ASSERT_NE(reference, ours.end());
+  EXPECT_EQ(reference->Target, "page 1");
+  const bool exported =
+      std::any_of(exported_.Links.begin(), exported_.Links.end(), [&](const auto& l) {
+        return l.Page == reference->Page && l.TargetPage == 1 &&
+               test::Overlap(l.Rect, reference->Rect) > 0.8;
+      });
+  EXPECT_TRUE(exported) << Describe(*reference);
 }
 
 // A run on the user's own document leaves it as the user had it: the
