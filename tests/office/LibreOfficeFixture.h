@@ -39,6 +39,14 @@ class TSharedSuite : public ::testing::Environment {
   void SetUp() override {
     scratch_ = std::make_unique<TTempFolder>("pqlo");
     options_ = PrivateSuite(*scratch_);
+    // The suite (and every case) keeps its temporary files in the scratch
+    // folder: LibreOffice leaves some behind when it is ended.
+    const std::string tmp = scratch_->File("tmp");
+    std::filesystem::create_directories(tmp);
+    // As /tmp is: cases that run as another user make their folders there.
+    std::filesystem::permissions(scratch_->Path(), std::filesystem::perms(0711));
+    std::filesystem::permissions(tmp, std::filesystem::perms(01777));
+    ::setenv("TMPDIR", tmp.c_str(), 1);
   }
   void TearDown() override {
     if (suite_) suite_->StopStartedProcess();
