@@ -356,6 +356,7 @@ TEST(MainWindow, WritesAPictureOfEveryPage) {
   };
   const QStringList TabFiles{"1-document", "2-display", "3-bookmarks", "4-printing",
                              "5-settings", "6-options", "7-about"};
+  ASSERT_EQ(W->PageControl->count(), TabFiles.size());
   for (int Tab = 0; Tab < W->PageControl->count(); ++Tab) {
     W->PageControl->setCurrentIndex(Tab);
     if (W->PageControl->widget(Tab) == W->TSBookmarks) {
@@ -374,7 +375,8 @@ TEST(MainWindow, WritesAPictureOfEveryPage) {
       Save(TabFiles[Tab]);
       continue;
     }
-    const QStringList SubFiles{"general", "compression", "fonts", "color", "advanced"};
+    const QStringList SubFiles{"general", "compression", "fonts", "color", "advanced", "archive"};
+    ASSERT_EQ(W->PageControlConverter->count(), SubFiles.size());
     for (int Sub = 0; Sub < W->PageControlConverter->count(); ++Sub) {
       W->PageControlConverter->setCurrentIndex(Sub);
       Save(TabFiles[Tab] + QLatin1Char('-') + SubFiles[Sub]);
