@@ -93,17 +93,17 @@ std::vector<std::string> ContentsFormats(const lo::Reference<lo::css::lang::XCom
     lo::Reference<css::lang::XServiceInfo> info(indexes->getByIndex(i), lo::UNO_QUERY_THROW);
     if (!info->supportsService("com.sun.star.text.ContentIndex")) continue;
     lo::Reference<css::beans::XPropertySet> index(info, lo::UNO_QUERY_THROW);
-    std::string format =
-        "levels " + std::to_string(index->getPropertyValue("Level").get<sal_Int16>());
+    std::string format = "levels ";
+    format += std::to_string(index->getPropertyValue("Level").get<sal_Int16>());
     lo::Reference<css::container::XIndexAccess> levels(index->getPropertyValue("LevelFormat"),
                                                        lo::UNO_QUERY_THROW);
     for (sal_Int32 level = 1; level < levels->getCount(); ++level) {
-      format += "\n" + std::to_string(level) + ":";
+      format.append("\n").append(std::to_string(level)).append(":");
       const auto tokens =
           levels->getByIndex(level).get<lo::Sequence<lo::Sequence<css::beans::PropertyValue>>>();
       for (const auto& token : tokens)
         for (const auto& p : token)
-          if (p.Name == "TokenType") format += " " + lo::S(p.Value.get<lo::OUString>());
+          if (p.Name == "TokenType") format.append(" ").append(lo::S(p.Value.get<lo::OUString>()));
     }
     found.push_back(format);
   }
@@ -319,10 +319,16 @@ TEST_F(PelquinOffice, DocumentsThroughAWarmGhostscriptGiveThePdfsTheyGiveAlone) 
     const test::TPdfContent c = test::ReadPdfContent(pdf(Doc), dir_.Path());
     std::vector<std::pair<int, const test::TPdfOutlineItem*>> flat;
     test::Flatten(c.Outline, 1, flat);
-    std::string shown = std::to_string(c.Pages.size()) + " pages, " +
-                        std::to_string(c.Links.size()) + " links\n" + Text(pdf(Doc));
+    std::string shown = std::to_string(c.Pages.size());
+    shown.append(" pages, ").append(std::to_string(c.Links.size())).append(" links\n");
+    shown.append(Text(pdf(Doc)));
     for (const auto& [depth, item] : flat)
-      shown += "\n" + std::to_string(depth) + " " + item->Title + " p" + std::to_string(item->Page);
+      shown.append("\n")
+          .append(std::to_string(depth))
+          .append(" ")
+          .append(item->Title)
+          .append(" p")
+          .append(std::to_string(item->Page));
     return shown;
   };
   std::map<std::string, std::string> alone;
